@@ -1,0 +1,53 @@
+#include "app/options.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace app {
+
+const char* usageText() {
+    return "usage: slime [--headless] [--play FILE] [--trace FILE|-] [--profile FILE] [--prefs FILE]\n"
+           "             [--fps N] [--seed N] [--seconds S] [--screenshot DIR] [--stats]\n"
+           "             [--autoplay rainbow|pink|blue|all] [--speed N]\n"
+           "  with no options the game opens in a window; --headless runs it on a virtual clock\n";
+}
+
+static double number(const std::string& flag, const char* v, double lo, double hi) {
+    char* end = nullptr;
+    double d = std::strtod(v, &end);
+    if (*v == '\0' || *end != '\0' || !std::isfinite(d) || d < lo || d > hi)
+        throw std::runtime_error(flag + " needs a number from " + std::to_string(lo) + " to " + std::to_string(hi));
+    return d;
+}
+
+Options parseOptions(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> const char* {
+            if (i + 1 >= argc) throw std::runtime_error(a + " needs a value");
+            return argv[++i];
+        };
+        if (a == "--headless") o.headless = true;
+        else if (a == "--play") o.playFile = value();
+        else if (a == "--trace") o.traceFile = value();
+        else if (a == "--profile") o.profileFile = value();
+        else if (a == "--prefs") { o.prefsFile = value(); o.prefsGiven = true; }
+        else if (a == "--fps") o.fps = number(a, value(), 1, 1000);
+        else if (a == "--seed") o.seed = static_cast<unsigned long long>(number(a, value(), 0, 1e15));
+        else if (a == "--seconds") o.seconds = number(a, value(), 0, 1e7);
+        else if (a == "--screenshot") o.screenshotDir = value();
+        else if (a == "--stats") o.stats = true;
+        else if (a == "--autoplay") {
+            o.autoplay = value();
+            if (o.autoplay != "rainbow" && o.autoplay != "pink" && o.autoplay != "blue" && o.autoplay != "all")
+                throw std::runtime_error("--autoplay takes rainbow, pink, blue or all");
+        } else if (a == "--speed") o.speed = number(a, value(), 0.1, 1000);
+        else if (a == "--help" || a == "-h") o.help = true;
+        else throw std::runtime_error("unknown option " + a);
+    }
+    return o;
+}
+
+}  // namespace app

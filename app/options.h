@@ -1,0 +1,26 @@
+#pragma once
+// The game binary's command line.
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    std::string playFile, traceFile, profileFile, prefsFile;
+    bool prefsGiven = false;
+    double fps = 60;
+    unsigned long long seed = 1;
+    double seconds = 10;  ///< headless without a play script: how long to run
+    std::string screenshotDir;
+    bool stats = false;
+    std::string autoplay;  ///< rainbow | pink | blue | all
+    double speed = 1;
+    bool help = false;
+};
+
+/// Parses argv; throws std::runtime_error with a one-line message on bad options.
+Options parseOptions(int argc, char** argv);
+const char* usageText();
+
+}  // namespace app

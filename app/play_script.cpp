@@ -1,0 +1,373 @@
+#include "app/play_script.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "platform/script_registry.h"
+
+namespace app {
+
+using platform::Engine;
+using platform::GameObject;
+using platform::Vec2;
+
+namespace {
+
+/// Splits a line into words; double quotes group words with spaces.
+std::vector<std::string> words(const std::string& line, int lineNo) {
+    std::vector<std::string> out;
+    std::string cur;
+    bool quoted = false, inWord = false;
+    for (char c : line) {
+        if (quoted) {
+            if (c == '"') { quoted = false; out.push_back(cur); cur.clear(); inWord = false; }
+            else cur += c;
+        } else if (c == '"') {
+            if (inWord) throw PlayError(lineNo, "a quote inside a word");
+            quoted = true;
+        } else if (c == ' ' || c == '\t') {
+            if (inWord) { out.push_back(cur); cur.clear(); inWord = false; }
+        } else {
+            cur += c;
+            inWord = true;
+        }
+    }
+    if (quoted) throw PlayError(lineNo, "a quote is not closed");
+    if (inWord) out.push_back(cur);
+    return out;
+}
+
+double seconds(const std::string& s, int line) {
+    char* end = nullptr;
+    double v = std::strtod(s.c_str(), &end);
+    if (s.empty() || *end != '\0' || !std::isfinite(v) || v < 0 || v > 1e6)
+        throw PlayError(line, "'" + s + "' is not a number of seconds");
+    return v;
+}
+
+std::string stripComment(const std::string& line) {
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"') quoted = !quoted;
+        if (line[i] == '#' && !quoted) return line.substr(0, i);
+    }
+    return line;
+}
+
+}  // namespace
+
+std::vector<PlayCommand> parsePlayScript(const std::string& text) {
+    std::vector<PlayCommand> out;
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        auto w = words(stripComment(raw), lineNo);
+        if (w.empty()) continue;
+        PlayCommand c;
+        c.line = lineNo;
+        const std::string& v = w[0];
+        auto need = [&](std::size_t n, const char* form) {
+            if (w.size() != n) throw PlayError(lineNo, std::string("expected: ") + form);
+        };
+        if (v == "wait") {
+            need(2, "wait SECONDS");
+            c.verb = Verb::Wait;
+            c.seconds = seconds(w[1], lineNo);
+        } else if (v == "tap" || v == "press" || v == "probe") {
+            need(2, "tap|press|probe TARGET");
+            c.verb = v == "tap" ? Verb::Tap : v == "press" ? Verb::Press : Verb::Probe;
+            c.target = w[1];
+        } else if (v == "move") {
+            if (w.size() == 2) c.target = w[1];
+            else if (w.size() == 4 && w[2] == "in") { c.target = w[1]; c.seconds = seconds(w[3], lineNo); c.hasSeconds = true; }
+            else throw PlayError(lineNo, "expected: move TARGET [in SECONDS]");
+            c.verb = Verb::Move;
+        } else if (v == "release") {
+            need(1, "release");
+            c.verb = Verb::Release;
+        } else if (v == "drag") {
+            if (w.size() != 6 || w[2] != "to" || w[4] != "in") throw PlayError(lineNo, "expected: drag TARGET to TARGET in SECONDS");
+            c.verb = Verb::Drag;
+            c.target = w[1];
+            c.target2 = w[3];
+            c.seconds = seconds(w[5], lineNo);
+            c.hasSeconds = true;
+        } else if (v == "hold") {
+            if (w.size() != 4 || w[2] != "for") throw PlayError(lineNo, "expected: hold TARGET for SECONDS");
+            c.verb = Verb::Hold;
+            c.target = w[1];
+            c.seconds = seconds(w[3], lineNo);
+        } else if (v == "touch") {
+            if (w.size() < 4) throw PlayError(lineNo, "expected: touch I down|move|up TARGET [in SECONDS]");
+            c.verb = Verb::Touch;
+            char* end = nullptr;
+            long f = std::strtol(w[1].c_str(), &end, 10);
+            if (*end != '\0' || f < 0 || f > 9) throw PlayError(lineNo, "touch number must be 0 to 9");
+            c.finger = static_cast<int>(f);
+            c.text = w[2];
+            if (c.text != "down" && c.text != "move" && c.text != "up") throw PlayError(lineNo, "expected down, move or up");
+            c.target = w[3];
+            if (w.size() == 6 && w[4] == "in" && c.text == "move") { c.seconds = seconds(w[5], lineNo); c.hasSeconds = true; }
+            else if (w.size() != 4) throw PlayError(lineNo, "expected: touch I down|move|up TARGET [in SECONDS]");
+        } else if (v == "key") {
+            if (w.size() < 2 || w[1] != "back" || w.size() > 3) throw PlayError(lineNo, "expected: key back [down|up]");
+            c.verb = Verb::Key;
+            c.text = w.size() == 3 ? w[2] : "";
+            if (!c.text.empty() && c.text != "down" && c.text != "up") throw PlayError(lineNo, "expected: key back [down|up]");
+        } else if (v == "pause" || v == "resume") {
+            need(1, "pause | resume");
+            c.verb = v == "pause" ? Verb::Pause : Verb::Resume;
+        } else if (v == "network") {
+            need(2, "network on|off");
+            if (w[1] != "on" && w[1] != "off") throw PlayError(lineNo, "expected: network on|off");
+            c.verb = Verb::Network;
+            c.flag = w[1] == "on";
+        } else if (v == "until") {
+            c.verb = Verb::Until;
+            c.seconds = 60;
+            if (w.size() == 2) c.text = w[1];
+            else if (w.size() == 4 && w[2] == "within") { c.text = w[1]; c.seconds = seconds(w[3], lineNo); }
+            else throw PlayError(lineNo, "expected: until \"TEXT\" [within SECONDS]");
+        } else {
+            throw PlayError(lineNo, "unknown command '" + v + "'");
+        }
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+std::vector<PlayCommand> loadPlayScript(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error(path + ": cannot be read");
+    std::stringstream s;
+    s << in.rdbuf();
+    return parsePlayScript(s.str());
+}
+
+// --- targets -----------------------------------------------------------------------------------
+
+static bool pathEndsWith(const std::string& path, const std::string& tail) {
+    if (path == tail) return true;
+    return path.size() > tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0 &&
+           path[path.size() - tail.size() - 1] == '/';
+}
+
+GameObject* findTarget(Engine& e, const std::string& target) {
+    GameObject* hit = nullptr;
+    auto first = [&](auto pred) {
+        e.forEachObject([&](GameObject& o) {
+            if (o.activeInHierarchy() && pred(o)) { hit = &o; return false; }
+            return true;
+        });
+        return hit;
+    };
+    if (target.rfind("tag:", 0) == 0) {
+        std::string tag = target.substr(4);
+        return first([&](GameObject& o) { return o.tag() == tag; });
+    }
+    if (target.rfind("op:", 0) == 0) {
+        std::string op = target.substr(3);
+        std::optional<int> arg;
+        if (auto p = op.find('('); p != std::string::npos && op.back() == ')') {
+            arg = std::atoi(op.substr(p + 1, op.size() - p - 2).c_str());
+            op = op.substr(0, p);
+        }
+        return first([&](GameObject& o) {
+            if (!o.button()) return false;
+            for (auto& b : o.button()->onClick)
+                if (b.operation == op && (!arg || (b.hasArgument && b.argument == *arg))) return true;
+            return false;
+        });
+    }
+    if (target.rfind("script:", 0) == 0 || target.rfind("field:", 0) == 0) {
+        bool isField = target[0] == 'f';
+        std::string rest = target.substr(isField ? 6 : 7);
+        std::string type = rest, field;
+        int index = 0;
+        if (isField) {
+            auto dot = rest.find('.');
+            if (dot == std::string::npos) return nullptr;
+            type = rest.substr(0, dot);
+            field = rest.substr(dot + 1);
+            if (auto b = field.find('['); b != std::string::npos && field.back() == ']') {
+                index = std::atoi(field.substr(b + 1).c_str());
+                field = field.substr(0, b);
+            }
+        }
+        platform::Script* script = nullptr;
+        e.forEachObject([&](GameObject& o) {
+            if (!o.activeInHierarchy()) return true;
+            for (auto& s : o.scripts())
+                if (s->type() && s->type()->name == type) { script = s.get(); return false; }
+            return true;
+        });
+        if (!script) return nullptr;
+        if (!isField) return &script->gameObject();
+        const platform::FieldDesc* d = script->type()->field(field);
+        if (!d || !d->objects) return nullptr;
+        auto objs = d->objects(*script);
+        if (index < 0 || index >= static_cast<int>(objs.size())) return nullptr;
+        return objs[static_cast<std::size_t>(index)];
+    }
+    if (target.find('/') != std::string::npos)
+        return first([&](GameObject& o) { return pathEndsWith(o.localPath(), target); });
+    return first([&](GameObject& o) { return o.name() == target; });
+}
+
+static std::optional<Vec2> worldPoint(const std::string& t) {
+    auto comma = t.find(',');
+    if (comma == std::string::npos) return std::nullopt;
+    char* e1 = nullptr;
+    char* e2 = nullptr;
+    std::string a = t.substr(0, comma), b = t.substr(comma + 1);
+    float x = std::strtof(a.c_str(), &e1), y = std::strtof(b.c_str(), &e2);
+    if (a.empty() || b.empty() || *e1 != '\0' || *e2 != '\0') return std::nullopt;
+    return Vec2{x, y};
+}
+
+std::optional<Vec2> resolveTarget(Engine& e, const std::string& target) {
+    if (auto w = worldPoint(target)) return e.worldToScreen(*w);
+    GameObject* o = findTarget(e, target);
+    if (!o) return std::nullopt;
+    if (o->uiRect()) return e.uiScreenRect(*o).center();
+    if (auto* s = o->spriteRenderer(); s && s->sprite) return e.worldToScreen(s->worldBounds().center());
+    if (auto* c = o->boxCollider()) {
+        platform::Vec3 p = o->localToWorld().apply({c->offset.x, c->offset.y, 0});
+        return e.worldToScreen({p.x, p.y});
+    }
+    platform::Vec3 p = o->position();
+    return e.worldToScreen({p.x, p.y});
+}
+
+std::string probeLine(Engine&, GameObject& o) {
+    char buf[256];
+    platform::Vec3 p = o.position(), l = o.localPosition(), s = o.localScale();
+    float alpha = o.spriteRenderer() ? o.spriteRenderer()->color.a : (o.image() ? o.image()->color.a : 1);
+    const platform::Sprite* sp = o.spriteRenderer() ? o.spriteRenderer()->sprite : (o.image() ? o.image()->sprite : nullptr);
+    std::snprintf(buf, sizeof buf, " active=%d pos=%.3f,%.3f,%.3f local=%.3f,%.3f,%.3f rot=%.2f scale=%.3f alpha=%.3f sprite=",
+                  o.activeInHierarchy() ? 1 : 0, p.x, p.y, p.z, l.x, l.y, l.z, o.eulerAngles().z, s.x, alpha);
+    return o.path() + buf + (sp ? sp->name : "none");
+}
+
+// --- the player ----------------------------------------------------------------------------------
+
+void PlayScriptPlayer::frame() {
+    session_.step();
+    if (afterFrame) afterFrame();
+}
+
+void PlayScriptPlayer::frames(double s) {
+    long n = std::lround(s * session_.options().fps);
+    for (long i = 0; i < n; ++i) frame();
+}
+
+Vec2 PlayScriptPlayer::point(const PlayCommand& c, const std::string& target) {
+    auto p = resolveTarget(session_.engine(), target);
+    if (!p) throw PlayError(c.line, "no active object matches '" + target + "'");
+    return *p;
+}
+
+void PlayScriptPlayer::execute(const PlayCommand& c) {
+    Engine& e = session_.engine();
+    platform::Input& in = e.input();
+    auto glide = [&](int finger, Vec2 from, Vec2 to, double s) {
+        long n = std::max(1L, std::lround(s * session_.options().fps));
+        for (long i = 1; i <= n; ++i) {
+            float t = static_cast<float>(i) / static_cast<float>(n);
+            in.setRawTouch(finger, {platform::lerp(from.x, to.x, t), platform::lerp(from.y, to.y, t)}, true);
+            frame();
+        }
+    };
+    switch (c.verb) {
+        case Verb::Wait: frames(c.seconds); break;
+        case Verb::Tap:
+            pointer_ = point(c, c.target);
+            in.setRawTouch(0, pointer_, true);
+            frame();
+            in.setRawTouch(0, pointer_, false);
+            frame();
+            break;
+        case Verb::Press:
+            pointer_ = point(c, c.target);
+            in.setRawTouch(0, pointer_, true);
+            frame();
+            break;
+        case Verb::Move: {
+            Vec2 to = point(c, c.target);
+            glide(0, pointer_, to, c.hasSeconds ? c.seconds : 0);
+            pointer_ = to;
+            break;
+        }
+        case Verb::Release:
+            in.setRawTouch(0, pointer_, false);
+            frame();
+            break;
+        case Verb::Drag: {
+            pointer_ = point(c, c.target);
+            in.setRawTouch(0, pointer_, true);
+            frame();
+            Vec2 to = point(c, c.target2);
+            glide(0, pointer_, to, c.seconds);
+            pointer_ = to;
+            in.setRawTouch(0, pointer_, false);
+            frame();
+            break;
+        }
+        case Verb::Hold:
+            pointer_ = point(c, c.target);
+            in.setRawTouch(0, pointer_, true);
+            frame();
+            frames(c.seconds);
+            in.setRawTouch(0, pointer_, false);
+            frame();
+            break;
+        case Verb::Touch: {
+            Vec2 to = point(c, c.target);
+            if (c.text == "down") { in.setRawTouch(c.finger, to, true); frame(); }
+            else if (c.text == "up") { in.setRawTouch(c.finger, to, false); frame(); }
+            else glide(c.finger, lastTouch_[c.finger], to, c.hasSeconds ? c.seconds : 0);
+            lastTouch_[c.finger] = to;
+            if (c.finger == 0) pointer_ = to;
+            break;
+        }
+        case Verb::Key:
+            if (c.text == "down") { in.setBackKey(true); frame(); }
+            else if (c.text == "up") { in.setBackKey(false); frame(); }
+            else { in.setBackKey(true); frame(); in.setBackKey(false); frame(); }
+            break;
+        case Verb::Pause: e.queueFocus(true); frame(); break;
+        case Verb::Resume: e.queueFocus(false); frame(); break;
+        case Verb::Network: e.device().setNetworkReachable(c.flag); frame(); break;
+        case Verb::Probe: {
+            GameObject* o = findTarget(e, c.target);
+            if (!o) throw PlayError(c.line, "no active object matches '" + c.target + "'");
+            e.trace().write("probe", probeLine(e, *o));
+            break;
+        }
+        case Verb::Until: {
+            bool seen = false;
+            int id = e.trace().addListener([&](const std::string& line) {
+                if (line.find(c.text) != std::string::npos) seen = true;
+            });
+            double deadline = e.time().realTime() + c.seconds;
+            while (!seen && e.time().realTime() < deadline - 1e-9 && !e.device().quitRequested()) frame();
+            e.trace().removeListener(id);
+            if (!seen) throw PlayError(c.line, "\"" + c.text + "\" did not appear within " + std::to_string(c.seconds) + " s");
+            break;
+        }
+    }
+}
+
+void PlayScriptPlayer::run(const std::vector<PlayCommand>& commands) {
+    for (const PlayCommand& c : commands) {
+        if (session_.engine().device().quitRequested()) break;
+        execute(c);
+        if (afterCommand) afterCommand(c);
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,63 @@
+#pragma once
+// Play scripts: one command a line, `#` starts a comment (see docs/play-scripts.md). The parser
+// checks every line before anything runs; the player drives a Session frame by frame.
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/session.h"
+
+namespace app {
+
+struct PlayError : std::runtime_error {
+    PlayError(int line, const std::string& why)
+        : std::runtime_error("line " + std::to_string(line) + ": " + why), line(line) {}
+    int line;
+};
+
+enum class Verb { Wait, Tap, Press, Move, Release, Drag, Hold, Touch, Key, Pause, Resume, Network, Probe, Until };
+
+struct PlayCommand {
+    int line = 0;
+    Verb verb = Verb::Wait;
+    std::string target, target2, text;  ///< target2: drag's end; text: until's text, touch/key phase
+    double seconds = 0;                 ///< wait, in, for, within
+    bool hasSeconds = false;
+    int finger = 0;
+    bool flag = false;                  ///< network on
+};
+
+/// Parses a whole script; throws PlayError at the first bad line.
+std::vector<PlayCommand> parsePlayScript(const std::string& text);
+std::vector<PlayCommand> loadPlayScript(const std::string& path);
+
+/// Resolves a play-script target to a screen point; nullopt when nothing matches.
+std::optional<platform::Vec2> resolveTarget(platform::Engine& e, const std::string& target);
+/// Finds the object a target names (not for world points).
+platform::GameObject* findTarget(platform::Engine& e, const std::string& target);
+/// The probe line of an object.
+std::string probeLine(platform::Engine& e, platform::GameObject& o);
+
+class PlayScriptPlayer {
+public:
+    explicit PlayScriptPlayer(Session& session) : session_(session) {}
+    /// Runs every command; throws PlayError (with the script's line) when one fails.
+    void run(const std::vector<PlayCommand>& commands);
+    /// Called after every command (the end-to-end tests' stuck guard hooks in here).
+    std::function<void(const PlayCommand&)> afterCommand;
+    /// Called after every frame.
+    std::function<void()> afterFrame;
+
+private:
+    void frame();
+    void frames(double seconds);
+    platform::Vec2 point(const PlayCommand& c, const std::string& target);
+    void execute(const PlayCommand& c);
+    Session& session_;
+    platform::Vec2 pointer_{};
+    platform::Vec2 lastTouch_[10]{};
+};
+
+}  // namespace app

@@ -1,0 +1,103 @@
+#include "app/runner.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/play_script.h"
+
+#ifdef SLIME_HAVE_SDL
+#include "platform/sdl/desktop.h"
+#endif
+
+namespace app {
+
+static std::string defaultPrefsPath() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    std::filesystem::path dir = xdg && *xdg ? std::filesystem::path(xdg) : std::filesystem::path(home ? home : ".") / ".local/share";
+    dir /= "slime";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    return (dir / "settings.txt").string();
+}
+
+SessionOptions sessionOptions(const Options& o, bool headless) {
+    SessionOptions s;
+    if (!o.profileFile.empty()) s.profile = platform::DeviceProfile::load(o.profileFile);
+    // Headless runs start from a fresh, empty settings store unless a file is named.
+    s.prefsPath = o.prefsGiven ? o.prefsFile : (headless ? "" : defaultPrefsPath());
+    s.fps = o.fps;
+    s.seed = o.seed;
+    return s;
+}
+
+int runHeadless(const Options& o) {
+    std::FILE* traceFile = nullptr;
+    std::vector<PlayCommand> script;
+    SessionOptions so;
+    try {
+        so = sessionOptions(o, true);
+        if (!o.playFile.empty()) script = loadPlayScript(o.playFile);
+    } catch (const PlayError& e) {
+        std::fprintf(stderr, "slime: %s:%s\n", o.playFile.c_str(), e.what() + 4);
+        return 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "slime: %s\n", e.what());
+        return 2;
+    }
+    if (o.traceFile == "-") {
+        traceFile = stdout;
+    } else if (!o.traceFile.empty()) {
+        traceFile = std::fopen(o.traceFile.c_str(), "w");
+        if (!traceFile) {
+            std::fprintf(stderr, "slime: cannot write the trace to %s\n", o.traceFile.c_str());
+            return 2;
+        }
+    }
+    so.traceSink = traceFile;
+    so.keepTraceLines = false;
+    int code = 0;
+    try {
+        Session session(so);
+        session.start();
+        if (script.empty() && o.playFile.empty()) {
+            session.run(o.seconds);
+        } else {
+            PlayScriptPlayer player(session);
+            player.run(script);
+        }
+    } catch (const PlayError& e) {
+        std::fprintf(stderr, "slime: %s:%d: %s\n", o.playFile.c_str(), e.line, std::string(e.what()).substr(std::string(e.what()).find(": ") + 2).c_str());
+        code = 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "slime: %s\n", e.what());
+        code = 1;
+    }
+    if (traceFile && traceFile != stdout) std::fclose(traceFile);
+    else if (traceFile) std::fflush(traceFile);
+    return code;
+}
+
+int runMain(int argc, char** argv) {
+    Options o;
+    try {
+        o = parseOptions(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "slime: %s\n%s", e.what(), usageText());
+        return 2;
+    }
+    if (o.help) {
+        std::fputs(usageText(), stdout);
+        return 0;
+    }
+    if (o.headless) return runHeadless(o);
+#ifdef SLIME_HAVE_SDL
+    return platform::sdl::runDesktop(o);
+#else
+    std::fprintf(stderr, "slime: this build has no desktop backend; run with --headless (see --help)\n");
+    return 2;
+#endif
+}
+
+}  // namespace app

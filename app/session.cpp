@@ -1,0 +1,46 @@
+#include "app/session.h"
+
+#include <cmath>
+
+#include "platform/services.h"
+
+namespace app {
+
+Session::Session(SessionOptions options) : options_(std::move(options)) {
+    platform::EngineConfig cfg;
+    cfg.scenesDir = options_.scenesDir;
+    cfg.assetsDir = options_.assetsDir;
+    cfg.loadSamples = options_.loadSamples;
+    engine_ = std::make_unique<platform::Engine>(cfg);
+    platform::Engine& e = *engine_;
+    e.trace().setSink(options_.traceSink);
+    e.trace().setEchoLogs(options_.echoLogs);
+    e.trace().setKeepLines(options_.keepTraceLines);
+    const platform::DeviceProfile& p = options_.profile;
+    e.device().setNetworkReachable(p.network);
+    e.device().setPackageId(p.packageId);
+    e.device().setScreenSize(p.screen);
+    e.device().setSafeArea(p.safeArea);
+    e.ratePopup().autoAnswer = p.rateAnswer == "wait" ? "" : p.rateAnswer;
+    e.setService(std::make_shared<platform::DeviceProfile>(p));
+    e.settings().open(options_.prefsPath);
+    platform::installServices(e, p);
+}
+
+Session::~Session() = default;
+
+void Session::start(const std::string& scene) {
+    const auto& list = engine_->buildList();
+    std::string first = !scene.empty() ? scene : (list.empty() ? "" : list.front());
+    if (first.empty()) throw std::runtime_error("the build list is empty");
+    engine_->loadSceneNow(first);
+}
+
+void Session::step() { engine_->frame(frameSeconds()); }
+
+void Session::run(double seconds) {
+    long frames = std::lround(seconds * options_.fps);
+    for (long i = 0; i < frames; ++i) step();
+}
+
+}  // namespace app

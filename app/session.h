@@ -1,0 +1,46 @@
+#pragma once
+// A running game: the engine with its services set up from the device profile, the settings file
+// and the trace. Both backends and the tests start the game through a Session.
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/profile.h"
+
+namespace app {
+
+struct SessionOptions {
+    platform::DeviceProfile profile;
+    std::string prefsPath;         ///< "" keeps settings in memory
+    std::FILE* traceSink = nullptr;
+    bool echoLogs = true;
+    bool keepTraceLines = true;
+    double fps = 60;
+    std::uint64_t seed = 1;
+    std::string scenesDir = SLIME_SCENES_DIR;
+    std::string assetsDir = SLIME_ASSETS_DIR;
+    bool loadSamples = false;
+};
+
+class Session {
+public:
+    explicit Session(SessionOptions options);
+    ~Session();
+    platform::Engine& engine() { return *engine_; }
+    const SessionOptions& options() const { return options_; }
+    /// Loads the scene at build position 0 (or `scene`) now.
+    void start(const std::string& scene = "");
+    /// One frame of 1/fps seconds.
+    void step();
+    /// Frames for `seconds` of real time.
+    void run(double seconds);
+    double frameSeconds() const { return 1.0 / options_.fps; }
+
+private:
+    SessionOptions options_;
+    std::unique_ptr<platform::Engine> engine_;
+};
+
+}  // namespace app

@@ -1,0 +1,381 @@
+#include "platform/engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <stdexcept>
+
+#include "platform/scene_loader.h"
+#include "platform/script.h"
+
+namespace platform {
+
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine& Engine::current() {
+    if (!g_current) throw std::logic_error("no engine is running");
+    return *g_current;
+}
+bool Engine::exists() { return g_current != nullptr; }
+
+Engine::Engine(EngineConfig config) : config_(std::move(config)) {
+    previous_ = g_current;
+    g_current = this;
+    trace_.setClock(nullptr);
+    audio_ = std::make_shared<SilentAudio>();
+    persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
+    if (!config_.assetsDir.empty()) assets_.loadFrom(config_.assetsDir, config_.loadSamples);
+    if (!config_.scenesDir.empty()) buildList_ = readBuildList(config_.scenesDir + "/build.json");
+    realClock_ = 0;
+    trace_.setClock(&realClock_);
+}
+
+Engine::~Engine() {
+    if (active_) active_->destroyAll();
+    persistent_->destroyAll();
+    tweens_.clear();
+    g_current = previous_;
+}
+
+// --- scenes ---------------------------------------------------------------------------------
+
+void Engine::loadScene(const std::string& name) { pendingScene_ = name; }
+
+void Engine::loadScene(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
+        logError("No scene at build position " + std::to_string(buildIndex));
+        return;
+    }
+    pendingScene_ = buildList_[static_cast<std::size_t>(buildIndex)];
+}
+
+void Engine::loadSceneNow(const std::string& name) {
+    std::unique_ptr<Scene> next = loadSceneFile(*this, name);
+    for (std::size_t i = 0; i < buildList_.size(); ++i)
+        if (buildList_[i] == name) next->buildIndex = static_cast<int>(i);
+    if (active_) {
+        active_->destroyAll();
+        active_.reset();
+    }
+    pressedObject_.reset();
+    pressedUi_.reset();
+    active_ = std::move(next);
+    trace_.write("scene", name);
+    // Awake and on-enable run once the whole tree exists, in hierarchy order.
+    auto roots = active_->roots();
+    for (auto& r : roots) r->refreshHierarchyState(true);
+    for (GameObject* o : active_->playOnAwake)
+        if (o->activeInHierarchy() && o->audioSource()) o->audioSource()->play();
+    active_->playOnAwake.clear();
+}
+
+Scene& Engine::setActiveScene(std::unique_ptr<Scene> scene) {
+    if (active_) active_->destroyAll();
+    active_ = std::move(scene);
+    auto roots = active_->roots();
+    for (auto& r : roots) r->refreshHierarchyState(true);
+    return *active_;
+}
+
+void Engine::switchScene(const std::string& name) {
+    try {
+        loadSceneNow(name);
+    } catch (const std::exception& e) {
+        logError(std::string("Scene could not be loaded: ") + e.what());
+    }
+}
+
+void Engine::dontDestroyOnLoad(GameObject& obj) {
+    GameObject* root = &obj;
+    while (root->parent()) root = root->parent();
+    Scene* from = root->scene();
+    if (from == persistent_.get() || !from) return;
+    auto keep = from->releaseRoot(root);
+    if (keep) persistent_->adoptRoot(std::move(keep));
+}
+
+GameObject* Engine::instantiatePrefab(const std::string& prefab, GameObject* parent) {
+    Scene* target = parent ? parent->scene() : active_.get();
+    if (!target) return nullptr;
+    try {
+        return platform::instantiatePrefab(*this, prefab, *target, parent);
+    } catch (const std::exception& e) {
+        logError(std::string("Prefab could not be made: ") + e.what());
+        return nullptr;
+    }
+}
+
+bool Engine::forEachObject(const std::function<bool(GameObject&)>& visit) const {
+    if (active_ && !active_->forEach(visit)) return false;
+    return persistent_->forEach(visit);
+}
+
+GameObject* Engine::findActiveObject(const std::string& name) const {
+    GameObject* hit = nullptr;
+    forEachObject([&](GameObject& o) {
+        if (o.activeInHierarchy() && o.name() == name) { hit = &o; return false; }
+        return true;
+    });
+    return hit;
+}
+
+Camera* Engine::mainCamera(GameObject** owner) const {
+    GameObject* cam = active_ ? active_->mainCamera() : nullptr;
+    if (owner) *owner = cam;
+    return cam ? cam->camera() : nullptr;
+}
+
+// --- coordinates ----------------------------------------------------------------------------
+
+Vec2 Engine::screenToWorld(Vec2 s) const {
+    GameObject* camObj = nullptr;
+    Camera* cam = mainCamera(&camObj);
+    float size = cam ? cam->orthographicSize : 5;
+    Vec3 c = camObj ? camObj->position() : Vec3{};
+    Vec2 screen = device_.screenSize();
+    float unitsPerPixel = 2 * size / screen.y;
+    return {c.x + (s.x - screen.x / 2) * unitsPerPixel, c.y + (s.y - screen.y / 2) * unitsPerPixel};
+}
+
+Vec2 Engine::worldToScreen(Vec2 w) const {
+    GameObject* camObj = nullptr;
+    Camera* cam = mainCamera(&camObj);
+    float size = cam ? cam->orthographicSize : 5;
+    Vec3 c = camObj ? camObj->position() : Vec3{};
+    Vec2 screen = device_.screenSize();
+    float pixelsPerUnit = screen.y / (2 * size);
+    return {(w.x - c.x) * pixelsPerUnit + screen.x / 2, (w.y - c.y) * pixelsPerUnit + screen.y / 2};
+}
+
+float Engine::canvasScale() const {
+    CanvasSettings cs = active_ ? active_->canvas : CanvasSettings{};
+    Vec2 screen = device_.screenSize();
+    float lw = std::log2(screen.x / cs.referenceResolution.x), lh = std::log2(screen.y / cs.referenceResolution.y);
+    return std::exp2(lerp(lw, lh, cs.matchWidthOrHeight));
+}
+
+namespace {
+struct UiFrame {
+    Rect rect;          // canvas units
+    Vec2 scale{1, 1};   // accumulated scale of the element itself and its ancestors
+};
+
+UiFrame uiFrame(GameObject& o, Vec2 canvasSize) {
+    UiRect* r = o.uiRect();
+    GameObject* p = o.parent();
+    UiFrame parent{{{0, 0}, canvasSize}, {1, 1}};
+    bool parentIsUi = p && p->uiRect();
+    if (parentIsUi) parent = uiFrame(*p, canvasSize);
+    if (!r) return parent;
+    if (!parentIsUi) {
+        // A UI root is the canvas itself.
+        return {{{0, 0}, canvasSize}, {o.localScale().x, o.localScale().y}};
+    }
+    Vec2 pmin = parent.rect.min, pmax = parent.rect.max;
+    Vec2 amin{lerp(pmin.x, pmax.x, r->anchorMin.x), lerp(pmin.y, pmax.y, r->anchorMin.y)};
+    Vec2 amax{lerp(pmin.x, pmax.x, r->anchorMax.x), lerp(pmin.y, pmax.y, r->anchorMax.y)};
+    Vec2 ps = parent.scale;
+    Vec2 own{o.localScale().x, o.localScale().y};
+    Vec2 size{(amax.x - amin.x) + r->sizeDelta.x * ps.x, (amax.y - amin.y) + r->sizeDelta.y * ps.y};
+    size = {size.x * own.x, size.y * own.y};
+    Vec3 lp = o.localPosition();
+    Vec2 pivotAt{lerp(amin.x, amax.x, r->pivot.x) + lp.x * ps.x, lerp(amin.y, amax.y, r->pivot.y) + lp.y * ps.y};
+    Vec2 mn{pivotAt.x - size.x * r->pivot.x, pivotAt.y - size.y * r->pivot.y};
+    return {{mn, {mn.x + size.x, mn.y + size.y}}, {ps.x * own.x, ps.y * own.y}};
+}
+}  // namespace
+
+Rect Engine::uiScreenRect(GameObject& obj) const {
+    float k = canvasScale();
+    Vec2 screen = device_.screenSize();
+    Rect r = uiFrame(obj, {screen.x / k, screen.y / k}).rect;
+    return {{r.min.x * k, r.min.y * k}, {r.max.x * k, r.max.y * k}};
+}
+
+// --- the frame ------------------------------------------------------------------------------
+
+void Engine::frame(double realDt) {
+    // Frame 1 is at time 0; every later frame `realDt` after the one before.
+    time_.advance(time_.frameCount() == 0 ? 0 : realDt);
+    realClock_ = time_.realTime();
+
+    {  // 1. input, focus changes
+        input_.beginFrame();
+        auto focus = std::move(pendingFocus_);
+        pendingFocus_.clear();
+        for (bool paused : focus) {
+            trace_.write(paused ? "pause" : "resume", "");
+            forEachScript([paused](Script& s) { s.onApplicationPause(paused); });
+        }
+    }
+    {  // 2. start the scripts that became active
+        startPendingScripts();
+    }
+    {  // 3. physics: bodies follow objects, step, contact begin
+        if (time_.deltaTime() > 0 || time_.frameCount() == 1) physics_.step(colliderObjects(), time_.deltaTime());
+    }
+    {  // 4. pointer events on colliders, then UI events
+        dispatchPointer();
+    }
+    {  // 5. update of every active script
+        updateScripts();
+    }
+    {  // 6. delayed calls and timed routines that are due
+        scheduler_.runDue();
+    }
+    {  // 7. tweens advance; completion actions run
+        tweens_.update();
+    }
+    {  // 8. end of frame: removals, destroys, scene switch
+        endOfFrame();
+    }
+    {  // 9. render (desktop) or trace flush (headless)
+        if (onRender) onRender();
+        trace_.flush();
+    }
+}
+
+void Engine::forEachScript(const std::function<void(Script&)>& fn) {
+    scratchScripts_.clear();
+    forEachObject([this](GameObject& o) {
+        if (!o.activeInHierarchy()) return true;
+        for (auto& s : o.scripts())
+            if (s->enabledState && !o.isRemoving(s.get())) scratchScripts_.push_back(s);
+        return true;
+    });
+    auto list = std::move(scratchScripts_);
+    for (auto& s : list)
+        if (s->enabledState) fn(*s);
+    list.clear();
+    scratchScripts_ = std::move(list);
+}
+
+void Engine::scriptBecameActive(Script& s) {
+    if (!s.started) toStart_.push_back(s.weak_from_this());
+}
+
+void Engine::startPendingScripts() {
+    auto pending = std::move(toStart_);
+    toStart_.clear();
+    for (auto& w : pending) {
+        auto s = w.lock();
+        if (!s || s->started || !s->enabledState) continue;
+        if (s->gameObject().isRemoving(s.get())) continue;
+        s->started = true;
+        s->start();
+    }
+}
+
+void Engine::updateScripts() {
+    forEachScript([](Script& s) {
+        if (s.started) s.update();
+    });
+}
+
+std::vector<GameObject*> Engine::colliderObjects() const {
+    std::vector<GameObject*> out;
+    forEachObject([&out](GameObject& o) {
+        if (o.boxCollider() && o.activeInHierarchy()) out.push_back(&o);
+        return true;
+    });
+    return out;
+}
+
+GameObject* Engine::uiHit(Vec2 screen) {
+    GameObject* hit = nullptr;
+    auto visit = [&](GameObject& o) {
+        if (!o.activeInHierarchy() || !o.uiRect()) return true;
+        bool target = (o.image() && o.image()->raycastTarget) || o.button() || o.pointerDownTrigger();
+        if (target && uiScreenRect(o).contains(screen)) hit = &o;
+        return true;
+    };
+    forEachObject(visit);
+    return hit;
+}
+
+static void callPointerHook(GameObject& o, void (Script::*hook)()) {
+    auto scripts = o.scripts();
+    for (auto& s : scripts)
+        if (s->enabledState && !o.isRemoving(s.get())) ((*s).*hook)();
+}
+
+void Engine::dispatchPointer() {
+    Vec2 screen = input_.pointerPosition();
+    Vec2 world = screenToWorld(screen);
+
+    // World colliders: press, drag every frame while held, release to the pressed object.
+    if (input_.pointerDownThisFrame()) {
+        GameObject* hit = physics_.pointQuery(world, colliderObjects());
+        pressedObject_ = hit ? hit->ref() : Ref<GameObject>();
+        if (hit) callPointerHook(*hit, &Script::onPointerDown);
+    } else if (input_.pointerHeld()) {
+        GameObject* o = pressedObject_.get();
+        if (o && o->boxCollider() && o->activeInHierarchy()) callPointerHook(*o, &Script::onPointerDrag);
+    }
+    if (input_.pointerUpThisFrame()) {
+        GameObject* o = pressedObject_.get();
+        pressedObject_.reset();
+        if (o && o->boxCollider() && o->activeInHierarchy()) callPointerHook(*o, &Script::onPointerUp);
+    }
+
+    // UI: pointer-down triggers fire at once; a button clicks on release over itself.
+    if (input_.pointerDownThisFrame()) {
+        GameObject* hit = uiHit(screen);
+        pressedUi_ = hit ? hit->ref() : Ref<GameObject>();
+        if (hit && hit->pointerDownTrigger()) {
+            auto bindings = hit->pointerDownTrigger()->onPointerDown;
+            for (auto& b : bindings)
+                if (b.invoke) b.invoke();
+        }
+    }
+    if (input_.pointerUpThisFrame()) {
+        GameObject* pressed = pressedUi_.get();
+        pressedUi_.reset();
+        if (pressed && pressed->activeInHierarchy() && pressed->button() && pressed->button()->interactable &&
+            uiHit(screen) == pressed)
+            pressed->button()->click();
+    }
+}
+
+void Engine::markForRemoval(GameObject& obj) { removals_.push_back(obj.weak_from_this()); }
+void Engine::noteDestroy(GameObject& obj) { destroys_.push_back(obj.weak_from_this()); }
+
+void Engine::endOfFrame() {
+    auto removals = std::move(removals_);
+    removals_.clear();
+    for (auto& w : removals)
+        if (auto o = w.lock()) o->flushRemovals();
+
+    auto destroys = std::move(destroys_);
+    destroys_.clear();
+    for (auto& w : destroys) {
+        auto o = w.lock();
+        if (!o) continue;
+        o->destroyNow();
+        if (o->parent()) {
+            auto& sib = const_cast<std::vector<std::shared_ptr<GameObject>>&>(o->parent()->children());
+            sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
+        } else if (o->scene()) {
+            o->scene()->releaseRoot(o.get());
+        }
+        o->setSceneRecursive(nullptr);
+    }
+
+    if (!pendingScene_.empty()) {
+        std::string name = std::move(pendingScene_);
+        pendingScene_.clear();
+        switchScene(name);
+    }
+}
+
+void Engine::setTimeScale(float s) {
+    if (time_.timeScale() == s) return;
+    time_.setTimeScale(s);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", s);
+    trace_.write("timescale", buf);
+}
+
+}  // namespace platform

@@ -1,0 +1,169 @@
+#pragma once
+// The engine: owns the services and the loaded scenes, and runs the frame. One engine is current
+// at a time; scripts reach it through Engine::current().
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/assets.h"
+#include "platform/audio.h"
+#include "platform/device.h"
+#include "platform/input.h"
+#include "platform/physics.h"
+#include "platform/rate_popup.h"
+#include "platform/routine.h"
+#include "platform/scene.h"
+#include "platform/settings_store.h"
+#include "platform/time.h"
+#include "platform/trace.h"
+#include "platform/tween.h"
+
+namespace platform {
+
+struct EngineConfig {
+    std::string scenesDir;  ///< scene data, prefabs and build.json
+    std::string assetsDir;  ///< built sprites and sounds
+    bool loadSamples = false;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    static Engine& current();
+    static bool exists();
+
+    // --- services -----------------------------------------------------------------------------
+    Time& time() { return time_; }
+    Scheduler& scheduler() { return scheduler_; }
+    TweenSystem& tweens() { return tweens_; }
+    Input& input() { return input_; }
+    Physics& physics() { return physics_; }
+    Assets& assets() { return assets_; }
+    SettingsStore& settings() { return settings_; }
+    Device& device() { return device_; }
+    Trace& trace() { return trace_; }
+    RatePopup& ratePopup() { return ratePopup_; }
+    AudioOutput& audio() { return *audio_; }
+    void setAudioOutput(std::shared_ptr<AudioOutput> out) { audio_ = std::move(out); }
+    const EngineConfig& config() const { return config_; }
+
+    /// Process-wide state that lives as long as this engine (GameManager, routing statics, ...).
+    template <class T>
+    T& global(const void* key) {
+        auto& slot = globals_[key];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
+    /// A service of another layer (ads, HTTP), keyed by its type.
+    template <class T>
+    T* service() {
+        auto it = services_.find(typeid(T));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+    template <class T>
+    void setService(std::shared_ptr<T> s) { services_[typeid(T)] = std::move(s); }
+
+    // --- scenes -------------------------------------------------------------------------------
+    /// Build list, from build.json.
+    const std::vector<std::string>& buildList() const { return buildList_; }
+    /// Loads at the end of the frame (the latest request wins).
+    void loadScene(const std::string& name);
+    void loadScene(int buildIndex);
+    /// Loads at once (start-up, tests). Throws SceneError on bad scene data.
+    void loadSceneNow(const std::string& name);
+    Scene* activeScene() const { return active_.get(); }
+    /// Makes a scene built in code the active one (tests, tools); the old one is destroyed.
+    Scene& setActiveScene(std::unique_ptr<Scene> scene);
+    Scene& persistentScene() { return *persistent_; }
+    /// Moves a root object (with its subtree) to the persistent scene.
+    void dontDestroyOnLoad(GameObject& obj);
+    /// Instantiates a prefab under `parent` (nullptr: active scene root).
+    GameObject* instantiatePrefab(const std::string& prefab, GameObject* parent);
+    bool sceneLoadPending() const { return !pendingScene_.empty(); }
+
+    /// Visits the objects of the loaded scenes (active first, then persistent).
+    bool forEachObject(const std::function<bool(GameObject&)>& visit) const;
+    GameObject* findActiveObject(const std::string& name) const;
+    Camera* mainCamera(GameObject** owner = nullptr) const;
+
+    // --- coordinates --------------------------------------------------------------------------
+    Vec2 screenToWorld(Vec2 screen) const;
+    Vec2 worldToScreen(Vec2 world) const;
+    /// Pixels per canvas unit for the current screen.
+    float canvasScale() const;
+    /// Screen rectangle (pixels) of a UI element.
+    Rect uiScreenRect(GameObject& obj) const;
+
+    // --- the frame ----------------------------------------------------------------------------
+    /// Runs one frame `realDt` seconds after the previous one (the order is in engine.cpp).
+    void frame(double realDt);
+    /// The app leaves (true) or returns to (false) the foreground; delivered in phase 1.
+    void queueFocus(bool paused) { pendingFocus_.push_back(paused); }
+    std::function<void()> onRender;  ///< phase 9, set by the backend
+
+    // --- lifecycle plumbing (objects and scripts call these) ------------------------------------
+    void scriptBecameActive(Script& s);
+    void markForRemoval(GameObject& obj);
+    void noteDestroy(GameObject& obj);
+    void setTimeScale(float s);
+    unsigned nextAudioSourceId() { return ++audioIds_; }
+    /// Calls `fn` on every enabled script of an active object in the loaded scenes.
+    void forEachScript(const std::function<void(Script&)>& fn);
+    /// Topmost UI element that takes pointer events at a screen point.
+    GameObject* uiHit(Vec2 screen);
+
+private:
+    void startPendingScripts();
+    void dispatchPointer();
+    void updateScripts();
+    void endOfFrame();
+    void switchScene(const std::string& name);
+    std::vector<GameObject*> colliderObjects() const;
+
+    EngineConfig config_;
+    Time time_;
+    Scheduler scheduler_{time_};
+    TweenSystem tweens_{time_};
+    Input input_;
+    Physics physics_;
+    Assets assets_;
+    SettingsStore settings_;
+    Device device_;
+    Trace trace_;
+    RatePopup ratePopup_;
+    std::shared_ptr<AudioOutput> audio_;
+    std::unordered_map<const void*, std::shared_ptr<void>> globals_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+
+    std::vector<std::string> buildList_;
+    std::unique_ptr<Scene> active_, persistent_;
+    std::string pendingScene_;
+    std::vector<std::weak_ptr<Script>> toStart_;
+    std::vector<std::weak_ptr<GameObject>> removals_;
+    std::vector<std::weak_ptr<GameObject>> destroys_;
+    std::vector<bool> pendingFocus_;
+    Ref<GameObject> pressedObject_, pressedUi_;
+    unsigned audioIds_ = 0;
+    Engine* previous_ = nullptr;
+    double realClock_ = 0;
+    std::vector<std::shared_ptr<Script>> scratchScripts_;
+};
+
+/// Process-wide value that lives in the current engine: static fields of scripts that must not
+/// leak from one engine (test) to the next. `static Global<std::string> sceneName;`
+template <class T>
+class Global {
+public:
+    T& get() const { return Engine::current().global<T>(this); }
+    T& operator*() const { return get(); }
+    T* operator->() const { return &get(); }
+    Global& operator=(const T& v) { get() = v; return *this; }
+    operator T&() const { return get(); }
+};
+
+}  // namespace platform

@@ -1,0 +1,32 @@
+#include "platform/rate_popup.h"
+
+#include "platform/engine.h"
+#include "platform/trace.h"
+
+namespace platform {
+
+void RatePopup::recordCustomEvent() {
+    ++events_;
+    trace("rate", "event " + std::to_string(events_));
+}
+
+void RatePopup::showIfAllowed() {
+    if (shownThisRun_ || visible_ || events_ < eventsNeeded) return;
+    shownThisRun_ = true;
+    visible_ = true;
+    trace("rate", "show");
+    if (autoAnswer == "rate") answer(true);
+    else if (autoAnswer == "later") answer(false);
+}
+
+void RatePopup::answer(bool rate) {
+    if (!visible_) return;
+    visible_ = false;
+    trace("rate", rate ? "choice rate" : "choice later");
+    if (rate && Engine::exists()) {
+        Engine& e = Engine::current();
+        e.device().openURL(storeUrlPrefix + e.device().packageId());
+    }
+}
+
+}  // namespace platform

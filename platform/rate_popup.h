@@ -1,0 +1,29 @@
+#pragma once
+// The rate-this-app popup: counts custom events and decides by its own rule whether to show:
+// after `eventsNeeded` events, at most once a run. Its Rate choice opens the store page.
+#include <string>
+
+namespace platform {
+
+class RatePopup {
+public:
+    void recordCustomEvent();
+    /// Shows the popup when the rule allows; the choice comes from the player (desktop) or the
+    /// profile (headless).
+    void showIfAllowed();
+    bool visible() const { return visible_; }
+    /// The player's answer: true opens the store page.
+    void answer(bool rate);
+    int events() const { return events_; }
+
+    int eventsNeeded = 3;
+    /// Headless: "later", "rate" or "" (stays open until answered by the play script).
+    std::string autoAnswer = "later";
+    std::string storeUrlPrefix = "market://details?id=";
+
+private:
+    int events_ = 0;
+    bool shownThisRun_ = false, visible_ = false;
+};
+
+}  // namespace platform

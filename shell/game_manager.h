@@ -1,0 +1,17 @@
+#pragma once
+// The process-wide game state. A plain object, created on first use and never destroyed, so its
+// values survive every scene load.
+#include "platform/engine.h"
+
+class GameManager {
+public:
+    /// The one game state of the process (of the running engine, so tests start fresh).
+    static GameManager* Instance();
+
+    int SelectedLevel = 0;             ///< 0 rainbow, 1 pink, 2 blue
+    bool ForUI = false;                ///< the settings panel is open
+    bool HandlingInstrumentSounds = false;
+
+private:
+    static platform::Global<GameManager> instance;
+};

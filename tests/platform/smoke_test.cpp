@@ -1,0 +1,9 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine.h"
+
+TEST(EngineSmoke, RunsAFrameWithNoScene) {
+    platform::Engine e({});
+    e.frame(1.0 / 60);
+    EXPECT_EQ(e.time().frameCount(), 1u);
+}

@@ -1,0 +1,34 @@
+// Writes "name width height" for every PNG in a folder, read from the PNG header, so the headless
+// build knows sprite sizes without decoding any image.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: sprite_manifest PNG_DIR OUT_FILE\n");
+        return 2;
+    }
+    std::vector<std::string> lines;
+    std::filesystem::create_directories(argv[1]);
+    for (auto& e : std::filesystem::directory_iterator(argv[1])) {
+        if (e.path().extension() != ".png") continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        unsigned char h[24] = {};
+        in.read(reinterpret_cast<char*>(h), sizeof h);
+        static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+        if (!in || !std::equal(sig, sig + 8, h) || std::string(reinterpret_cast<char*>(h + 12), 4) != "IHDR") {
+            std::fprintf(stderr, "sprite_manifest: %s is not a PNG\n", e.path().c_str());
+            return 1;
+        }
+        auto be32 = [&](int o) { return (h[o] << 24) | (h[o + 1] << 16) | (h[o + 2] << 8) | h[o + 3]; };
+        lines.push_back(e.path().stem().string() + " " + std::to_string(be32(16)) + " " + std::to_string(be32(20)));
+    }
+    std::sort(lines.begin(), lines.end());
+    std::ofstream out(argv[2]);
+    for (auto& l : lines) out << l << "\n";
+    return out ? 0 : 1;
+}
