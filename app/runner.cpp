@@ -7,7 +7,7 @@
 #include "app/play_script.h"
 
 #ifdef SLIME_HAVE_SDL
-#include "platform/sdl/desktop.h"
+#include "app/desktop.h"
 #endif
 
 namespace app {
@@ -93,7 +93,7 @@ int runMain(int argc, char** argv) {
     }
     if (o.headless) return runHeadless(o);
 #ifdef SLIME_HAVE_SDL
-    return platform::sdl::runDesktop(o);
+    return runDesktop(o);
 #else
     std::fprintf(stderr, "slime: this build has no desktop backend; run with --headless (see --help)\n");
     return 2;

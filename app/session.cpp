@@ -23,6 +23,7 @@ Session::Session(SessionOptions options) : options_(std::move(options)) {
     e.device().setSafeArea(p.safeArea);
     e.ratePopup().autoAnswer = p.rateAnswer == "wait" ? "" : p.rateAnswer;
     e.setService(std::make_shared<platform::DeviceProfile>(p));
+    e.seed(options_.seed);
     e.settings().open(options_.prefsPath);
     platform::installServices(e, p);
 }

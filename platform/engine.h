@@ -3,6 +3,7 @@
 // at a time; scripts reach it through Engine::current().
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -51,6 +52,9 @@ public:
     AudioOutput& audio() { return *audio_; }
     void setAudioOutput(std::shared_ptr<AudioOutput> out) { audio_ = std::move(out); }
     const EngineConfig& config() const { return config_; }
+    /// The run's random numbers, seeded by --seed so a play script replays exactly.
+    std::mt19937& random() { return random_; }
+    void seed(std::uint64_t s) { random_.seed(static_cast<std::mt19937::result_type>(s)); }
 
     /// Process-wide state that lives as long as this engine (GameManager, routing statics, ...).
     template <class T>
@@ -152,6 +156,7 @@ private:
     Engine* previous_ = nullptr;
     double realClock_ = 0;
     std::vector<std::shared_ptr<Script>> scratchScripts_;
+    std::mt19937 random_{1};
 };
 
 /// Process-wide value that lives in the current engine: static fields of scripts that must not
