@@ -1,0 +1,71 @@
+#include "app/play_script.h"
+
+#include <gtest/gtest.h>
+
+using app::PlayError;
+using app::Verb;
+
+namespace {
+
+TEST(PlayScriptParse, ReadsEveryCommandForm) {
+    auto cmds = app::parsePlayScript(
+        "# comment\n"
+        "wait 1.5\n"
+        "tap \"Hand Front\"   # trailing comment\n"
+        "drag WaterGlassOBj to tag:ToolTag in 0.8\n"
+        "hold op:Play for 2\n"
+        "touch 1 move 3,-2 in 0.5\n"
+        "key back down\n"
+        "network off\n"
+        "until \"scene MainMenu\" within 6\n");
+    ASSERT_EQ(cmds.size(), 8u);
+    EXPECT_EQ(cmds[0].verb, Verb::Wait);
+    EXPECT_DOUBLE_EQ(cmds[0].seconds, 1.5);
+    EXPECT_EQ(cmds[1].target, "Hand Front");
+    EXPECT_EQ(cmds[1].line, 3);
+    EXPECT_EQ(cmds[2].target2, "tag:ToolTag");
+    EXPECT_EQ(cmds[4].finger, 1);
+    EXPECT_EQ(cmds[4].text, "move");
+    EXPECT_FALSE(cmds[6].flag);
+    EXPECT_EQ(cmds[7].text, "scene MainMenu");
+    EXPECT_DOUBLE_EQ(cmds[7].seconds, 6);
+}
+
+TEST(PlayScriptParse, BadLinesNameTheirLineNumber) {
+    struct Case { const char* text; int line; const char* why; };
+    for (Case c : {Case{"wait\n", 1, "expected: wait SECONDS"}, Case{"wait 1\njump X\n", 2, "unknown command 'jump'"},
+                   Case{"tap \"open\n", 1, "quote is not closed"}, Case{"wait -1\n", 1, "not a number of seconds"},
+                   Case{"touch 12 down X\n", 1, "touch number"}, Case{"drag A B in 1\n", 1, "drag TARGET to"},
+                   Case{"network maybe\n", 1, "network on|off"}}) {
+        try {
+            app::parsePlayScript(c.text);
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const PlayError& e) {
+            EXPECT_EQ(e.line, c.line) << c.text;
+            EXPECT_NE(std::string(e.what()).find(c.why), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(PlayScriptRun, ATargetThatMatchesNothingOrAnUntilThatTimesOutFailsWithItsLine) {
+    app::SessionOptions o;
+    o.echoLogs = false;
+    app::Session s(o);
+    s.start();
+    app::PlayScriptPlayer p(s);
+    try {
+        p.run(app::parsePlayScript("wait 0.1\ntap NoSuchThing\n"));
+        ADD_FAILURE();
+    } catch (const PlayError& e) {
+        EXPECT_EQ(e.line, 2);
+        EXPECT_NE(std::string(e.what()).find("no active object matches 'NoSuchThing'"), std::string::npos);
+    }
+    try {
+        p.run(app::parsePlayScript("until \"never written\" within 0.5\n"));
+        ADD_FAILURE();
+    } catch (const PlayError& e) {
+        EXPECT_EQ(e.line, 1);
+    }
+}
+
+}  // namespace

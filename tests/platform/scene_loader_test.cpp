@@ -1,0 +1,117 @@
+#include "platform/scene_loader.h"
+
+#include "platform/script_registry.h"
+#include "support/fixture.h"
+
+using namespace platform;
+using testing_support::EngineFixture;
+
+namespace {
+
+struct Holder : Script {
+    Ref<GameObject> target;
+    std::vector<Ref<GameObject>> many;
+    int count = 0;
+    float speed = 0;
+    const Sprite* look = nullptr;
+    PartRef<ParticleEffect> drops;
+    int pressed = 0;
+    void Press() { ++pressed; }
+    void PressWith(int n) { pressed += n; }
+};
+
+}  // namespace
+
+PLATFORM_SCRIPT(Holder, t) {
+    t.field("target", &Holder::target);
+    t.field("many", &Holder::many);
+    t.field("count", &Holder::count);
+    t.field("speed", &Holder::speed);
+    t.field("look", &Holder::look);
+    t.field("drops", &Holder::drops);
+    t.op("Press", &Holder::Press);
+    t.op("PressWith", &Holder::PressWith);
+}
+
+namespace {
+
+class SceneLoaderTest : public EngineFixture {
+protected:
+    SceneLoaderTest() { engine.assets().defineSprite("dot", 100, 50); }
+    std::unique_ptr<Scene> load(const std::string& text) { return loadSceneText(engine, "S", text, "S.json"); }
+    std::string error(const std::string& text) {
+        try {
+            load(text);
+        } catch (const SceneError& e) {
+            return e.what();
+        }
+        return "";
+    }
+};
+
+TEST_F(SceneLoaderTest, FillsFieldsPartsAndBindings) {
+    auto scene = load(R"({"objects": [
+        {"name": "A", "tag": "ToolTag", "position": [1, 2], "rotation": 30, "scale": 2,
+         "sprite": {"sprite": "dot", "order": 3}, "collider": "sprite", "body": "dynamic",
+         "children": [{"name": "Drops", "particles": {"style": "powder"}}]},
+        {"name": "B", "scripts": [{"type": "Holder", "fields": {
+            "target": "A", "many": ["A", "A/Drops"], "count": 4, "speed": 1.5, "look": "dot", "drops": "A/Drops"}}]},
+        {"name": "Btn", "rect": {}, "button": {"onClick": [{"target": "B", "script": "Holder", "op": "PressWith", "arg": 2}]}}
+    ]})");
+    GameObject* a = scene->findPath("A");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->tag(), "ToolTag");
+    EXPECT_FLOAT_EQ(a->boxCollider()->size.x, 1.0f);
+    EXPECT_FLOAT_EQ(a->boxCollider()->size.y, 0.5f);
+    auto* h = scene->findPath("B")->getScript<Holder>();
+    EXPECT_EQ(h->target.get(), a);
+    ASSERT_EQ(h->many.size(), 2u);
+    EXPECT_EQ(h->count, 4);
+    EXPECT_EQ(h->look->name, "dot");
+    EXPECT_EQ(h->drops->style, ParticleStyle::Powder);
+    scene->findPath("Btn")->button()->click();
+    EXPECT_EQ(h->pressed, 2);
+}
+
+TEST_F(SceneLoaderTest, ErrorsNameTheFileTheJsonPathAndTheProblem) {
+    struct Case { const char* text; const char* want; };
+    const Case cases[] = {
+        {R"({"objects": [{"name": "A", "scripts": [{"type": "Nope"}]}]})",
+         "S.json: $.objects[0].scripts[0].type: unknown script type 'Nope'"},
+        {R"({"objects": [{"name": "A", "scripts": [{"type": "Holder", "fields": {"speeed": 1}}]}]})",
+         "S.json: $.objects[0].scripts[0].fields.speeed: script type 'Holder' has no field 'speeed'"},
+        {R"({"objects": [{"name": "A", "scripts": [{"type": "Holder", "fields": {"target": "Missing"}}]}]})",
+         "S.json: $.objects[0].scripts[0].fields.target: no object at path 'Missing'"},
+        {R"({"objects": [{"name": "A", "scripts": [{"type": "Holder", "fields": {"count": "four"}}]}]})",
+         "S.json: $.objects[0].scripts[0].fields.count: expected an integer"},
+        {R"({"objects": [{"name": "A", "scripts": [{"type": "Holder", "fields": {"drops": "A"}}]}]})",
+         "has no particles part"},
+        {R"({"objects": [{"name": "A", "sprite": "nosuch"}]})", "$.objects[0].sprite: unknown sprite 'nosuch'"},
+        {R"({"objects": [{"name": "A", "colour": 1}]})", "$.objects[0]: unknown key 'colour'"},
+        {R"({"objects": [{"name": "A", "rect": {}, "button": {"onClick": [{"target": "A", "script": "Holder", "op": "Press"}]}}]})",
+         "carries no script 'Holder'"},
+        {R"({"objects": [{"name": "B", "scripts": [{"type": "Holder"}]}, {"name": "A", "rect": {},
+            "button": {"onClick": [{"target": "B", "script": "Holder", "op": "PressWith"}]}}]})",
+         "operation 'PressWith' takes an integer \"arg\""},
+        {R"({"objects": [{"name": "A", "rect": {}, "button": {"onClick": [{"target": "A", "script": "Holder", "op": "Fly"}]}}]})",
+         "script type 'Holder' has no operation 'Fly'"},
+        {"{\"objects\": [", "S.json: not valid JSON"},
+        {R"({"objects": [{"tag": "x"}]})", "$.objects[0]: an object needs a \"name\""},
+    };
+    for (const Case& c : cases) {
+        std::string e = error(c.text);
+        EXPECT_NE(e.find(c.want), std::string::npos) << "got: " << e << "\nwanted: " << c.want;
+    }
+}
+
+TEST_F(SceneLoaderTest, TheRealScenesAndPrefabsLoad) {
+    platform::Engine real({SLIME_SCENES_DIR, SLIME_ASSETS_DIR, false});
+    real.trace().setEchoLogs(false);
+    ASSERT_FALSE(real.buildList().empty());
+    for (const std::string& name : real.buildList()) {
+        SCOPED_TRACE(name);
+        EXPECT_NO_THROW(loadSceneFile(real, name));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "app/session.h"
+#include "shell/loading_menu_scene.h"
+#include "shell/routing.h"
+
+namespace {
+
+double sceneTime(app::Session& s, const std::string& name) {
+    for (auto& l : s.engine().trace().lines())
+        if (l.find(" scene " + name) != std::string::npos) return std::stod(l);
+    return -1;
+}
+
+class LoadingScreenTest : public ::testing::Test {
+protected:
+    LoadingScreenTest() : session(quiet()) { session.start(); }
+    static app::SessionOptions quiet() {
+        app::SessionOptions o;
+        o.echoLogs = false;
+        return o;
+    }
+    app::Session session;
+};
+
+TEST_F(LoadingScreenTest, LaunchOpensTheMainMenuAfterFourSecondsAndMarksIt) {
+    session.run(4.1);
+    EXPECT_NEAR(sceneTime(session, "MainMenu"), 4.0, 1.0 / 60);
+    EXPECT_EQ(*LoadingMenuScene::PreviousSceneName, "MainMenu");
+}
+
+TEST_F(LoadingScreenTest, ABarThatStartsPartlyFilledStillFillsInExactlyFiveSeconds) {
+    session.run(4.1);
+    routing::loadThroughLoadingScreen("SelectionScene");
+    session.step();  // the load happens at the end of this frame
+    ASSERT_EQ(session.engine().activeScene()->name(), "LoadingMenu");
+    auto* bar = session.engine().activeScene()->findPath("Canvas/FillBar");
+    ASSERT_TRUE(bar && bar->image());
+    bar->image()->fillAmount = 0.6f;
+    double started = session.engine().time().realTime() + session.frameSeconds();
+    session.run(4.9);
+    EXPECT_LT(bar->image()->fillAmount, 1.0f);
+    EXPECT_GT(bar->image()->fillAmount, 0.95f);
+    EXPECT_EQ(*LoadingMenuScene::PreviousSceneName, "MainMenu");
+    session.run(0.2);
+    double loaded = sceneTime(session, "SelectionScene");
+    EXPECT_NEAR(loaded - started, 5.0, 1.0 / 60 + 1e-6);
+    EXPECT_EQ(*LoadingMenuScene::PreviousSceneName, "OtherScene;");
+    EXPECT_EQ(*LoadingMenuScene::sceneName, "SelectionScene") << "keeps its last value";
+}
+
+}  // namespace
