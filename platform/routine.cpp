@@ -74,6 +74,12 @@ std::uint32_t Scheduler::storeTask(Task t) {
 }
 
 void Scheduler::push(Clock clock, double due, Task t) {
+    // A zero-length wait started by a task being run waits for the next frame, so a routine that
+    // loops on `waitSeconds(0)` cannot hold the frame for ever.
+    if (draining_ && due <= drainingDue_ + kTimeEpsilon) {
+        deferred_.push_back({clock, due, std::move(t)});
+        return;
+    }
     auto& heap = clock == Clock::Scaled ? heap_ : realHeap_;
     heap.push_back({due, seq_++, storeTask(std::move(t))});
     std::push_heap(heap.begin(), heap.end(), std::greater<>{});
@@ -83,6 +89,8 @@ void Scheduler::after(double seconds, Clock clock, Task task) {
     double from = clock == Clock::Scaled ? time_.scaledStart() : time_.realStart();
     push(clock, from + seconds, std::move(task));
 }
+
+void Scheduler::atNextFrame(Task task) { frameTasks_.emplace_back(time_.frameCount(), std::move(task)); }
 
 void Scheduler::resumeAfter(std::uint32_t slot, double seconds, Clock clock) {
     std::uint32_t gen = slots_[slot].generation;
@@ -99,6 +107,16 @@ void Scheduler::runDue() {
     for (auto [slot, gen] : nextFrameRunning_) resume(slot, gen);
     nextFrameRunning_.clear();
 
+    // Tasks queued in an earlier frame; those queued now (or by these) wait for the next one.
+    if (!frameTasks_.empty()) {
+        frameTasksRunning_.swap(frameTasks_);
+        for (auto& [queuedIn, task] : frameTasksRunning_) {
+            if (queuedIn < time_.frameCount()) task();
+            else frameTasks_.emplace_back(queuedIn, std::move(task));
+        }
+        frameTasksRunning_.clear();
+    }
+
     auto drain = [this](std::vector<Entry>& heap, Clock clock, double now) {
         while (!heap.empty() && heap.front().due <= now + kTimeEpsilon) {
             std::pop_heap(heap.begin(), heap.end(), std::greater<>{});
@@ -106,6 +124,7 @@ void Scheduler::runDue() {
             heap.pop_back();
             Task task = std::move(tasks_[e.task]);
             freeTasks_.push_back(e.task);
+            drainingDue_ = e.due;
             if (clock == Clock::Scaled) {
                 Time::ScaledCause cause(time_, e.due);
                 task();
@@ -116,8 +135,15 @@ void Scheduler::runDue() {
         }
     };
     // Real-time waits first: they are the ones that run while play is paused.
+    draining_ = true;
     drain(realHeap_, Clock::Real, time_.realTime());
     drain(heap_, Clock::Scaled, time_.scaledTime());
+    draining_ = false;
+    auto deferred = std::move(deferred_);
+    deferred_.clear();
+    for (auto& d : deferred) push(d.clock, d.due, std::move(d.task));
+    deferred.clear();
+    deferred_ = std::move(deferred);
 }
 
 }  // namespace platform

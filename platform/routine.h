@@ -67,14 +67,22 @@ public:
 
     /// Runs `task` once `seconds` have passed on `clock`, measured from the causing moment.
     void after(double seconds, Clock clock, Task task);
+    /// Runs `task` in phase 6 of the next frame (never in the frame that queued it), before the
+    /// timed waits that are due then.
+    void atNextFrame(Task task);
     /// Resumes a waiting routine after `seconds`.
     void resumeAfter(std::uint32_t slot, double seconds, Clock clock);
     void resumeNextFrame(std::uint32_t slot);
+    /// The id of the routine now running in `slot`; awaitables that finish later keep it, so a
+    /// routine stopped meanwhile (its slot reused) is never resumed by mistake.
+    RoutineId idOf(std::uint32_t slot) const { return {slot, slots_[slot].generation}; }
+    /// Resumes that routine in the next run of phase 6, unless it has stopped since.
+    void resumeNextFrame(RoutineId id) { nextFrame_.emplace_back(id.slot, id.generation); }
 
     /// Phase 6 of the frame: everything due at `scaledNow` / `realNow` runs, in due order.
     void runDue();
     std::size_t liveRoutines() const { return live_; }
-    std::size_t pendingTasks() const { return heap_.size() + nextFrame_.size(); }
+    std::size_t pendingTasks() const { return heap_.size() + nextFrame_.size() + frameTasks_.size(); }
 
     explicit Scheduler(Time& time) : time_(time) {}
 
@@ -101,7 +109,16 @@ private:
     std::vector<Task> tasks_;
     std::vector<std::uint32_t> freeTasks_;
     std::vector<Entry> heap_, realHeap_;
+    struct Deferred {
+        Clock clock;
+        double due;
+        Task task;
+    };
+    std::vector<Deferred> deferred_;
+    bool draining_ = false;
+    double drainingDue_ = 0;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> nextFrame_, nextFrameRunning_;
+    std::vector<std::pair<unsigned long, Task>> frameTasks_, frameTasksRunning_;  // frame queued in, task
     std::uint64_t seq_ = 0;
     std::size_t live_ = 0;
     Time& time_;

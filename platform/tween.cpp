@@ -174,21 +174,16 @@ void TweenSystem::startRow(std::uint32_t rowIndex, double at) {
 }
 
 void TweenSystem::tweenFloat(float* value, float to, float seconds, Ease ease, std::weak_ptr<void> owner) {
-    Tween t;
-    t.property = TweenProperty::Float;
-    t.ease = ease;
-    t.loopType = LoopType::Restart;
-    t.loops = 1;
-    t.target = nullptr;
+    FloatTween t;
     t.value = value;
-    t.hasOwner = !owner.expired();
-    t.owner = std::move(owner);
-    t.from = {*value, 0, 0};
-    t.to = {to, 0, 0};
+    t.from = *value;
+    t.to = to;
     t.start = time_.scaledStart();
     t.seconds = seconds;
-    t.row = UINT32_MAX;
-    tweens_.push_back(std::move(t));
+    t.ease = ease;
+    t.hasOwner = !owner.expired();
+    t.owner = std::move(owner);
+    floats_.push_back(std::move(t));
 }
 
 bool TweenSystem::step(Tween& t, double now) {
@@ -249,12 +244,29 @@ void TweenSystem::complete(std::uint32_t rowIndex, double endTime) {
 
 void TweenSystem::update() {
     double now = time_.scaledTime();
+    bool floatsDied = false;
+    for (FloatTween& t : floats_) {
+        if (t.hasOwner && t.owner.expired()) { t.dead = floatsDied = true; continue; }
+        double elapsed = now - t.start;
+        if (t.seconds <= 0 || elapsed + kTimeEpsilon >= t.seconds) {
+            *t.value = t.to;
+            t.dead = floatsDied = true;
+            continue;
+        }
+        float u = elapsed > 0 ? static_cast<float>(elapsed / t.seconds) : 0.0f;
+        *t.value = t.from + (t.to - t.from) * evaluateEase(t.ease, u);
+    }
+    if (floatsDied)
+        floats_.erase(std::remove_if(floats_.begin(), floats_.end(), [](const FloatTween& t) { return t.dead; }),
+                      floats_.end());
     // Completions may start new tweens; they are appended and advanced in this same pass, from
     // their exact start, so a chain's rows add up to the sum of their durations.
+    bool anyDied = false;
     for (std::size_t i = 0; i < tweens_.size(); ++i) {
         if (tweens_[i].dead) continue;
         if (!step(tweens_[i], now)) continue;
         tweens_[i].dead = true;
+        anyDied = true;
         std::uint32_t row = tweens_[i].row;
         bool targetGone = tweens_[i].target && tweens_[i].alive.expired();
         double end = tweens_[i].start + static_cast<double>(tweens_[i].seconds) * std::max(tweens_[i].loops, 1);
@@ -263,8 +275,9 @@ void TweenSystem::update() {
             else complete(row, end);
         }
     }
-    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](const Tween& t) { return t.dead; }),
-                  tweens_.end());
+    if (anyDied)
+        tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](const Tween& t) { return t.dead; }),
+                      tweens_.end());
 }
 
 std::size_t TweenSystem::tweensOn(const GameObject* obj) const {
@@ -274,6 +287,7 @@ std::size_t TweenSystem::tweensOn(const GameObject* obj) const {
 
 void TweenSystem::clear() {
     tweens_.clear();
+    floats_.clear();
     rows_.clear();
     freeRows_.clear();
 }

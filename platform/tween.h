@@ -81,11 +81,11 @@ public:
                     std::weak_ptr<void> owner = {});
     /// Phase 7 of the frame: advances every live tween and runs completions.
     void update();
-    std::size_t liveTweens() const { return tweens_.size(); }
+    std::size_t liveTweens() const { return tweens_.size() + floats_.size(); }
     /// Tweens whose target is `obj` (tests, probes).
     std::size_t tweensOn(const GameObject* obj) const;
     void clear();
-    void reserve(std::size_t n) { tweens_.reserve(n); }
+    void reserve(std::size_t n) { tweens_.reserve(n); floats_.reserve(n); }
 
 private:
     friend class Chain;
@@ -120,6 +120,17 @@ private:
         float seconds;
         std::uint32_t row;  // chain row to complete, or UINT32_MAX
     };
+    /// Bare float tweens are kept apart and small: they are the many-at-once case.
+    struct FloatTween {
+        float* value;
+        float from, to;
+        double start;
+        float seconds;
+        Ease ease;
+        bool hasOwner;
+        bool dead = false;
+        std::weak_ptr<void> owner;
+    };
     std::uint32_t newRow();
     void freeRows(std::uint32_t first);
     void startRow(std::uint32_t row, double at);
@@ -128,6 +139,7 @@ private:
 
     Time& time_;
     std::vector<Tween> tweens_;
+    std::vector<FloatTween> floats_;
     std::vector<Row> rows_;
     std::vector<std::uint32_t> freeRows_;
     std::vector<std::uint32_t> finished_;

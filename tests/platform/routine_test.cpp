@@ -104,3 +104,25 @@ TEST_F(RoutineTest, DelayedCallOfAnUnknownOperationLogsAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Spinner : platform::Script {
+    int laps = 0;
+    platform::Routine spin() {
+        for (;;) {
+            co_await platform::waitSeconds(0);
+            ++laps;
+        }
+    }
+};
+
+TEST_F(RoutineTest, AZeroWaitInALoopYieldsToTheNextFrame) {
+    auto* s = make("S").addScript<Spinner>();
+    step();
+    s->startRoutine(s->spin());
+    run(0.5);
+    EXPECT_EQ(s->laps, 30) << "one lap a frame, not an endless frame";
+}
+
+}  // namespace
