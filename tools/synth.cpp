@@ -12,39 +12,42 @@
 // One statement per line; `#` starts a comment; words and key=value pairs are separated by spaces.
 //
 // Clip settings, each at most once:
-//   length SECONDS      required: the clip lasts exactly this long
+//   length SECONDS      required: the clip lasts exactly this long (to the nearest frame)
 //   loop                the clip is a seamless loop (see "Loops" below)
 //   channels 1|2        mono (default) or stereo
 //   peak LEVEL          scale the finished mix so its loudest sample is LEVEL (0 < LEVEL < 0.95);
 //                       without it the mix is used as it is and must stay below 0.95
 //
-// Layers, all mixed together. Each line is one layer:
-//   tone   freq=F                 an oscillator; F may glide: freq=400>900 (even in pitch)
+// Layers, all added together. Each line is one layer:
+//   tone   freq=F                 an oscillator; F may glide: freq=400>900 (evenly in pitch)
 //   noise  [color=white|pink|brown]
-//   blips  rate=N freq=F          a seeded shower of short pings, N per second on average
-//   notes  bpm=B | beat=SECONDS   a note sequence, given on the `seq` lines that follow it
-//   seq    C5 E5 G5:2 r C4+E4+G4:0.5 |   notes (name + octave), :BEATS (default 1), r = rest,
-//                                 A+B = chord, `|` is an ignored bar line
+//   blips  rate=N freq=F          a seeded shower of short pings, N a second on average
+//   notes  bpm=B | beat=SECONDS   a tune, written on the `seq` lines right after it
+//   seq    C5 E5 G5:2 r C4+E4+G4:0.5 |   note name + octave, :BEATS (default 1), r = rest,
+//                                 A+B = chord (each note at full gain), `|` = bar line (ignored)
 //
 // Keys every layer takes (defaults in brackets):
 //   at=S [0]  dur=S [to the end]  gain=G [1]  pan=-1..1 [0] (stereo only)
-//   attack=S [0.005] decay=S [0] sustain=0..1 [1] release=S [0.01]   envelope inside at..at+dur
-//   lowpass=HZ highpass=HZ bandpass=HZ q=Q [0.707]   filters; HZ may glide: lowpass=300>3000
-//   tremolo=RATE,DEPTH   vibrato=RATE,CENTS (tone and notes)
-//   repeat=N every=S     play the layer N times in all, S seconds apart
-// tone and notes: wave=sine|triangle|square|saw [sine], or harmonics=A1,A2,... (additive)
+//   attack=S [0.005] decay=S [0] sustain=0..1 [1] release=S [0.01]: the envelope, inside at..at+dur
+//   lowpass=HZ highpass=HZ bandpass=HZ q=Q [0.707]: filters (q is shared); HZ may glide: 300>3000
+//   tremolo=RATE,DEPTH (DEPTH 0..1)
+//   repeat=N every=S: play the layer N times in all, S seconds apart
+// tone and notes: wave=sine|triangle|square|saw [sine] or harmonics=A1,A2,... (additive);
+//                 vibrato=RATE,CENTS
 // noise and blips: seed=N [1]
 // blips: len=LO..HI [0.03..0.08] rise=LO..HI [1] level=LO..HI [0.5..1]; freq=LO..HI picks evenly
 //        in pitch, freq=A,B,C picks one of a list
-// notes: ring=S [0] lets every note sound S seconds past its written length; the envelope applies
-//        to each note; notes has no dur. Frequencies may be note names (A4 = 440 Hz, C#5, Bb3).
+// notes: ring=S [0] lets each note sound S seconds past its written length; the envelope shapes
+//        each note; notes takes no dur.
+// Anywhere a frequency goes, a note name will do (A4 = 440 Hz, C#5, Bb3).
 //
-// Loops: a layer that would run past the end wraps around to the start, so tails overlap the
-// first beat. A layer without dur is a bed: it plays through the whole loop and its end is
-// cross-faded into its start (it takes no envelope keys; its tremolo and vibrato rates are nudged
-// to fit a whole number of cycles). The finished loop is turned to start at its quietest sample
-// within the first 10 ms, so a loop starts near zero and its last sample runs smoothly into its
-// first. A one-shot is faded over its first 1 ms and last 5 ms so it starts and ends in silence.
+// Loops: a layer that runs past the end wraps round to the start, so tails overlap the first
+// beat. A layer without dur is a bed: it plays through the whole loop and its end is cross-faded
+// into its start (so it takes no envelope keys, no at and no repeat; its tremolo and vibrato rates
+// are nudged to fit whole cycles into the loop). A tune must fit inside the loop. The finished
+// loop is turned to begin at its quietest frame within the first 10 ms, so it starts near zero
+// and its last frame runs smoothly into its first. A one-shot is faded over its first 1 ms and
+// last 5 ms, so it starts and ends in silence.
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -208,8 +211,10 @@ public:
     /// A frequency in Hz, or a note name such as A4 (440 Hz), C#5 or Bb3.
     double frequency(std::string_view key, std::string_view text) const {
         double f = 0;
-        if (!text.empty() && text[0] >= 'A' && text[0] <= 'G') {
+        if (!text.empty() && std::isalpha(static_cast<unsigned char>(text[0]))) {
             static const int steps[7] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G from C
+            if (text[0] < 'A' || text[0] > 'G')
+                fail(line_, "'" + std::string(text) + "' is not a note name (like C4, F#5 or Bb3)");
             int semitone = steps[text[0] - 'A'];
             std::string_view rest = text.substr(1);
             if (!rest.empty() && rest[0] == '#') semitone += 1, rest.remove_prefix(1);
@@ -393,7 +398,7 @@ Recipe parse(std::istream& in) {
                 std::size_t want = word == "loop" ? 1 : 2;
                 if (words.size() != want)
                     fail(lineNo, word == "loop" ? "loop takes no value" : std::string(word) + " takes one value");
-                if (word == "length") recipe.length = v.number(word, words[1], 0.001, 600), lengthLine = lineNo;
+                if (word == "length") recipe.length = v.number(word, words[1], 0.001, 120), lengthLine = lineNo;
                 else if (word == "loop") recipe.loop = true;
                 else if (word == "channels") recipe.channels = v.integer(word, words[1], 1, 2);
                 else recipe.peak = v.number(word, words[1], 0.001, kMaxPeak - 0.001);
@@ -692,7 +697,7 @@ void applyFilters(const Layer& l, std::vector<double>& buf, double dur) {
 }
 
 /// Renders one play of a layer, `seconds` long, with its gain, filters and tremolo.
-std::vector<double> renderLayer(Layer l, double seconds, double dur, bool shaped) {
+std::vector<double> renderLayer(const Layer& l, double seconds, double dur, bool shaped) {
     std::vector<double> buf(frames(seconds), 0.0);
     switch (l.kind) {
         case Kind::Tone: renderTone(l, buf, dur, shaped); break;
