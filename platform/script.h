@@ -30,6 +30,9 @@ public:
     virtual void onPointerUp() {}    ///< release of a press that began on this object
     virtual void onContactBegin(GameObject& /*other*/) {}
     virtual void onApplicationPause(bool /*paused*/) {}
+    /// True for scripts a child moves by touch (drag handlers, touch-driven hands): the stuck guard
+    /// counts an active one on an object that can be touched as a way on.
+    virtual bool handlesPointer() const { return false; }
 
     // --- helpers ------------------------------------------------------------------------------
     GameObject& gameObject() const { return *object_; }

@@ -285,6 +285,12 @@ std::size_t TweenSystem::tweensOn(const GameObject* obj) const {
                                                   [obj](const Tween& t) { return !t.dead && t.target == obj; }));
 }
 
+std::size_t TweenSystem::endingTweens() const {
+    return floats_.size() + static_cast<std::size_t>(std::count_if(tweens_.begin(), tweens_.end(), [](const Tween& t) {
+               return !t.dead && t.loops >= 0;
+           }));
+}
+
 void TweenSystem::clear() {
     tweens_.clear();
     floats_.clear();

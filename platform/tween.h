@@ -82,6 +82,8 @@ public:
     /// Phase 7 of the frame: advances every live tween and runs completions.
     void update();
     std::size_t liveTweens() const { return tweens_.size() + floats_.size(); }
+    /// Live tweens that will end (not looping for ever).
+    std::size_t endingTweens() const;
     /// Tweens whose target is `obj` (tests, probes).
     std::size_t tweensOn(const GameObject* obj) const;
     void clear();
