@@ -1,33 +1,145 @@
 #pragma once
 // The one ad manager of the run. It lives on an object of the first scene, survives every scene
-// load and is reached through `instance`. Scenes make five fire-and-forget calls on it.
+// load and is reached through `instance`. It gathers consent, starts both ad networks, opens the
+// main menu 4 s (real time) later, and keeps two banners, three interstitial slots with the
+// second network as fallback, a rewarded ad and an app-open ad. Scenes make five fire-and-forget
+// calls on it: ShowBanner, HideBanner (or hideBannerInline), ShowCustomBanner, HideCustomBanner
+// and ShowInterstitial.
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/ads/consent.h"
 #include "platform/ads/primary_sdk.h"
+#include "platform/ads/second_sdk.h"
 #include "platform/script.h"
 
 enum class BannerStatus { Show = 0, Hide = 1 };
+enum class AdSizes { Banner = 0, SmartBanner = 1 };
 
-class MobAdsNetwork : public platform::Script {
+class MobAdsNetwork : public platform::Script,
+                      public platform::ads::InitializationListener,
+                      public platform::ads::LoadListener,
+                      public platform::ads::ShowListener {
 public:
     static platform::Ref<MobAdsNetwork> instance;
 
-    BannerStatus statusOfBanner = BannerStatus::Show;
+    // --- fields, in the order the manager has always declared them --------------------------
+    std::shared_ptr<platform::ads::InterstitialAd> interstitial1, interstitial2, interstitial3;
     std::shared_ptr<platform::ads::BannerView> bannerView;
+    std::shared_ptr<platform::ads::BannerView> customBannerView;
+    std::shared_ptr<platform::ads::RewardedAd> rewardedAd;
+    std::shared_ptr<platform::ads::AppOpenAd> appOpenAd;
+    platform::Ref<platform::ads::ConsentController> _consentController;
+    std::string PackageName = "";
+    bool TestMode = false;
+    std::string OrbiIdAndroid;
+    std::string _gameId;
+    std::string RewardedPlacementId = "Rewarded_Android";
+    std::string InterstitialPlacementId = "Interstitial_Android";
+    AdSizes _bannerType = AdSizes::Banner;
+    platform::ads::AdPosition _bannerPosition = platform::ads::AdPosition::Top;
+    BannerStatus statusOfBanner = BannerStatus::Show;
+    std::string Admob_Banner = "ca-app-pub-3940256099942544/6300978111";
+    platform::ads::AdPosition _customBannerPosition = platform::ads::AdPosition::Top;
+    BannerStatus statusOfCustomBanner = BannerStatus::Show;
+    std::string Admob_Custom_Banner = "ca-app-pub-3940256099942544/6300978111";
+    std::string Admob_Interstitial1 = "ca-app-pub-3940256099942544/1033173712";
+    std::string Admob_Interstitial2 = "ca-app-pub-3940256099942544/1033173712";
+    std::string Admob_Interstitial3 = "ca-app-pub-3940256099942544/1033173712";
+    std::string Admob_Rewarded = "ca-app-pub-3940256099942544/5224354917";
+    bool AppOpenRequired = false;
+    std::string AdmobAppOpen = "ca-app-pub-3940256099942544/3419835294";
+    bool isAdRunning = false;
+    bool isAdClosed = false;
+    bool isAppOpenRunning = false;
+    bool isAdLoad = false;
+    platform::Ref<platform::GameObject> AdPanal;
+    bool isRewardedAdLoaded = false;
+    std::function<void()> successAction, failAction;
 
+    // --- engine callbacks -------------------------------------------------------------------
     void awake() override;
     void start() override;
+    void onApplicationPause(bool paused) override;
 
-    // The calls scenes make; each returns at once.
+    // --- start-up ---------------------------------------------------------------------------
+    void InitializeAds();
+    void InitComplete(const platform::ads::InitializationStatus& status);
+    void OnInitializationComplete() override;
+    void OnInitializationFailed(platform::ads::InitializationError error, const std::string& message) override;
+
+    // --- banners ----------------------------------------------------------------------------
     void ShowBanner();
     void HideBanner();
+    void RemoveBanner();
     void ShowCustomBanner();
     void HideCustomBanner();
+    void RequestCustomBanner();
+
+    // --- interstitials ----------------------------------------------------------------------
+    void CheckinterstitialStatus(const std::shared_ptr<platform::ads::InterstitialAd>& ad);
     void ShowInterstitial();
+    void LoadOrbiInterstitial();
+    void ShowOrbiInterstitial();
+    void OnOrbiAdsAdLoaded(const std::string& placementId) override;
+    void OnOrbiAdsFailedToLoad(const std::string& placementId, platform::ads::LoadError error,
+                               const std::string& message) override;
+    void OnOrbiAdsShowStart(const std::string& placementId) override;
+    void OnOrbiAdsShowClick(const std::string& placementId) override;
+    void OnOrbiAdsShowFailure(const std::string& placementId, platform::ads::ShowError error,
+                              const std::string& message) override;
+    void OnOrbiAdsShowComplete(const std::string& placementId,
+                               platform::ads::ShowCompletionState completionState) override;
+
+    // --- rewarded and app-open ads ----------------------------------------------------------
+    void CreateAndLoadRewardedAd();
+    void CheckRewardAdStatus(const std::shared_ptr<platform::ads::RewardedAd>& ad);
+    void ShowRewardedAd(std::function<void()> success, std::function<void()> fail);
+    void ShowRewardedAd();
+    void ShowOrbiRewarded();
+    void LoadOrbiRewarded();
+    void LoadAppOpenAd();
+    void ShowAppOpenAd();
+    void RateUs();
+
+    /// Reached as a delayed call by name, 2 s after ShowInterstitial switched the panel on.
+    void DelayForAd();
 
 private:
+    void InitializeConsentBasedAds();
+    void InitializePelmoConsent();
+    void ConsentGathered(const std::optional<std::string>& error);
     platform::Routine LoadMainMenu();
+    platform::Routine LoadSceneWithoutAds();
+    void startMainMenuRoutine(bool withAds);
+
+    void RequestBanner();
+    void BannerAdLoaded();
+    void CustomBannerAdLoaded();
+
+    void RequestInterstitial1();
+    void RequestInterstitial2();
+    void RequestInterstitial3();
+    void requestSlot(int slot);
+    void slotClosed(int slot);
+    std::shared_ptr<platform::ads::InterstitialAd>& slotAd(int slot);
+    bool slotReady(int slot);
+
+    void RegisterEventHandlers(const std::shared_ptr<platform::ads::AppOpenAd>& ad);
+    void setPanel(bool on);
+    std::shared_ptr<MobAdsNetwork> self();
+    /// Wraps a callback so that it does nothing once this manager is gone.
+    template <class F>
+    auto whileAlive(F f) {
+        return [w = weak_from_this(), f](auto&&... args) {
+            if (!w.expired()) f(std::forward<decltype(args)>(args)...);
+        };
+    }
+
+    bool adsInitialized_ = false;    // InitializeAds has run
+    bool mainMenuScheduled_ = false;  // LoadMainMenu or LoadSceneWithoutAds is on its way
 };
 
 /// What the stage chooser, the making scene and the rainbow stage do at their start to hide the

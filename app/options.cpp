@@ -36,7 +36,7 @@ Options parseOptions(int argc, char** argv) {
         else if (a == "--prefs") { o.prefsFile = value(); o.prefsGiven = true; }
         else if (a == "--fps") o.fps = number(a, value(), 1, 1000);
         else if (a == "--seed") o.seed = static_cast<unsigned long long>(number(a, value(), 0, 1e15));
-        else if (a == "--seconds") o.seconds = number(a, value(), 0, 1e7);
+        else if (a == "--seconds") { o.seconds = number(a, value(), 0, 1e7); o.secondsGiven = true; }
         else if (a == "--screenshot") o.screenshotDir = value();
         else if (a == "--stats") o.stats = true;
         else if (a == "--autoplay") {

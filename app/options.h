@@ -12,6 +12,7 @@ struct Options {
     double fps = 60;
     unsigned long long seed = 1;
     double seconds = 10;  ///< headless without a play script: how long to run
+    bool secondsGiven = false;  ///< the window closes after `seconds` only when asked to
     std::string screenshotDir;
     bool stats = false;
     std::string autoplay;  ///< rainbow | pink | blue | all

@@ -1,8 +1,11 @@
 #include "app/play_script.h"
 
 #include <cmath>
+#include <coroutine>
+#include <exception>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "platform/script_registry.h"
 
@@ -255,15 +258,41 @@ std::string probeLine(Engine&, GameObject& o) {
 
 // --- the player ----------------------------------------------------------------------------------
 
-void PlayScriptPlayer::frame() {
-    session_.step();
-    if (afterFrame) afterFrame();
-}
+// The script runs as a coroutine: `co_yield` marks each place where it needs one frame, so the
+// same code serves the blocking run() and a window loop that steps frames at its own pace.
+struct PlayScriptPlayer::Steps {
+    struct promise_type {
+        std::exception_ptr error;
+        Steps get_return_object() { return Steps{std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        std::suspend_always yield_value(int) noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { error = std::current_exception(); }
+    };
+    explicit Steps(std::coroutine_handle<promise_type> h) : handle(h) {}
+    Steps(Steps&& o) noexcept : handle(std::exchange(o.handle, {})) {}
+    Steps(const Steps&) = delete;
+    ~Steps() {
+        if (handle) handle.destroy();
+    }
+    std::coroutine_handle<promise_type> handle;
+};
 
-void PlayScriptPlayer::frames(double s) {
-    long n = std::lround(s * session_.options().fps);
-    for (long i = 0; i < n; ++i) frame();
-}
+namespace {
+/// Keeps an `until` listener registered exactly as long as the wait (also when the script is
+/// dropped halfway).
+struct ListenerGuard {
+    platform::Trace& trace;
+    int id;
+    ~ListenerGuard() { trace.removeListener(id); }
+};
+}  // namespace
+
+PlayScriptPlayer::PlayScriptPlayer(Session& session) : session_(session) {}
+PlayScriptPlayer::~PlayScriptPlayer() = default;
+
+long PlayScriptPlayer::frameCount(double s) const { return std::lround(s * session_.options().fps); }
 
 Vec2 PlayScriptPlayer::point(const PlayCommand& c, const std::string& target) {
     auto p = resolveTarget(session_.engine(), target);
@@ -271,103 +300,152 @@ Vec2 PlayScriptPlayer::point(const PlayCommand& c, const std::string& target) {
     return *p;
 }
 
-void PlayScriptPlayer::execute(const PlayCommand& c) {
+PlayScriptPlayer::Steps PlayScriptPlayer::script() {
     Engine& e = session_.engine();
     platform::Input& in = e.input();
-    auto glide = [&](int finger, Vec2 from, Vec2 to, double s) {
-        long n = std::max(1L, std::lround(s * session_.options().fps));
-        for (long i = 1; i <= n; ++i) {
-            float t = static_cast<float>(i) / static_cast<float>(n);
-            in.setRawTouch(finger, {platform::lerp(from.x, to.x, t), platform::lerp(from.y, to.y, t)}, true);
-            frame();
+    for (const PlayCommand& c : commands_) {
+        if (e.device().quitRequested()) break;
+        switch (c.verb) {
+            case Verb::Wait:
+                for (long i = 0, n = frameCount(c.seconds); i < n; ++i) co_yield 0;
+                break;
+            case Verb::Tap:
+                pointer_ = point(c, c.target);
+                in.setRawTouch(0, pointer_, true);
+                co_yield 0;
+                in.setRawTouch(0, pointer_, false);
+                co_yield 0;
+                break;
+            case Verb::Press:
+                pointer_ = point(c, c.target);
+                in.setRawTouch(0, pointer_, true);
+                co_yield 0;
+                break;
+            case Verb::Move:
+            case Verb::Drag: {
+                if (c.verb == Verb::Drag) {
+                    pointer_ = point(c, c.target);
+                    in.setRawTouch(0, pointer_, true);
+                    co_yield 0;
+                }
+                Vec2 from = pointer_, to = point(c, c.verb == Verb::Drag ? c.target2 : c.target);
+                long n = std::max(1L, frameCount(c.hasSeconds ? c.seconds : 0));
+                for (long i = 1; i <= n; ++i) {
+                    float t = static_cast<float>(i) / static_cast<float>(n);
+                    in.setRawTouch(0, {platform::lerp(from.x, to.x, t), platform::lerp(from.y, to.y, t)}, true);
+                    co_yield 0;
+                }
+                pointer_ = to;
+                if (c.verb == Verb::Drag) {
+                    in.setRawTouch(0, pointer_, false);
+                    co_yield 0;
+                }
+                break;
+            }
+            case Verb::Release:
+                in.setRawTouch(0, pointer_, false);
+                co_yield 0;
+                break;
+            case Verb::Hold:
+                pointer_ = point(c, c.target);
+                in.setRawTouch(0, pointer_, true);
+                co_yield 0;
+                for (long i = 0, n = frameCount(c.seconds); i < n; ++i) co_yield 0;
+                in.setRawTouch(0, pointer_, false);
+                co_yield 0;
+                break;
+            case Verb::Touch: {
+                Vec2 to = point(c, c.target);
+                if (c.text == "down") {
+                    in.setRawTouch(c.finger, to, true);
+                    co_yield 0;
+                } else if (c.text == "up") {
+                    in.setRawTouch(c.finger, to, false);
+                    co_yield 0;
+                } else {
+                    Vec2 from = lastTouch_[c.finger];
+                    long n = std::max(1L, frameCount(c.hasSeconds ? c.seconds : 0));
+                    for (long i = 1; i <= n; ++i) {
+                        float t = static_cast<float>(i) / static_cast<float>(n);
+                        in.setRawTouch(c.finger, {platform::lerp(from.x, to.x, t), platform::lerp(from.y, to.y, t)}, true);
+                        co_yield 0;
+                    }
+                }
+                lastTouch_[c.finger] = to;
+                if (c.finger == 0) pointer_ = to;
+                break;
+            }
+            case Verb::Key:
+                if (c.text == "down") {
+                    in.setBackKey(true);
+                    co_yield 0;
+                } else if (c.text == "up") {
+                    in.setBackKey(false);
+                    co_yield 0;
+                } else {
+                    in.setBackKey(true);
+                    co_yield 0;
+                    in.setBackKey(false);
+                    co_yield 0;
+                }
+                break;
+            case Verb::Pause:
+                e.queueFocus(true);
+                co_yield 0;
+                break;
+            case Verb::Resume:
+                e.queueFocus(false);
+                co_yield 0;
+                break;
+            case Verb::Network:
+                e.device().setNetworkReachable(c.flag);
+                co_yield 0;
+                break;
+            case Verb::Probe: {
+                GameObject* o = findTarget(e, c.target);
+                if (!o) throw PlayError(c.line, "no active object matches '" + c.target + "'");
+                e.trace().write("probe", probeLine(e, *o));
+                break;
+            }
+            case Verb::Until: {
+                bool seen = false;
+                ListenerGuard guard{e.trace(), e.trace().addListener([&seen, &c](const std::string& line) {
+                                        if (line.find(c.text) != std::string::npos) seen = true;
+                                    })};
+                double deadline = e.time().realTime() + c.seconds;
+                while (!seen && e.time().realTime() < deadline - 1e-9 && !e.device().quitRequested()) co_yield 0;
+                if (!seen) throw PlayError(c.line, "\"" + c.text + "\" did not appear within " + std::to_string(c.seconds) + " s");
+                break;
+            }
         }
-    };
-    switch (c.verb) {
-        case Verb::Wait: frames(c.seconds); break;
-        case Verb::Tap:
-            pointer_ = point(c, c.target);
-            in.setRawTouch(0, pointer_, true);
-            frame();
-            in.setRawTouch(0, pointer_, false);
-            frame();
-            break;
-        case Verb::Press:
-            pointer_ = point(c, c.target);
-            in.setRawTouch(0, pointer_, true);
-            frame();
-            break;
-        case Verb::Move: {
-            Vec2 to = point(c, c.target);
-            glide(0, pointer_, to, c.hasSeconds ? c.seconds : 0);
-            pointer_ = to;
-            break;
-        }
-        case Verb::Release:
-            in.setRawTouch(0, pointer_, false);
-            frame();
-            break;
-        case Verb::Drag: {
-            pointer_ = point(c, c.target);
-            in.setRawTouch(0, pointer_, true);
-            frame();
-            Vec2 to = point(c, c.target2);
-            glide(0, pointer_, to, c.seconds);
-            pointer_ = to;
-            in.setRawTouch(0, pointer_, false);
-            frame();
-            break;
-        }
-        case Verb::Hold:
-            pointer_ = point(c, c.target);
-            in.setRawTouch(0, pointer_, true);
-            frame();
-            frames(c.seconds);
-            in.setRawTouch(0, pointer_, false);
-            frame();
-            break;
-        case Verb::Touch: {
-            Vec2 to = point(c, c.target);
-            if (c.text == "down") { in.setRawTouch(c.finger, to, true); frame(); }
-            else if (c.text == "up") { in.setRawTouch(c.finger, to, false); frame(); }
-            else glide(c.finger, lastTouch_[c.finger], to, c.hasSeconds ? c.seconds : 0);
-            lastTouch_[c.finger] = to;
-            if (c.finger == 0) pointer_ = to;
-            break;
-        }
-        case Verb::Key:
-            if (c.text == "down") { in.setBackKey(true); frame(); }
-            else if (c.text == "up") { in.setBackKey(false); frame(); }
-            else { in.setBackKey(true); frame(); in.setBackKey(false); frame(); }
-            break;
-        case Verb::Pause: e.queueFocus(true); frame(); break;
-        case Verb::Resume: e.queueFocus(false); frame(); break;
-        case Verb::Network: e.device().setNetworkReachable(c.flag); frame(); break;
-        case Verb::Probe: {
-            GameObject* o = findTarget(e, c.target);
-            if (!o) throw PlayError(c.line, "no active object matches '" + c.target + "'");
-            e.trace().write("probe", probeLine(e, *o));
-            break;
-        }
-        case Verb::Until: {
-            bool seen = false;
-            int id = e.trace().addListener([&](const std::string& line) {
-                if (line.find(c.text) != std::string::npos) seen = true;
-            });
-            double deadline = e.time().realTime() + c.seconds;
-            while (!seen && e.time().realTime() < deadline - 1e-9 && !e.device().quitRequested()) frame();
-            e.trace().removeListener(id);
-            if (!seen) throw PlayError(c.line, "\"" + c.text + "\" did not appear within " + std::to_string(c.seconds) + " s");
-            break;
-        }
+        if (afterCommand) afterCommand(c);
     }
 }
 
+void PlayScriptPlayer::begin(std::vector<PlayCommand> commands) {
+    steps_.reset();  // a script still running is dropped before its commands go
+    commands_ = std::move(commands);
+    steps_ = std::make_unique<Steps>(script());
+}
+
+bool PlayScriptPlayer::advance() {
+    if (!steps_ || steps_->handle.done()) return false;
+    steps_->handle.resume();
+    if (!steps_->handle.done()) return true;
+    if (std::exception_ptr error = std::exchange(steps_->handle.promise().error, nullptr)) std::rethrow_exception(error);
+    return false;
+}
+
+bool PlayScriptPlayer::finished() const { return !steps_ || steps_->handle.done(); }
+
+void PlayScriptPlayer::stepFrame() {
+    session_.step();
+    if (afterFrame) afterFrame();
+}
+
 void PlayScriptPlayer::run(const std::vector<PlayCommand>& commands) {
-    for (const PlayCommand& c : commands) {
-        if (session_.engine().device().quitRequested()) break;
-        execute(c);
-        if (afterCommand) afterCommand(c);
-    }
+    begin(commands);
+    while (advance()) stepFrame();
 }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 // Play scripts: one command a line, `#` starts a comment (see docs/play-scripts.md). The parser
 // checks every line before anything runs; the player drives a Session frame by frame.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -42,20 +43,37 @@ std::string probeLine(platform::Engine& e, platform::GameObject& o);
 
 class PlayScriptPlayer {
 public:
-    explicit PlayScriptPlayer(Session& session) : session_(session) {}
+    explicit PlayScriptPlayer(Session& session);
+    ~PlayScriptPlayer();
+    PlayScriptPlayer(const PlayScriptPlayer&) = delete;
+    PlayScriptPlayer& operator=(const PlayScriptPlayer&) = delete;
+
     /// Runs every command; throws PlayError (with the script's line) when one fails.
     void run(const std::vector<PlayCommand>& commands);
+
+    /// Step by step, for a loop that owns the frames (the desktop window): begin(), then
+    /// `while (advance()) { stepFrame(); ... }`. advance() runs the script up to the point where
+    /// it needs the next frame and returns true, or returns false once the script is done;
+    /// it throws PlayError when a command fails. run() is exactly this loop.
+    void begin(std::vector<PlayCommand> commands);
+    bool advance();
+    /// One frame of the session, then afterFrame.
+    void stepFrame();
+    bool finished() const;
+
     /// Called after every command (the end-to-end tests' stuck guard hooks in here).
     std::function<void(const PlayCommand&)> afterCommand;
     /// Called after every frame.
     std::function<void()> afterFrame;
 
 private:
-    void frame();
-    void frames(double seconds);
+    struct Steps;  // the running script: a coroutine that suspends wherever it needs a frame
+    Steps script();
+    long frameCount(double seconds) const;
     platform::Vec2 point(const PlayCommand& c, const std::string& target);
-    void execute(const PlayCommand& c);
     Session& session_;
+    std::vector<PlayCommand> commands_;
+    std::unique_ptr<Steps> steps_;
     platform::Vec2 pointer_{};
     platform::Vec2 lastTouch_[10]{};
 };

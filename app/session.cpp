@@ -37,7 +37,12 @@ void Session::start(const std::string& scene) {
     engine_->loadSceneNow(first);
 }
 
-void Session::step() { engine_->frame(frameSeconds()); }
+void Session::step() {
+    // The virtual clock stands still while HTTP requests are in flight (each up to its own
+    // timeout), so what a trace shows never depends on how fast the network answered.
+    engine_->http().waitForInFlight();
+    engine_->frame(frameSeconds());
+}
 
 void Session::run(double seconds) {
     long frames = std::lround(seconds * options_.fps);

@@ -11,8 +11,8 @@ PLATFORM_SCRIPT(BgSoundController, t) {}
 
 void BgSoundController::awake() {
     if (instance && instance.get() != this) {
-        // Stop this copy's music before it is gone at the end of the frame.
-        if (auto* src = gameObject().audioSource()) src->stop();
+        // A later copy (the first scene loaded again): the music of the first holder plays on,
+        // and this copy's source never starts, since it is gone at the end of the frame.
         gameObject().destroy();
         return;
     }

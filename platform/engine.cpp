@@ -51,6 +51,13 @@ void Engine::loadScene(int buildIndex) {
     pendingScene_ = buildList_[static_cast<std::size_t>(buildIndex)];
 }
 
+/// The object or one of its parents destroyed itself on awake: its sound must not start.
+static bool doomed(const GameObject* o) {
+    for (; o; o = o->parent())
+        if (o->destroyPending()) return true;
+    return false;
+}
+
 void Engine::loadSceneNow(const std::string& name) {
     std::unique_ptr<Scene> next = loadSceneFile(*this, name);
     for (std::size_t i = 0; i < buildList_.size(); ++i)
@@ -66,8 +73,9 @@ void Engine::loadSceneNow(const std::string& name) {
     // Awake and on-enable run once the whole tree exists, in hierarchy order.
     auto roots = active_->roots();
     for (auto& r : roots) r->refreshHierarchyState(true);
+    // An object that destroyed itself on awake (a later copy of a surviving one) stays silent.
     for (GameObject* o : active_->playOnAwake)
-        if (o->activeInHierarchy() && o->audioSource()) o->audioSource()->play();
+        if (o->activeInHierarchy() && !doomed(o) && o->audioSource()) o->audioSource()->play();
     active_->playOnAwake.clear();
 }
 
@@ -120,6 +128,8 @@ GameObject* Engine::findActiveObject(const std::string& name) const {
     });
     return hit;
 }
+
+GameObject* Engine::colliderAt(Vec2 world) const { return physics_.pointQuery(world, colliderObjects()); }
 
 Camera* Engine::mainCamera(GameObject** owner) const {
     GameObject* cam = active_ ? active_->mainCamera() : nullptr;
@@ -223,6 +233,7 @@ void Engine::frame(double realDt) {
         updateScripts();
     }
     {  // 6. delayed calls and timed routines that are due
+        http_.poll();  // finished requests queue their routines, which run just below
         scheduler_.runDue();
     }
     {  // 7. tweens advance; completion actions run
@@ -287,7 +298,8 @@ GameObject* Engine::uiHit(Vec2 screen) {
     GameObject* hit = nullptr;
     auto visit = [&](GameObject& o) {
         if (!o.activeInHierarchy() || !o.uiRect()) return true;
-        bool target = (o.image() && o.image()->raycastTarget) || o.button() || o.pointerDownTrigger();
+        bool target = (o.image() && o.image()->enabled && o.image()->raycastTarget) ||
+                      (o.button() && o.button()->enabled) || o.pointerDownTrigger();
         if (target && uiScreenRect(o).contains(screen)) hit = &o;
         return true;
     };
@@ -333,8 +345,8 @@ void Engine::dispatchPointer() {
     if (input_.pointerUpThisFrame()) {
         GameObject* pressed = pressedUi_.get();
         pressedUi_.reset();
-        if (pressed && pressed->activeInHierarchy() && pressed->button() && pressed->button()->interactable &&
-            uiHit(screen) == pressed)
+        if (pressed && pressed->activeInHierarchy() && pressed->button() && pressed->button()->enabled &&
+            pressed->button()->interactable && uiHit(screen) == pressed)
             pressed->button()->click();
     }
 }

@@ -12,6 +12,7 @@
 #include "platform/assets.h"
 #include "platform/audio.h"
 #include "platform/device.h"
+#include "platform/http.h"
 #include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/rate_popup.h"
@@ -49,6 +50,7 @@ public:
     Device& device() { return device_; }
     Trace& trace() { return trace_; }
     RatePopup& ratePopup() { return ratePopup_; }
+    Http& http() { return http_; }
     AudioOutput& audio() { return *audio_; }
     void setAudioOutput(std::shared_ptr<AudioOutput> out) { audio_ = std::move(out); }
     const EngineConfig& config() const { return config_; }
@@ -93,6 +95,9 @@ public:
     /// Visits the objects of the loaded scenes (active first, then persistent).
     bool forEachObject(const std::function<bool(GameObject&)>& visit) const;
     GameObject* findActiveObject(const std::string& name) const;
+    /// Topmost active collider of the loaded scenes at a world point (a ray cast of zero length),
+    /// or nullptr.
+    GameObject* colliderAt(Vec2 world) const;
     Camera* mainCamera(GameObject** owner = nullptr) const;
 
     // --- coordinates --------------------------------------------------------------------------
@@ -140,6 +145,7 @@ private:
     Device device_;
     Trace trace_;
     RatePopup ratePopup_;
+    Http http_{scheduler_, device_, trace_};
     std::shared_ptr<AudioOutput> audio_;
     std::unordered_map<const void*, std::shared_ptr<void>> globals_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;

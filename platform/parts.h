@@ -61,6 +61,7 @@ struct UiImage {
     float fillAmount = 1;
     bool raycastTarget = true;
     bool preserveAspect = false;
+    bool enabled = true;  ///< a disabled image is neither drawn nor hit by the pointer
 };
 
 /// A named operation on a script, bound from scene data or code (button clicks, triggers).
@@ -78,6 +79,7 @@ struct Button {
     std::vector<OperationBinding> onClick;
     std::vector<std::function<void()>> listeners;  ///< added by code
     bool attention = false;  ///< the gentle pulse that draws a child's eye
+    bool enabled = true;     ///< a disabled button takes no pointer and never clicks
     GameObject* owner = nullptr;
     void setInteractable(bool value);
     void setAttention(bool on) { attention = on; }

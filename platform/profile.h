@@ -1,7 +1,9 @@
 #pragma once
 // The device profile: what the simulated device, network and ad services do. JSON, every key
 // optional; docs/profile.md lists the keys and their defaults.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/math.h"
 
@@ -12,26 +14,39 @@ struct ConsentProfile {
     std::string update = "ok";        ///< ok | error
     bool required = true;
     std::string formResult = "obtained";  ///< obtained | error
-    double delay = 1.0;
+    double delay = 1.0;               ///< seconds the consent update takes
+    double formDelay = 2.0;           ///< seconds the form stays up before it is answered (headless)
 };
 
 struct PrimaryAdsProfile {
-    std::string init = "ok";
+    std::string init = "ok";          ///< ok | fail (every load then fails)
+    double initDelay = 0.3;
     bool fill = true;
+    std::vector<std::string> noFill;  ///< ad units that never fill, whatever `fill` says
     double loadDelay = 0.5;
     bool canShow = true;
     bool openFails = false;
-    double closeAfter = 3.0;
+    double closeAfter = 3.0;          ///< seconds a full-screen ad stays up (headless)
+    double bannerRefresh = 0;         ///< seconds between a banner's reloads; 0: loads once
+    bool earnReward = true;           ///< a rewarded ad pays its reward before it closes
+    bool click = false;               ///< the player taps every full-screen ad once
+    std::int64_t paidValue = 1500;    ///< what each shown ad earns, in micros of paidCurrency
+    std::string paidCurrency = "USD";
+    std::vector<std::string> raises;  ///< calls that raise: bannerDestroy, interstitialShow, rewardedShow
 };
 
 struct SecondAdsProfile {
     bool supported = true;
     std::string init = "ok";  ///< ok | fail
+    double initDelay = 0.5;
     bool fill = true;
+    std::vector<std::string> noFill;  ///< placements that never fill
     double loadDelay = 0.5;
     bool showFails = false;
     std::string completion = "completed";  ///< completed | skipped
     double closeAfter = 3.0;
+    bool click = false;
+    std::vector<std::string> raises;  ///< calls that raise: show
 };
 
 struct DeviceProfile {
@@ -45,6 +60,8 @@ struct DeviceProfile {
     SecondAdsProfile secondAds;
     std::string feedUrl;
     std::string rateAnswer = "later";  ///< later | rate | wait (stay open)
+    /// Web page of an app in the store: desktops open it, followed by the id, for "market://details?id=".
+    std::string storeWebPage = "https://play.google.com/store/apps/details?id=";
 
     /// Parses profile JSON; throws std::runtime_error naming the key that is wrong.
     static DeviceProfile parse(const std::string& text, const std::string& file);

@@ -15,6 +15,13 @@ using json = nlohmann::json;
 
 namespace {
 
+/// The object or one of its parents destroyed itself on awake: its sound must not start.
+bool doomed(const GameObject* o) {
+    for (; o; o = o->parent())
+        if (o->destroyPending()) return true;
+    return false;
+}
+
 /// One script field or binding to resolve once every object exists.
 struct PendingField {
     std::shared_ptr<Script> script;
@@ -41,7 +48,7 @@ public:
     static json readJson(const std::string& path, const std::string& text) {
         try {
             return json::parse(text);
-        } catch (const json::parse_error& e) {
+        } catch (const json::exception& e) {  // also a number too large for a double
             throw SceneError(path + ": not valid JSON: " + e.what());
         }
     }
@@ -453,7 +460,7 @@ public:
 
     void startPlayOnAwake() {
         for (GameObject* o : playOnAwake_)
-            if (o->activeSelf() && o->audioSource()) o->audioSource()->play();
+            if (o->activeSelf() && !doomed(o) && o->audioSource()) o->audioSource()->play();
     }
     std::vector<GameObject*> takePlayOnAwake() { return std::move(playOnAwake_); }
 

@@ -191,6 +191,11 @@ bool TweenSystem::step(Tween& t, double now) {
     if (t.hasOwner && t.owner.expired()) return true;
     double elapsed = now - t.start;
     if (elapsed < 0) elapsed = 0;
+    // A step that starts at this very moment has nothing to add: its start value was read before
+    // the older steps on the same property advanced this frame, and writing it would undo them.
+    // Without this, a property that gets a new step every frame (a drag starting a chain on each
+    // drag frame) would never move.
+    if (elapsed <= 0 && t.seconds > 0) return false;
     bool finished = false;
     int loop = 0;
     float u;

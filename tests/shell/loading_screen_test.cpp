@@ -18,6 +18,8 @@ protected:
     static app::SessionOptions quiet() {
         app::SessionOptions o;
         o.echoLogs = false;
+        // Consent already given: the ad manager opens the menu 4 s after launch, with no form.
+        o.profile.consent.stored = "obtained";
         return o;
     }
     app::Session session;

@@ -1,0 +1,283 @@
+#ifdef SLIME_HAVE_SDL
+#include "app/desktop.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/play_script.h"
+#include "app/runner.h"
+#include "app/session.h"
+#include "platform/sdl/desktop_backend.h"
+#include "platform/sdl/image_io.h"
+
+namespace app {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// Start-up is measured from here: static initialisation is the first thing the process does.
+const Clock::time_point g_processStart = Clock::now();
+
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+class FrameStats {
+public:
+    void frameDone(Clock::time_point begin, Clock::time_point end) {
+        if (first_ < 0) first_ = seconds(end - g_processStart) * 1000;
+        work_.push_back(static_cast<float>(seconds(end - begin) * 1000));
+    }
+    void print(std::FILE* out, const char* renderer, platform::sdl::ViewMapping view) const {
+        if (work_.empty()) {
+            std::fprintf(out, "slime: no frames drawn\n");
+            return;
+        }
+        std::vector<float> sorted = work_;
+        std::sort(sorted.begin(), sorted.end());
+        auto pct = [&](double p) { return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(p * (sorted.size() - 1) + 0.5))]; };
+        Rect v = view.viewRect();
+        std::fprintf(out, "slime: %zu frames drawn; frame time p50 %.2f ms, p99 %.2f ms, max %.2f ms (%s renderer, view %.0fx%.0f); first frame %.0f ms after start\n",
+                     work_.size(), pct(0.5), pct(0.99), sorted.back(), renderer, v.max.x - v.min.x, v.max.y - v.min.y, first_);
+    }
+
+private:
+    using Rect = platform::Rect;
+    std::vector<float> work_;
+    double first_ = -1;
+};
+
+/// One PNG per scene visit, taken once the scene has run for a second.
+class Screenshots {
+public:
+    explicit Screenshots(std::string dir) : dir_(std::move(dir)) {
+        if (dir_.empty()) return;
+        std::error_code ec;
+        std::filesystem::create_directories(dir_, ec);
+        if (ec) std::fprintf(stderr, "slime: cannot make the screenshot folder %s: %s\n", dir_.c_str(), ec.message().c_str());
+    }
+    void afterDraw(platform::Engine& e, platform::sdl::DesktopBackend& b) {
+        if (dir_.empty()) return;
+        platform::Scene* s = e.activeScene();
+        if (s != scene_) {
+            scene_ = s;
+            start_ = e.time().realTime();
+            taken_ = false;
+        }
+        if (!s || taken_ || e.time().realTime() - start_ < 1.0 - 1e-6) return;
+        taken_ = true;
+        char name[32];
+        std::snprintf(name, sizeof name, "%02d-", ++count_);
+        std::string path = (std::filesystem::path(dir_) / (name + s->name() + ".png")).string();
+        if (platform::sdl::writePng(path, b.capture())) std::fprintf(stderr, "slime: screenshot %s\n", path.c_str());
+        else std::fprintf(stderr, "slime: could not write the screenshot %s\n", path.c_str());
+    }
+    /// A new game starts in the same window.
+    void newGame() { scene_ = nullptr; }
+
+private:
+    std::string dir_;
+    platform::Scene* scene_ = nullptr;
+    double start_ = 0;
+    bool taken_ = true;
+    int count_ = 0;
+};
+
+struct Loop {
+    const Options& options;
+    platform::sdl::DesktopBackend& backend;
+    FrameStats& stats;
+    Screenshots& shots;
+
+    /// Draws, takes a due screenshot, shows the frame, and waits out the rest of the frame when
+    /// the renderer does not wait for the display itself.
+    void show(platform::Engine& e, Clock::time_point begin) {
+        backend.draw();
+        shots.afterDraw(e, backend);
+        backend.present();
+        Clock::time_point end = Clock::now();
+        stats.frameDone(begin, end);
+        // Pace by the clock unless presenting really waits for the display: some drivers say
+        // they do and then return at once, so keep checking.
+        const double frame = 1.0 / options.fps;
+        if (trustVsync && backend.presentWaitsForVsync() && lastEnd != Clock::time_point{}) {
+            fastFrames = seconds(end - lastEnd) < frame * 0.5 ? fastFrames + 1 : 0;
+            if (fastFrames > 30) trustVsync = false;
+        }
+        lastEnd = end;
+        if (!trustVsync || !backend.presentWaitsForVsync()) {
+            auto due = begin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frame));
+            if (due > end) std::this_thread::sleep_until(due);
+            lastEnd = std::max(end, due);
+        }
+    }
+    bool trustVsync = true;
+    int fastFrames = 0;
+    Clock::time_point lastEnd{};
+
+    /// Live play: real time, until the window closes, the game quits, or --seconds pass.
+    void live(Session& s) {
+        platform::Engine& e = s.engine();
+        double limit = options.secondsGiven ? options.seconds : std::numeric_limits<double>::infinity();
+        Clock::time_point prev = Clock::now();
+        while (backend.pollEvents()) {
+            Clock::time_point begin = Clock::now();
+            // A stall (window dragged, machine busy) must not make the game jump ahead.
+            double dt = std::min(seconds(begin - prev), 0.1);
+            prev = begin;
+            e.frame(dt);
+            if (e.device().quitRequested()) break;
+            show(e, begin);
+            if (e.time().realTime() >= limit) break;
+        }
+    }
+
+    /// A play script: game frames of 1/fps seconds, `speed` times as many per real second.
+    /// Returns false when the window was closed first.
+    bool scripted(Session& s, PlayScriptPlayer& player, const std::vector<PlayCommand>& commands) {
+        platform::Engine& e = s.engine();
+        player.begin(commands);
+        bool more = player.advance();
+        double owed = 1;  // the first frame comes at once
+        const double perSecond = options.fps * options.speed;
+        const double cap = std::max(2.0, std::ceil(options.speed * 3));
+        Clock::time_point prev = Clock::now();
+        while (more) {
+            if (!backend.pollEvents()) return false;
+            Clock::time_point begin = Clock::now();
+            owed = std::min(owed + seconds(begin - prev) * perSecond, cap);
+            prev = begin;
+            while (owed >= 1 && more) {
+                player.stepFrame();
+                owed -= 1;
+                more = player.advance() && !e.device().quitRequested();
+            }
+            show(e, begin);
+        }
+        return true;
+    }
+};
+
+/// Keeps the window wired to one game for as long as that game lives.
+class Attached {
+public:
+    Attached(platform::sdl::DesktopBackend& b, platform::Engine& e) : b_(b) { b_.attach(e); }
+    ~Attached() { b_.detach(); }
+    Attached(const Attached&) = delete;
+    Attached& operator=(const Attached&) = delete;
+
+private:
+    platform::sdl::DesktopBackend& b_;
+};
+
+std::FILE* openTrace(const Options& o) {
+    if (o.traceFile.empty()) return nullptr;
+    if (o.traceFile == "-") return stdout;
+    return std::fopen(o.traceFile.c_str(), "w");
+}
+
+}  // namespace
+
+int runDesktop(const Options& o) {
+    // Scripts first: a bad line is reported before any window opens.
+    std::vector<std::pair<std::string, std::vector<PlayCommand>>> scripts;
+    try {
+        if (!o.autoplay.empty()) {
+            std::vector<std::string> styles = o.autoplay == "all" ? std::vector<std::string>{"rainbow", "pink", "blue"}
+                                                                  : std::vector<std::string>{o.autoplay};
+            for (const std::string& style : styles) {
+                std::string path = std::string(SLIME_PLAYS_DIR) + "/" + style + ".play";
+                scripts.emplace_back(path, loadPlayScript(path));
+            }
+        } else if (!o.playFile.empty()) {
+            scripts.emplace_back(o.playFile, loadPlayScript(o.playFile));
+        }
+    } catch (const PlayError& e) {
+        std::fprintf(stderr, "slime: %s:%s\n", scripts.empty() && o.autoplay.empty() ? o.playFile.c_str() : "play script", e.what() + 4);
+        return 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "slime: %s\n", e.what());
+        return 2;
+    }
+    const bool scripted = !scripts.empty();
+
+    SessionOptions so;
+    try {
+        // A play script expects the fresh settings of a first launch, like the headless runner.
+        so = sessionOptions(o, scripted);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "slime: %s\n", e.what());
+        return 2;
+    }
+    so.loadSamples = true;
+    std::FILE* trace = openTrace(o);
+    if (!o.traceFile.empty() && !trace) {
+        std::fprintf(stderr, "slime: cannot write the trace to %s\n", o.traceFile.c_str());
+        return 2;
+    }
+    so.traceSink = trace;
+    so.keepTraceLines = false;
+
+    platform::sdl::BackendOptions bo;
+    bo.scripted = scripted;
+    bo.storeWebPage = so.profile.storeWebPage;
+    std::string why;
+    auto backend = platform::sdl::DesktopBackend::create(bo, &why);
+    if (!backend) {
+        std::fprintf(stderr,
+                     "slime: no display to open a window on (%s); without one run --headless [--play FILE] "
+                     "[--trace FILE|-] [--profile FILE], or set SDL_VIDEODRIVER=offscreen for screenshots\n",
+                     why.c_str());
+        if (trace && trace != stdout) std::fclose(trace);
+        return 3;
+    }
+
+    FrameStats stats;
+    Screenshots shots(o.screenshotDir);
+    Loop loop{o, *backend, stats, shots};
+    int code = 0;
+    std::string current = o.playFile;
+    try {
+        if (!scripted) {
+            Session session(so);
+            Attached wired(*backend, session.engine());
+            session.start();
+            loop.live(session);
+        } else {
+            for (auto& [path, commands] : scripts) {
+                current = path;
+                Session session(so);
+                Attached wired(*backend, session.engine());
+                shots.newGame();
+                session.start();
+                PlayScriptPlayer player(session);
+                bool finished = loop.scripted(session, player, commands);
+                if (!finished) {
+                    std::fprintf(stderr, "slime: the window was closed before %s had run to its end\n", path.c_str());
+                    code = 1;
+                    break;
+                }
+            }
+        }
+    } catch (const PlayError& e) {
+        std::string what = e.what();
+        std::fprintf(stderr, "slime: %s:%d: %s\n", current.c_str(), e.line, what.substr(what.find(": ") + 2).c_str());
+        code = 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "slime: %s\n", e.what());
+        code = 1;
+    }
+    if (o.stats) stats.print(trace == stdout ? stderr : stdout, backend->rendererName(), backend->view());
+    backend.reset();
+    if (trace && trace != stdout) std::fclose(trace);
+    else if (trace) std::fflush(trace);
+    return code;
+}
+
+}  // namespace app
+#endif  // SLIME_HAVE_SDL

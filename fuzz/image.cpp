@@ -1,0 +1,26 @@
+// Downloaded pictures from any bytes: decoded within the size limits, or refused with a reason.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "platform/http.h"
+
+namespace platform::detail {
+bool decodePicture(const std::string& bytes, Image& out, std::string& reason);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string bytes(reinterpret_cast<const char*>(data), size);
+    platform::Image img;
+    std::string reason;
+    if (platform::detail::decodePicture(bytes, img, reason)) {
+        if (!reason.empty()) std::abort();
+        if (img.width <= 0 || img.height <= 0 || img.width > platform::kImageMaxSide || img.height > platform::kImageMaxSide)
+            std::abort();
+        if (img.rgba.size() != static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height) * 4) std::abort();
+    } else if (reason != "bad-image" && reason != "image-too-large") {
+        std::abort();
+    }
+    return 0;
+}

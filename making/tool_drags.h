@@ -1,0 +1,37 @@
+#pragma once
+// The drag handler of the making scene's tools, attached at run time when a tool's turn begins.
+// A pressed tool follows the pointer with the offset it was grabbed at and glides back to its rest
+// place on release. The spoon and the rainbow kneading hand instead circle around their rest place
+// while dragged, and every drag frame advances stirring or kneading. What a tool is comes from the
+// name of its object.
+#include "platform/notification.h"
+#include "platform/script.h"
+
+class MakingSceneScript;
+class RainBOwHandWorlk;
+
+class ToolDrags : public platform::Script {
+public:
+    platform::Vec3 offset{};                   ///< object minus pointer (world) at the press
+    platform::Notification ActionDownEvent;    ///< raised at the end of a handled press
+    platform::Notification ActionMoveEvent;    ///< raised at the end of a handled drag frame
+    platform::Notification ActionUpEvent;      ///< raised at the end of a handled release
+    platform::Ref<MakingSceneScript> makingSceneScript;  ///< found at start; empty outside the making scene
+    platform::Ref<RainBOwHandWorlk> rainBOwHandWork;     ///< found at start; empty outside the decoration scene
+    platform::Vec3 startPosition{};            ///< rest place (world): glide target and circling centre
+    float RotateSpeed = 5;                     ///< circling speed, radians a second
+    float Radius = 1;                          ///< circling radius, world units
+    float _angle = 0;                          ///< circling angle; never reset, so a new drag goes on from it
+
+    void start() override;
+    void onPointerDown() override;
+    void onPointerDrag() override;
+    void onPointerUp() override;
+
+private:
+    platform::Vec3 pointerWorld() const;
+    bool isPourTool() const;
+    bool isSpoon() const;
+    bool isKneadingHand() const;
+    void circlingStep();
+};

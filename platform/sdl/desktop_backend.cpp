@@ -1,0 +1,293 @@
+#include "platform/sdl/desktop_backend.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/ads/overlay.h"
+#include "platform/engine.h"
+
+namespace platform::sdl {
+
+static double nowSeconds() { return static_cast<double>(SDL_GetTicks64()) / 1000.0; }
+
+std::unique_ptr<DesktopBackend> DesktopBackend::create(const BackendOptions& options, std::string* error) {
+    auto fail = [&](const std::string& why) -> std::unique_ptr<DesktopBackend> {
+        if (error) *error = why;
+        return nullptr;
+    };
+    // Touches arrive as finger events; no mouse copies of them.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // The game itself says when the screen must stay awake.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // The software renderer draws into the window's own pixels; routing those through a GL
+    // texture (what SDL does on virtual displays) only costs time.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(SDL_GetError());
+
+    std::unique_ptr<DesktopBackend> b(new DesktopBackend());
+    b->options_ = options;
+    b->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                  options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!b->window_) {
+        std::string why = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return fail(why);
+    }
+    SDL_SetWindowMinimumSize(b->window_, 320, 180);
+
+    const char* video = SDL_GetCurrentVideoDriver();
+    bool virtualDisplay = video && (!std::strcmp(video, "offscreen") || !std::strcmp(video, "dummy"));
+    if (!virtualDisplay) {
+        Uint32 flags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+        b->sdlRenderer_ = SDL_CreateRenderer(b->window_, -1, flags);
+    }
+    if (!b->sdlRenderer_) b->sdlRenderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!b->sdlRenderer_) {
+        std::string why = SDL_GetError();
+        SDL_DestroyWindow(b->window_);
+        b->window_ = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return fail("no renderer: " + why);
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(b->sdlRenderer_, &info);
+    b->rendererName_ = info.name ? info.name : "?";
+    // The software renderer claims vsync but never waits for the display.
+    b->vsyncPresent_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && !(info.flags & SDL_RENDERER_SOFTWARE);
+    b->renderer_ = std::make_unique<Renderer>(b->sdlRenderer_);
+    b->urls_ = std::make_unique<UrlOpener>(options.storeWebPage);
+
+    b->audio_ = std::make_shared<SdlAudio>();
+    if (!b->audio_->available())
+        std::fprintf(stderr, "slime: no audio device (%s); the game plays without sound\n", b->audio_->failure().c_str());
+    SDL_EnableScreenSaver();
+    return b;
+}
+
+DesktopBackend::~DesktopBackend() {
+    detach();
+    renderer_.reset();
+    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    audio_.reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void DesktopBackend::attach(Engine& e) {
+    detach();
+    engine_ = &e;
+    renderer_->releaseSpriteTextures();
+    e.setAudioOutput(audio_);
+    Device& d = e.device();
+    d.onOpenURL = [this](const std::string& url) {
+        std::string why;
+        if (!urls_->open(url, &why)) std::fprintf(stderr, "slime: %s\n", why.c_str());
+    };
+    d.onVibrate = [this] { shakeUntil_ = nowSeconds() + 0.35; };
+    d.onKeepAwake = [](bool on) { on ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); };
+    if (d.keepAwake()) SDL_DisableScreenSaver();
+    // A person answers the rate popup here; a play script keeps the profile's answer.
+    if (!options_.scripted) e.ratePopup().autoAnswer = "";
+    // Full-screen ads and the consent form stay until the person closes them.
+    if (auto* ads = e.service<ads::AdsOverlay>(); ads && !options_.scripted) ads->manualClose = true;
+    personInput = !options_.scripted;
+    overlays_ = Overlays{};
+    overlays_.interactive = !options_.scripted;
+    overlays_.addSource(&adsOverlay);
+    overlays_.addSource(&rateOverlay);
+    foreground_ = true;
+}
+
+void DesktopBackend::detach() {
+    if (!engine_) return;
+    releaseAllTouches();
+    Device& d = engine_->device();
+    d.onOpenURL = nullptr;
+    d.onVibrate = nullptr;
+    d.onKeepAwake = nullptr;
+    audio_->stopEverything();
+    engine_->setAudioOutput(std::make_shared<SilentAudio>());
+    overlays_ = Overlays{};
+    engine_ = nullptr;
+    fingers_.clear();
+    fingerAt_.clear();
+    mouseDown_ = mouseOnOverlay_ = false;
+}
+
+ViewMapping DesktopBackend::view() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
+    Vec2 screen = engine_ ? engine_->device().screenSize() : Vec2{1280, 720};
+    return ViewMapping({static_cast<float>(w), static_cast<float>(h)}, screen);
+}
+
+Vec2 DesktopBackend::windowPixels(float x, float y) const {
+    int ww = 0, wh = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(sdlRenderer_, &pw, &ph);
+    float sx = ww > 0 ? static_cast<float>(pw) / ww : 1, sy = wh > 0 ? static_cast<float>(ph) / wh : 1;
+    return {x * sx, y * sy};
+}
+
+void DesktopBackend::pointer(int finger, Vec2 px, bool down) {
+    if (!engine_) return;
+    Rect v = view().viewRect();
+    // A finger that slides onto a bar stays at the edge of the game view.
+    px = {clampf(px.x, v.min.x, v.max.x - 1), clampf(px.y, v.min.y, v.max.y - 1)};
+    Vec2 screen = view().windowToScreen(px);
+    engine_->input().setRawTouch(finger, screen, down);
+    if (down) fingerAt_[finger] = px;
+    else fingerAt_.erase(finger);
+}
+
+void DesktopBackend::releaseAllTouches() {
+    if (!engine_) return;
+    auto held = fingerAt_;
+    for (auto& [finger, px] : held) pointer(finger, px, false);
+    fingers_.clear();
+    mouseDown_ = false;
+}
+
+void DesktopBackend::setForeground(bool fg) {
+    audio_->setPaused(minimised_);
+    if (fg == foreground_) return;
+    foreground_ = fg;
+    // A play script decides on its own when the app pauses.
+    if (engine_ && !options_.scripted) engine_->queueFocus(!fg);
+}
+
+bool DesktopBackend::pollEvents() {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) handleEvent(ev);
+    return !closed_;
+}
+
+void DesktopBackend::handleEvent(const SDL_Event& ev) {
+    switch (ev.type) {
+        case SDL_QUIT: closed_ = true; break;
+        case SDL_WINDOWEVENT:
+            switch (ev.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN: minimised_ = true; break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_SHOWN: minimised_ = false; break;
+                case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
+                default: return;
+            }
+            setForeground(focused_ && !minimised_);
+            break;
+        case SDL_MOUSEBUTTONDOWN: {
+            if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+            Vec2 p = windowPixels(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+            if (overlays_.press(p)) {
+                mouseOnOverlay_ = true;
+                break;
+            }
+            if (!personInput || !view().onView(p)) break;
+            mouseDown_ = true;
+            pointer(0, p, true);
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            if (ev.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+            pointer(0, windowPixels(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)), true);
+            break;
+        case SDL_MOUSEBUTTONUP: {
+            if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+            Vec2 p = windowPixels(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+            if (mouseOnOverlay_) {
+                mouseOnOverlay_ = false;
+                overlays_.release(p);
+                break;
+            }
+            if (mouseDown_) {
+                mouseDown_ = false;
+                pointer(0, p, false);
+            }
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            int pw = 0, ph = 0;
+            SDL_GetRendererOutputSize(sdlRenderer_, &pw, &ph);
+            Vec2 p{ev.tfinger.x * static_cast<float>(pw), ev.tfinger.y * static_cast<float>(ph)};
+            auto it = fingers_.find(ev.tfinger.fingerId);
+            if (ev.type == SDL_FINGERDOWN) {
+                if (it != fingers_.end()) break;
+                if (overlays_.press(p)) {
+                    fingers_[ev.tfinger.fingerId] = -1;  // this finger works the overlay
+                    break;
+                }
+                if (!personInput || !view().onView(p)) break;
+                // Touch 0 is the mouse; fingers take the lowest free number from 1.
+                int id = 1;
+                for (bool taken = true; taken && id < 10;) {
+                    taken = false;
+                    for (auto& [k, v] : fingers_)
+                        if (v == id) { taken = true; ++id; break; }
+                }
+                if (id >= 10) break;
+                fingers_[ev.tfinger.fingerId] = id;
+                pointer(id, p, true);
+            } else if (it != fingers_.end()) {
+                int id = it->second;
+                if (ev.type == SDL_FINGERUP) {
+                    fingers_.erase(it);
+                    if (id < 0) overlays_.release(p);
+                    else pointer(id, p, false);
+                } else if (id > 0) {
+                    pointer(id, p, true);
+                }
+            }
+            break;
+        }
+        case SDL_KEYDOWN:
+            if (ev.key.keysym.sym == SDLK_F11 && !ev.key.repeat) {
+                bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                break;
+            }
+            if (personInput && engine_ && !ev.key.repeat &&
+                (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK))
+                engine_->input().setBackKey(true);
+            break;
+        case SDL_KEYUP:
+            if (personInput && engine_ && (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK))
+                engine_->input().setBackKey(false);
+            break;
+        default: break;
+    }
+}
+
+void DesktopBackend::draw() {
+    if (!engine_) return;
+    ViewMapping v = view();
+    overlays_.update(*engine_, v.viewRect());
+    if (overlays_.modal() && !fingerAt_.empty()) releaseAllTouches();
+    Vec2 shake{};
+    double left = shakeUntil_ - nowSeconds();
+    if (left > 0) {
+        // A short, fading rattle of the whole picture: what a phone's buzz looks like.
+        float amp = static_cast<float>(left / 0.35) * 10.0f * v.scale();
+        float t = static_cast<float>(nowSeconds());
+        shake = {amp * std::sin(t * 95.0f), amp * 0.6f * std::cos(t * 71.0f)};
+    }
+    renderer_->draw(*engine_, v, shake, overlays_);
+    bool wantCursor = overlays_.modal() || engine_->input().cursorVisible();
+    if (wantCursor != cursorShown_) {
+        SDL_ShowCursor(wantCursor ? SDL_ENABLE : SDL_DISABLE);
+        cursorShown_ = wantCursor;
+    }
+    urls_->reap();
+}
+
+void DesktopBackend::present() { SDL_RenderPresent(sdlRenderer_); }
+
+}  // namespace platform::sdl

@@ -1,0 +1,175 @@
+#include "platform/sdl/overlays.h"
+
+#include <algorithm>
+
+#include "platform/ads/overlay.h"
+#include "platform/ads/primary_sdk.h"
+#include "platform/engine.h"
+
+namespace platform::sdl {
+
+void rateOverlay(Engine& e, std::vector<OverlayPanel>& out) {
+    if (!e.ratePopup().visible()) return;
+    OverlayPanel p;
+    p.kind = OverlayPanel::Kind::Dialog;
+    p.title = "Do you like this game?";
+    p.lines = {"Tell other families with a rating."};
+    p.stars = 5;
+    Engine* engine = &e;
+    p.buttons.push_back({"Later", {0.75f, 0.75f, 0.8f, 1}, [engine] { engine->ratePopup().answer(false); }});
+    p.buttons.push_back({"Rate", {1.0f, 0.62f, 0.25f, 1}, [engine] { engine->ratePopup().answer(true); }});
+    out.push_back(std::move(p));
+}
+
+static BannerPlace place(ads::AdPosition p) {
+    switch (p) {
+        case ads::AdPosition::Top: return BannerPlace::Top;
+        case ads::AdPosition::Bottom: return BannerPlace::Bottom;
+        case ads::AdPosition::TopLeft: return BannerPlace::TopLeft;
+        case ads::AdPosition::TopRight: return BannerPlace::TopRight;
+        case ads::AdPosition::BottomLeft: return BannerPlace::BottomLeft;
+        case ads::AdPosition::BottomRight: return BannerPlace::BottomRight;
+        case ads::AdPosition::Center: return BannerPlace::Center;
+    }
+    return BannerPlace::Top;
+}
+
+void adsOverlay(Engine& e, std::vector<OverlayPanel>& out) {
+    auto* overlay = e.service<ads::AdsOverlay>();
+    if (!overlay) return;
+    for (const auto& b : overlay->visibleBanners()) {
+        OverlayPanel p;
+        p.kind = OverlayPanel::Kind::Banner;
+        ads::AdSize size = b->size();
+        // One canvas unit a dp, as on a 1280x720 screen of standard density: the banner covers
+        // no more of the game than it would on a tablet.
+        p.size = size.smart ? Vec2{1280, 50} : Vec2{static_cast<float>(size.width), static_cast<float>(size.height)};
+        p.place = place(b->position());
+        p.title = "Test banner " + (size.smart ? std::string("smart") : size.text());
+        p.color = {0.93f, 0.95f, 1.0f, 1};
+        out.push_back(std::move(p));
+    }
+    const ads::OverlayItem* item = overlay->showing();
+    if (!item) return;
+    ads::AdsOverlay* o = overlay;
+    OverlayPanel p;
+    if (item->format == "consent") {
+        p.kind = OverlayPanel::Kind::Dialog;
+        p.title = "Your privacy choices";
+        p.lines = {"This game and its partners would like to use", "data to show ads. You can change this later."};
+        // Either choice completes the form, as the real consent form does.
+        p.buttons.push_back({"Do not consent", {0.62f, 0.6f, 0.72f, 1}, [o] { o->close(); }});
+        p.buttons.push_back({"Consent", {0.3f, 0.72f, 0.5f, 1}, [o] { o->close(); }});
+    } else {
+        p.kind = OverlayPanel::Kind::FullScreen;
+        p.color = {0.86f, 0.9f, 1.0f, 1};
+        p.title = item->format == "rewarded" ? "Test reward ad" : item->format == "appopen" ? "Test app-open ad" : "Test ad";
+        p.lines = {"from the " + item->network + " network", item->unit};
+        OverlayButton close{"close", {0, 0, 0, 1}, [o] { o->close(); }};
+        close.closeIcon = true;
+        p.buttons.push_back(std::move(close));
+    }
+    out.push_back(std::move(p));
+}
+
+void Overlays::update(Engine& e, Rect view) {
+    panels_.clear();
+    for (auto& s : sources_) s(e, panels_);
+    // Banners first so dialogs and full-screen ads cover them.
+    std::stable_sort(panels_.begin(), panels_.end(),
+                     [](const OverlayPanel& a, const OverlayPanel& b) { return !a.modal() && b.modal(); });
+    layout(view);
+}
+
+bool Overlays::modal() const {
+    return std::any_of(panels_.begin(), panels_.end(), [](const OverlayPanel& p) { return p.modal(); });
+}
+
+void Overlays::layout(Rect view) {
+    float vw = view.max.x - view.min.x, vh = view.max.y - view.min.y;
+    float k = vh / 720.0f;  // window pixels per canvas unit of the reference canvas
+    for (OverlayPanel& p : panels_) {
+        switch (p.kind) {
+            case OverlayPanel::Kind::Banner: {
+                float w = std::min(p.size.x * k, vw), h = p.size.y * k;
+                float x = view.min.x + (vw - w) / 2, y = view.min.y;
+                switch (p.place) {
+                    case BannerPlace::Top: break;
+                    case BannerPlace::Bottom: y = view.max.y - h; break;
+                    case BannerPlace::TopLeft: x = view.min.x; break;
+                    case BannerPlace::TopRight: x = view.max.x - w; break;
+                    case BannerPlace::BottomLeft: x = view.min.x; y = view.max.y - h; break;
+                    case BannerPlace::BottomRight: x = view.max.x - w; y = view.max.y - h; break;
+                    case BannerPlace::Center: y = view.min.y + (vh - h) / 2; break;
+                }
+                p.rect = {{x, y}, {x + w, y + h}};
+                break;
+            }
+            case OverlayPanel::Kind::Dialog: {
+                float w = 640 * k, h = (300 + 40 * static_cast<float>(p.lines.size())) * k;
+                float x = view.min.x + (vw - w) / 2, y = view.min.y + (vh - h) / 2;
+                p.rect = {{x, y}, {x + w, y + h}};
+                break;
+            }
+            case OverlayPanel::Kind::FullScreen: p.rect = view; break;
+        }
+        // Buttons: a close icon sits in the top-right corner, the others share a row at the bottom.
+        std::vector<OverlayButton*> row;
+        for (OverlayButton& b : p.buttons) {
+            if (b.closeIcon) {
+                float s = 64 * k, m = 18 * k;
+                b.rect = {{p.rect.max.x - s - m, p.rect.min.y + m}, {p.rect.max.x - m, p.rect.min.y + m + s}};
+            } else {
+                row.push_back(&b);
+            }
+        }
+        if (row.empty()) continue;
+        float bh = (p.kind == OverlayPanel::Kind::Banner ? 0 : 78) * k;
+        if (bh <= 0) continue;
+        float gap = 28 * k, pw = p.rect.max.x - p.rect.min.x;
+        float bw = std::min(260 * k, (pw - gap * static_cast<float>(row.size() + 1)) / static_cast<float>(row.size()));
+        float total = bw * static_cast<float>(row.size()) + gap * static_cast<float>(row.size() - 1);
+        float x = p.rect.min.x + (pw - total) / 2;
+        float y = p.rect.max.y - bh - (p.kind == OverlayPanel::Kind::FullScreen ? 60 : 32) * k;
+        for (OverlayButton* b : row) {
+            b->rect = {{x, y}, {x + bw, y + bh}};
+            x += bw + gap;
+        }
+    }
+}
+
+bool Overlays::press(Vec2 w) {
+    pressedKey_.clear();
+    pressTaken_ = false;
+    for (auto it = panels_.rbegin(); it != panels_.rend(); ++it) {
+        for (OverlayButton& b : it->buttons)
+            if (b.rect.contains(w)) {
+                pressedKey_ = it->title + "|" + b.label;
+                pressTaken_ = true;
+                return true;
+            }
+        if (it->modal() || it->rect.contains(w)) {
+            pressTaken_ = true;  // on a panel but not on a button: nothing under it gets the press
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Overlays::release(Vec2 w) {
+    bool taken = pressTaken_ || modal();
+    std::string key = std::move(pressedKey_);
+    pressedKey_.clear();
+    pressTaken_ = false;
+    if (key.empty()) return taken;
+    for (auto it = panels_.rbegin(); it != panels_.rend(); ++it)
+        for (OverlayButton& b : it->buttons)
+            if (it->title + "|" + b.label == key && b.rect.contains(w)) {
+                auto press = b.press;  // the panel list may change inside
+                if (press && interactive) press();
+                return true;
+            }
+    return taken;
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,73 @@
+#pragma once
+// What the desktop draws over the game for the simulated services: banner ads, full-screen ads,
+// the consent form and the rate popup. Panels are gathered from the engine every frame; a modal
+// panel takes the pointer, so the game under it sees no touches until it closes.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace platform {
+class Engine;
+}
+
+namespace platform::sdl {
+
+struct OverlayButton {
+    std::string label;
+    Color color{0.35f, 0.7f, 0.95f, 1};
+    std::function<void()> press;  ///< runs on release over the button
+    bool closeIcon = false;       ///< drawn as a round "x" in the panel's corner
+    Rect rect{};                  ///< window pixels (top-left origin), set by layout()
+};
+
+enum class BannerPlace { Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight, Center };
+
+struct OverlayPanel {
+    enum class Kind { Banner, Dialog, FullScreen } kind = Kind::Dialog;
+    std::string title;
+    std::vector<std::string> lines;
+    std::vector<OverlayButton> buttons;
+    int stars = 0;                    ///< rate popup: a row of stars under the title
+    BannerPlace place = BannerPlace::Top;
+    Vec2 size{520, 66};               ///< banner size in canvas units (1280x720 reference)
+    Color color{1, 1, 1, 1};
+    Rect rect{};                      ///< window pixels, set by layout()
+    bool modal() const { return kind != Kind::Banner; }
+};
+
+/// A source of panels (the rate popup, the ad simulators); called once a frame.
+using OverlaySource = std::function<void(Engine&, std::vector<OverlayPanel>&)>;
+
+class Overlays {
+public:
+    void addSource(OverlaySource s) { sources_.push_back(std::move(s)); }
+    /// Off while a play script drives the game: panels still show, and take the pointer, but
+    /// their buttons do nothing (the profile's timing closes them).
+    bool interactive = true;
+    /// Gathers this frame's panels and lays them out over the game view (window pixels).
+    void update(Engine& e, Rect view);
+    const std::vector<OverlayPanel>& panels() const { return panels_; }
+    bool modal() const;
+
+    /// Pointer down at a window pixel; true when an overlay takes it.
+    bool press(Vec2 window);
+    /// Pointer up; true when an overlay takes it (a press it took, or any while modal).
+    bool release(Vec2 window);
+
+private:
+    void layout(Rect view);
+    std::vector<OverlaySource> sources_;
+    std::vector<OverlayPanel> panels_;
+    std::string pressedKey_;  ///< "panel title|button label" of the button held down
+    bool pressTaken_ = false;
+};
+
+/// The rate popup's panel: Rate and Later, each calling RatePopup::answer.
+void rateOverlay(Engine& e, std::vector<OverlayPanel>& out);
+/// What the simulated ad services show: banners, the top full-screen ad (closed with its "x")
+/// and the consent form with its two choices.
+void adsOverlay(Engine& e, std::vector<OverlayPanel>& out);
+
+}  // namespace platform::sdl

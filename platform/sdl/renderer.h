@@ -1,0 +1,103 @@
+#pragma once
+// Draws a frame of the game with SDL_Renderer (the software renderer is enough): the camera's
+// background, world sprites sorted by sorting order and then scene order, particle effects, the
+// UI canvas in hierarchy order (active scene, then the persistent scene on top), and last the
+// overlays of the simulated services.
+#include <SDL.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/sdl/font.h"
+#include "platform/sdl/image_io.h"
+#include "platform/sdl/overlays.h"
+#include "platform/sdl/particles.h"
+#include "platform/sdl/view.h"
+
+namespace platform {
+class Engine;
+class GameObject;
+struct Sprite;
+}  // namespace platform
+
+namespace platform::sdl {
+
+struct DrawStats {
+    int sprites = 0, uiImages = 0, particles = 0, overlays = 0;
+};
+
+class Renderer {
+public:
+    explicit Renderer(SDL_Renderer* r);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /// Forgets every texture made for the sprites of an engine (its assets are going away).
+    void releaseSpriteTextures();
+    /// Draws the whole frame into the back buffer (no present). `shake` moves the game view by
+    /// that many window pixels (the desktop's stand-in for vibration).
+    void draw(Engine& e, const ViewMapping& view, Vec2 shake, const Overlays& overlays);
+    /// The back buffer as RGBA, for screenshots; call after draw() and before presenting.
+    Image capture();
+    const DrawStats& stats() const { return stats_; }
+
+private:
+    struct Tex {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        bool failed = false;
+    };
+    struct WorldItem {
+        int order;
+        int seq;
+        GameObject* object;
+        bool particles;
+    };
+    struct Pulse {
+        Vec2 centre;
+        float factor;
+    };
+
+    const Tex* texture(Engine& e, const Sprite* s);
+    SDL_Texture* makeTexture(const unsigned char* rgba, int w, int h, bool bleed);
+    void collectWorld(GameObject& o, std::vector<WorldItem>& out, int& seq, std::vector<GameObject*>& effects);
+    void drawWorldSprite(Engine& e, GameObject& o);
+    void drawParticles(GameObject& o);
+    void drawUi(Engine& e, GameObject& o, std::vector<Pulse>& pulses);
+    void drawUiImage(Engine& e, GameObject& o, Rect windowRect, float rotation, Vec2 pivot);
+    void drawOverlays(const Overlays& overlays);
+
+    // primitives in window pixels
+    Vec2 worldToWindow(Vec2 w) const;
+    void quad(SDL_Texture* t, const Vec2 corners[4], const float uv[4], Color c);
+    void fillRect(Rect r, Color c);
+    void roundRect(Rect r, float radius, Color c);
+    void circle(Vec2 centre, float radius, Color c);
+    void star(Vec2 centre, float radius, Color c);
+    void text(const std::string& s, Vec2 at, float px, Color c, int align);  // align -1 left, 0 centre
+
+    SDL_Renderer* r_;
+    std::unordered_map<const Sprite*, Tex> textures_;
+    SDL_Texture* fontTexture_ = nullptr;
+    SDL_Texture* dot_ = nullptr;     // soft round particle
+    SDL_Texture* glint_ = nullptr;   // four-point star
+    Font font_;
+    ParticleField particles_;
+    double lastScaledTime_ = -1;
+    const void* lastScene_ = nullptr;
+    DrawStats stats_;
+    // frame state
+    ViewMapping view_{{1280, 720}, {1280, 720}};
+    Vec2 shake_{};
+    Vec2 worldOrigin_{}, worldScale_{1, 1};  // world -> logical screen, from the engine
+    double realTime_ = 0;
+    std::vector<WorldItem> items_;
+    std::vector<GameObject*> effects_;
+    std::vector<SDL_Vertex> verts_;
+    std::vector<int> indices_;
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,29 @@
+#include "promo/icon_ad.h"
+
+#include "platform/engine.h"
+#include "platform/json_record.h"
+
+using namespace platform;
+
+std::shared_ptr<IconAd> IconAd::CreateIconFromJSON(const std::string& text) {
+    auto rec = JsonRecord::parse(text);
+    if (!rec) return nullptr;
+    auto ad = std::make_shared<IconAd>();
+    rec->read("id", ad->id);
+    rec->read("bundle_id", ad->bundle_id);
+    rec->read("image_url", ad->image_url);
+    rec->read("active", ad->active);
+    rec->read("image_link", ad->image_link);
+    rec->read("hit_link", ad->hit_link);
+    return ad;
+}
+
+// The identifier comes from the feed: encoded, it cannot add query keys or leave the page.
+std::string IconAd::storePage() const { return kStoreDetailsPage + urlEncode(bundle_id); }
+
+void IconAd::CallIcon() {
+    Engine& e = Engine::current();
+    e.device().openURL(storePage());
+    // Only http(s) reports are sent; anything else in the feed is skipped.
+    if (isHttpUrl(hit_link)) e.http().send(hit_link);
+}

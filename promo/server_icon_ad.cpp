@@ -1,0 +1,108 @@
+#include "promo/server_icon_ad.h"
+
+#include "platform/engine.h"
+#include "platform/profile.h"
+#include "platform/script_registry.h"
+
+using namespace platform;
+
+Ref<ServerIconAD> ServerIconAD::serverAdInstance;
+
+PLATFORM_SCRIPT(ServerIconAD, t) {
+    t.field("adsFetched", &ServerIconAD::adsFetched);
+    t.field("waitTime", &ServerIconAD::waitTime);
+    t.field("fetchURL", &ServerIconAD::fetchURL);
+    t.field("iconsPlacements", &ServerIconAD::iconsPlacements);
+    t.op("EnableMenuIconAd", &ServerIconAD::EnableMenuIconAd);
+    t.op("DisableMenuIconAd", &ServerIconAD::DisableMenuIconAd);
+    t.op("EnablePopupIconAd", &ServerIconAD::EnablePopupIconAd);
+    t.op("DisablePopupIconAd", &ServerIconAD::DisablePopupIconAd);
+}
+
+namespace {
+
+/// Icons made so far in this run. Every visit to the menu fetches the feed again; the same
+/// picture then reuses its sprite, so memory does not grow with the visits.
+Global<std::vector<const Sprite*>> madeIcons;
+
+const Sprite* iconSprite(const std::string& name, const Image& img) {
+    for (const Sprite* s : *madeIcons)
+        if (s->name == name && s->width == img.width && s->height == img.height && s->rgba == img.rgba) return s;
+    const Sprite* s = Engine::current().assets().addSprite(name, img.width, img.height, img.rgba);
+    madeIcons->push_back(s);
+    return s;
+}
+
+}  // namespace
+
+void ServerIconAD::awake() {
+    if (serverAdInstance && serverAdInstance.get() != this) {
+        gameObject().destroy();
+        return;
+    }
+    serverAdInstance = Ref<ServerIconAD>(std::static_pointer_cast<ServerIconAD>(shared_from_this()));
+    // A development or test feed named by the device profile stands in for the scene's.
+    if (auto* profile = engine().service<DeviceProfile>(); profile && !profile->feedUrl.empty())
+        fetchURL = profile->feedUrl;
+    // No http(s) feed configured: there is nothing to fetch, and retrying would only spin.
+    if (!isHttpUrl(fetchURL)) return;
+    startRoutine(GetRequest(fetchURL));
+}
+
+Routine ServerIconAD::GetRequest(std::string uri) {
+    if (!engine().device().networkReachable()) {
+        co_await waitSeconds(waitTime);
+        if (waitTime <= 9) waitTime += 1;
+        startRoutine(GetRequest(uri));
+        co_return;
+    }
+    HttpResponse response = co_await engine().http().get(uri);
+    if (response.networkError || response.status != 200) {
+        startRoutine(GetRequest(uri));
+        co_return;
+    }
+    ReadResponse(response.body);
+}
+
+void ServerIconAD::ReadResponse(const std::string& body) {
+    // Each piece up to a closing brace is one record, after the "[" or "," before it; what
+    // follows the last closing brace is dropped. A piece that is no JSON object is skipped.
+    std::size_t from = 0;
+    for (std::size_t close = body.find('}'); close != std::string::npos; close = body.find('}', from)) {
+        std::string piece = body.substr(from, close - from);
+        from = close + 1;
+        if (piece.empty()) continue;
+        if (auto ad = IconAd::CreateIconFromJSON(piece.substr(1) + "}")) fetchedAds.push_back(std::move(ad));
+    }
+    for (auto& ad : fetchedAds) startRoutine(GetTextureForAds(ad));
+    adsFetched = true;
+}
+
+Routine ServerIconAD::GetTextureForAds(std::shared_ptr<IconAd> ad) {
+    // Only http(s) icons are downloaded; any other address leaves the record unready.
+    if (!isHttpUrl(ad->image_link)) co_return;
+    HttpResponse response = co_await engine().http().getImage(ad->image_link);
+    if (!response.ok()) co_return;
+    ad->myTexture = std::move(response.image);
+    ad->spriteRunTime = iconSprite("promo_icon_" + std::to_string(ad->id), ad->myTexture);
+    ad->ready = true;
+}
+
+void ServerIconAD::setPlacement(std::size_t index, bool on) {
+    if (index < iconsPlacements.size())
+        if (GameObject* o = iconsPlacements[index].get()) o->setActive(on);
+}
+
+void ServerIconAD::EnableMenuIconAd() {
+    setPlacement(0, true);
+    setPlacement(1, true);
+}
+
+void ServerIconAD::DisableMenuIconAd() {
+    setPlacement(0, false);
+    setPlacement(1, false);
+}
+
+void ServerIconAD::EnablePopupIconAd() { setPlacement(2, true); }
+
+void ServerIconAD::DisablePopupIconAd() { setPlacement(2, false); }

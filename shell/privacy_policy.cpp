@@ -1,0 +1,27 @@
+#include "shell/privacy_policy.h"
+
+#include "audio/sound_manager.h"
+#include "platform/engine.h"
+#include "platform/script_registry.h"
+#include "shell/main_menu.h"
+
+using namespace platform;
+
+PLATFORM_SCRIPT(PrivacyPolicy, t) {
+    t.field("privacyPanel", &PrivacyPolicy::privacyPanel);
+    t.op("ShowPrivacy", &PrivacyPolicy::ShowPrivacy);
+    t.op("PrivacyOkay", &PrivacyPolicy::PrivacyOkay);
+}
+
+void PrivacyPolicy::ShowPrivacy() {
+    SoundManager::effect(&SoundManager::NormalButtonSound);
+    *MainMenu::ExitIsOk = false;
+    if (privacyPanel) privacyPanel->setActive(true);
+}
+
+void PrivacyPolicy::PrivacyOkay() {
+    SoundManager::effect(&SoundManager::buttonClick);
+    engine().settings().setInt("Privacy", 1);
+    if (privacyPanel) privacyPanel->setActive(false);
+    *MainMenu::ExitIsOk = true;
+}

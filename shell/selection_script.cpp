@@ -1,0 +1,61 @@
+#include "shell/selection_script.h"
+
+#include <string>
+
+#include "ads/mob_ads_network.h"
+#include "audio/sound_manager.h"
+#include "platform/engine.h"
+#include "platform/script_registry.h"
+#include "shell/game_manager.h"
+#include "shell/routing.h"
+
+using namespace platform;
+
+PLATFORM_SCRIPT(SelectionScript, t) {
+    t.field("AllBowlsObjs", &SelectionScript::AllBowlsObjs);
+    t.field("rightButton", &SelectionScript::rightButton);
+    t.field("leftButton", &SelectionScript::leftButton);
+    t.field("BowlsCounter", &SelectionScript::BowlsCounter);
+    t.field("SettingBtn", &SelectionScript::SettingBtn);
+    t.op("RightButton", &SelectionScript::RightButton);
+    t.op("LeftButton", &SelectionScript::LeftButton);
+    t.op("BtnForMakeingScene", &SelectionScript::BtnForMakeingScene);
+}
+
+void SelectionScript::start() {
+    if (auto* ads = MobAdsNetwork::instance.get()) ads->ShowBanner();
+    if (SettingBtn) SettingBtn->setInteractable(true);
+}
+
+void SelectionScript::showOnlyCurrentBowl() {
+    for (auto& bowl : AllBowlsObjs)
+        if (bowl) bowl->setActive(false);
+    // An empty list has no bowl to show.
+    if (BowlsCounter >= 0 && BowlsCounter < static_cast<int>(AllBowlsObjs.size()))
+        if (auto& bowl = AllBowlsObjs[static_cast<std::size_t>(BowlsCounter)]) bowl->setActive(true);
+}
+
+void SelectionScript::RightButton() {
+    if (BowlsCounter < static_cast<int>(AllBowlsObjs.size()) - 1) ++BowlsCounter;
+    showOnlyCurrentBowl();
+    if (leftButton) leftButton->setInteractable(true);
+}
+
+void SelectionScript::LeftButton() {
+    if (BowlsCounter != 0) --BowlsCounter;
+    showOnlyCurrentBowl();
+    if (rightButton) rightButton->setInteractable(true);
+}
+
+void SelectionScript::BtnForMakeingScene(int value) {
+    if (SettingBtn) SettingBtn->setInteractable(false);
+    SoundManager::effect(&SoundManager::SelectClick);
+    GameManager::Instance()->SelectedLevel = value;
+    platform::log("Game ManaGerValue :" + std::to_string(GameManager::Instance()->SelectedLevel));
+    startRoutine(wait1());
+}
+
+Routine SelectionScript::wait1() {
+    co_await waitSeconds(0.5);
+    routing::loadThroughLoadingScreen("FirstMakingScene");
+}

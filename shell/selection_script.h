@@ -1,0 +1,26 @@
+#pragma once
+// Bowl selection: one bowl shown at a time, left and right step through them, a bowl's pick
+// button stores its slime style and opens the making scene half a second later.
+#include <vector>
+
+#include "platform/script.h"
+
+class SelectionScript : public platform::Script {
+public:
+    std::vector<platform::Ref<platform::GameObject>> AllBowlsObjs;
+    platform::PartRef<platform::Button> rightButton;
+    platform::PartRef<platform::Button> leftButton;
+    int BowlsCounter = 0;
+    platform::PartRef<platform::Button> SettingBtn;
+
+    void start() override;
+
+    void RightButton();
+    void LeftButton();
+    /// `value` is the bowl's style: 0 rainbow, 1 pink, 2 blue.
+    void BtnForMakeingScene(int value);
+
+private:
+    void showOnlyCurrentBowl();
+    platform::Routine wait1();
+};

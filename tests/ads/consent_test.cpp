@@ -1,0 +1,128 @@
+// The simulated consent service and its controller component.
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "ads_fixture.h"
+#include "app/session.h"
+
+namespace {
+
+using namespace platform::ads;
+using ads_test::kFrame;
+
+class ConsentTest : public ads_test::AdsEngineTest {
+protected:
+    struct Gathered {
+        int calls = 0;
+        std::optional<std::string> error;
+        double at = -1;
+    };
+    std::shared_ptr<Gathered> gather(ConsentController& c) {
+        auto out = std::make_shared<Gathered>();
+        c.gatherConsent([out](const std::optional<std::string>& e) {
+            ++out->calls;
+            out->error = e;
+            out->at = platform::Engine::current().time().realTime();
+        });
+        return out;
+    }
+    ConsentController& controller() { return *make("Consent").addScript<ConsentController>(); }
+};
+
+TEST_F(ConsentTest, GatheringFollowsTheProfileAndCallsBackOnce) {
+    struct Case {
+        const char* name;
+        const char* stored;
+        bool network, required;
+        const char* update;
+        const char* formResult;
+        bool formShown;
+        const char* error;  // "" for none
+        ConsentStatus after;
+        double callbackAt;  // update 1 s, form 2 s
+    };
+    const Case cases[] = {
+        {"first run, form accepted", "unknown", true, true, "ok", "obtained", true, "", ConsentStatus::Obtained, 3 + kFrame},
+        {"first run, form fails", "unknown", true, true, "ok", "error", true,
+         "The consent form could not be completed.", ConsentStatus::Required, 3 + kFrame},
+        {"not required here", "unknown", true, false, "ok", "obtained", false, "", ConsentStatus::NotRequired, 1},
+        {"obtained earlier", "obtained", true, true, "ok", "obtained", false, "", ConsentStatus::Obtained, 1},
+        {"offline first run", "unknown", false, true, "ok", "obtained", false, "offline", ConsentStatus::Unknown, 1},
+        {"offline, obtained earlier", "obtained", false, true, "ok", "obtained", false, "offline",
+         ConsentStatus::Obtained, 1},
+        {"update error", "notRequired", true, true, "error", "obtained", false,
+         "Consent information could not be updated.", ConsentStatus::NotRequired, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::DeviceProfile p;
+        p.consent.stored = c.stored;
+        p.consent.required = c.required;
+        p.consent.update = c.update;
+        p.consent.formResult = c.formResult;
+        install(p);
+        engine.device().setNetworkReachable(c.network);
+        std::size_t from = mark();
+        double asked = now();
+        auto g = gather(controller());
+        run(1.5);
+        EXPECT_EQ(consent().formShowing(), c.formShown);
+        EXPECT_EQ(overlay().showing() != nullptr, c.formShown);
+        run(3);
+        ASSERT_EQ(g->calls, 1);
+        EXPECT_EQ(g->error.value_or(""), c.error);
+        EXPECT_NEAR(g->at - asked, c.callbackAt, kFrame / 2);
+        EXPECT_EQ(consent().status(), c.after);
+        EXPECT_EQ(tr().count("ad primary consent update underAge=0 geography=EEA testDevices=0", from), 1);
+        EXPECT_EQ(tr().count("ad primary consent form show", from), c.formShown ? 1 : 0);
+        engine.device().setNetworkReachable(true);
+    }
+}
+
+TEST_F(ConsentTest, CanRequestAdsExactlyWhenObtainedOrNotRequired) {
+    const std::pair<const char*, bool> cases[] = {
+        {"unknown", false}, {"notRequired", true}, {"required", false}, {"obtained", true}};
+    for (auto [stored, allowed] : cases) {
+        SCOPED_TRACE(stored);
+        platform::DeviceProfile p;
+        p.consent.stored = stored;
+        install(p);
+        EXPECT_EQ(controller().canRequestAds(), allowed);
+    }
+}
+
+TEST(ConsentStore, TheStatusOutlivesTheRunUnderTheServicesOwnKey) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("slime-consent-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string prefs = (dir / "settings.txt").string();
+    fs::remove(prefs);
+    auto session = [&](const char* stored) {
+        app::SessionOptions o;
+        o.echoLogs = false;
+        o.prefsPath = prefs;
+        o.profile.consent.stored = stored;
+        return std::make_unique<app::Session>(o);
+    };
+    {
+        auto s = session("");
+        EXPECT_EQ(ConsentService::of(s->engine()).status(), ConsentStatus::Unknown) << "a fresh store";
+        auto& c = *s->engine().persistentScene().createRoot("C")->addScript<ConsentController>();
+        c.gatherConsent([](const std::optional<std::string>&) {});
+        s->run(3.5);
+        EXPECT_EQ(s->engine().settings().getInt(ConsentService::kStatusKey), 3);
+        EXPECT_FALSE(s->engine().settings().hasKey("Consent")) << "the game's own key is not the service's";
+    }
+    {
+        auto s = session("");
+        EXPECT_EQ(ConsentService::of(s->engine()).status(), ConsentStatus::Obtained) << "read back in the next run";
+    }
+    {
+        auto s = session("unknown");
+        EXPECT_EQ(ConsentService::of(s->engine()).status(), ConsentStatus::Unknown) << "the profile replaces it";
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,291 @@
+// The HTTP client against the local feed server: completion in the next frame, the safe form
+// (schemes, redirects, timeouts, body and picture caps), fire-and-forget, cancellation, and the
+// headless clock standing still while requests are in flight.
+#include "platform/http.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+
+#include "app/session.h"
+#include "platform/engine.h"
+#include "platform/script.h"
+#include "support/feed_server.h"
+
+using namespace platform;
+using testing_support::FeedServer;
+using testing_support::Reply;
+
+namespace {
+
+struct Getter : Script {
+    std::optional<HttpResponse> got;
+    unsigned long resumedFrame = 0;
+    Routine fetch(std::string url, bool picture) {
+        HttpRequest request = picture ? engine().http().getImage(url) : engine().http().get(url);
+        HttpResponse r = co_await request;
+        resumedFrame = engine().time().frameCount();
+        got = std::move(r);
+    }
+};
+
+struct Sleeper : Script {
+    bool woke = false;
+    Routine nap() {
+        co_await waitSeconds(10);
+        woke = true;
+    }
+};
+
+class HttpTest : public ::testing::Test {
+protected:
+    HttpTest() : session(options()) {
+        e().http().settings().connectTimeout = 1;
+        e().http().settings().totalTimeout = 0.6;
+        scene = &e().setActiveScene(std::make_unique<Scene>("Test"));
+        getterObj = scene->createRoot("Getter");
+        getter = getterObj->addScript<Getter>();
+        session.step();
+    }
+    static app::SessionOptions options() {
+        app::SessionOptions o;
+        o.echoLogs = false;
+        return o;
+    }
+    Engine& e() { return session.engine(); }
+
+    /// Starts a request and steps frames (at most 20) until its routine has gone on.
+    HttpResponse fetch(const std::string& url, bool picture = false) {
+        getter->got.reset();
+        startFrame = e().time().frameCount();
+        getter->startRoutine(getter->fetch(url, picture));
+        for (int i = 0; i < 20 && !getter->got; ++i) session.step();
+        return getter->got.value_or(HttpResponse{});
+    }
+    std::vector<std::string> httpLines() {
+        std::vector<std::string> out;
+        for (auto& l : e().trace().lines())
+            if (l.find(" http GET ") != std::string::npos) out.push_back(l);
+        return out;
+    }
+
+    FeedServer server;
+    app::Session session;
+    Scene* scene = nullptr;
+    std::shared_ptr<GameObject> getterObj;
+    Getter* getter = nullptr;
+    unsigned long startFrame = 0;
+};
+
+TEST_F(HttpTest, TextGetGoesOnInTheNextFrameWithStatusBodyAndATraceLine) {
+    server.serve("/feed", Reply::text("[{\"id\":1}]"));
+    HttpResponse r = fetch(server.url("/feed"));
+    ASSERT_TRUE(getter->got);
+    EXPECT_EQ(getter->resumedFrame, startFrame + 1);
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, "[{\"id\":1}]");
+    ASSERT_EQ(httpLines().size(), 1u);
+    EXPECT_NE(httpLines()[0].find("http GET " + server.url("/feed") + " 200"), std::string::npos) << httpLines()[0];
+    EXPECT_EQ(e().http().inFlight(), 0u);
+}
+
+TEST_F(HttpTest, EveryFaultEndsInItsFlagsWithinItsTimeout) {
+    std::string big(kTextBodyCap + 1, 'x');
+    Reply cut = Reply::text(std::string(5000, 'y'));
+    cut.cutAt = 100;
+    Reply never;
+    never.never = true;
+    Reply slow = Reply::text("late");
+    slow.delaySeconds = 0.3;
+    server.serve("/404", Reply::text("gone", 404));
+    server.serve("/500", Reply::text("oops", 500));
+    server.serve("/cap", Reply::text(std::string(kTextBodyCap, 'x')));
+    server.serve("/big", Reply::text(big));
+    server.serve("/cut", cut);
+    server.serve("/never", never);
+    server.serve("/slow", slow);
+    server.serve("/to-file", Reply::redirect("file:///etc/passwd"));
+    server.serve("/to-ftp", Reply::redirect("ftp://127.0.0.1/x"));
+    server.serve("/to-feed", Reply::redirect(server.url("/slow")));
+    server.serve("/loop", Reply::redirect(server.url("/loop")));
+
+    struct Case {
+        std::string url;
+        bool networkError, httpError;
+        long status;
+        std::string reason;
+    };
+    std::string port = std::to_string(server.port());
+    std::vector<Case> cases = {
+        {server.url("/404"), false, true, 404, ""},
+        {server.url("/500"), false, true, 500, ""},
+        {server.url("/cap"), false, false, 200, ""},
+        {server.url("/big"), true, false, 200, "too-large"},
+        {server.url("/cut"), true, false, 200, "cut-short"},
+        {server.url("/never"), true, false, 0, "timeout"},
+        {server.url("/slow"), false, false, 200, ""},
+        {server.url("/to-file"), true, false, 302, "scheme"},
+        {server.url("/to-ftp"), true, false, 302, "scheme"},
+        {server.url("/to-feed"), false, false, 200, ""},
+        {server.url("/loop"), true, false, 302, "redirects"},
+        {"ftp://127.0.0.1:" + port + "/404", true, false, 0, "scheme"},
+        {"file:///etc/passwd", true, false, 0, "scheme"},
+        {"HTTP://127.0.0.1:" + port + "/500", false, true, 500, ""},
+    };
+    for (const Case& c : cases) {
+        auto t0 = std::chrono::steady_clock::now();
+        HttpResponse r = fetch(c.url);
+        double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        ASSERT_TRUE(getter->got) << c.url;
+        EXPECT_EQ(getter->resumedFrame, startFrame + 1) << c.url;
+        EXPECT_EQ(r.networkError, c.networkError) << c.url;
+        EXPECT_EQ(r.httpError, c.httpError) << c.url;
+        EXPECT_EQ(r.status, c.status) << c.url;
+        EXPECT_EQ(r.reason, c.reason) << c.url;
+        EXPECT_LT(took, 3.0) << c.url;
+    }
+    EXPECT_EQ(server.hits("/404"), 1);  // the ftp:// twin never reached the network
+    EXPECT_EQ(server.hits("/slow"), 2);  // itself and through the redirect
+}
+
+TEST_F(HttpTest, TheVirtualClockStandsStillWhileARequestIsInFlight) {
+    Reply slow = Reply::text("late");
+    slow.delaySeconds = 0.4;
+    server.serve("/slow", slow);
+    double before = e().time().realTime();
+    HttpResponse r = fetch(server.url("/slow"));
+    EXPECT_TRUE(r.ok());
+    EXPECT_NEAR(e().time().realTime() - before, 1.0 / 60, 1e-9);
+}
+
+TEST_F(HttpTest, OfflineDeviceFailsAtOnceWithoutTouchingTheNetwork) {
+    server.serve("/feed", Reply::text("[]"));
+    e().device().setNetworkReachable(false);
+    HttpResponse r = fetch(server.url("/feed"));
+    EXPECT_TRUE(r.networkError);
+    EXPECT_EQ(r.reason, "offline");
+    EXPECT_EQ(server.hits("/feed"), 0);
+    e().device().setNetworkReachable(true);
+    EXPECT_TRUE(fetch(server.url("/feed")).ok());
+}
+
+TEST_F(HttpTest, ConnectionRefusedIsANetworkError) {
+    std::string url = server.url("/feed");
+    server.stop();
+    HttpResponse r = fetch(url);
+    EXPECT_TRUE(r.networkError);
+    EXPECT_EQ(r.reason, "refused");
+    EXPECT_EQ(r.status, 0);
+    ASSERT_EQ(httpLines().size(), 1u);
+    EXPECT_NE(httpLines()[0].find("http GET " + url + " 0 refused"), std::string::npos) << httpLines()[0];
+}
+
+TEST_F(HttpTest, PicturesDecodeToRgbaWithinTheirCaps) {
+    server.serve("/small.png", Reply::picture(testing_support::pngPicture(8, 4, 0x11223344u)));
+    server.serve("/edge.png", Reply::picture(testing_support::pngPicture(kImageMaxSide, kImageMaxSide)));
+    server.serve("/wide.png", Reply::picture(testing_support::pngPicture(kImageMaxSide + 1, 1)));
+    server.serve("/tall.png", Reply::picture(testing_support::pngPicture(1, 4000)));
+    server.serve("/corrupt.png", Reply::picture(std::string("\x89PNG\r\n\x1a\n", 8) + std::string(300, '\x5a')));
+    server.serve("/text.png", Reply::text("not a picture"));
+    server.serve("/huge.png", Reply::picture(std::string(kImageBodyCap + 1, '\0')));
+    server.serve("/missing.png", Reply::text("no", 404));
+
+    HttpResponse small = fetch(server.url("/small.png"), true);
+    ASSERT_TRUE(small.ok()) << small.reason;
+    EXPECT_EQ(small.image.width, 8);
+    EXPECT_EQ(small.image.height, 4);
+    ASSERT_EQ(small.image.rgba.size(), 8u * 4 * 4);
+    EXPECT_EQ(small.image.rgba[0], 0x11);
+    EXPECT_EQ(small.image.rgba[3], 0x44);
+    EXPECT_TRUE(small.body.empty());
+
+    HttpResponse edge = fetch(server.url("/edge.png"), true);
+    EXPECT_TRUE(edge.ok()) << edge.reason;
+    EXPECT_EQ(edge.image.width, kImageMaxSide);
+
+    struct Case {
+        const char* path;
+        bool networkError, httpError, imageError;
+        const char* reason;
+    };
+    for (Case c : {Case{"/wide.png", false, false, true, "image-too-large"},
+                   Case{"/tall.png", false, false, true, "image-too-large"},
+                   Case{"/corrupt.png", false, false, true, "bad-image"},
+                   Case{"/text.png", false, false, true, "bad-image"},
+                   Case{"/huge.png", true, false, false, "too-large"},
+                   Case{"/missing.png", false, true, false, ""}}) {
+        HttpResponse r = fetch(server.url(c.path), true);
+        ASSERT_TRUE(getter->got) << c.path;
+        EXPECT_EQ(r.networkError, c.networkError) << c.path;
+        EXPECT_EQ(r.httpError, c.httpError) << c.path;
+        EXPECT_EQ(r.imageError, c.imageError) << c.path;
+        EXPECT_EQ(r.reason, c.reason) << c.path;
+        EXPECT_TRUE(r.image.rgba.empty()) << c.path;
+    }
+}
+
+TEST_F(HttpTest, FireAndForgetIsSentOnceAndTraced) {
+    server.serve("/hit/3", Reply::text("ok"));
+    e().http().send(server.url("/hit/3"));
+    for (int i = 0; i < 5; ++i) session.step();
+    EXPECT_EQ(server.hits("/hit/3"), 1);
+    ASSERT_EQ(httpLines().size(), 1u);
+    EXPECT_NE(httpLines()[0].find("http GET " + server.url("/hit/3") + " 200"), std::string::npos);
+    EXPECT_EQ(e().http().inFlight(), 0u);
+}
+
+TEST_F(HttpTest, AStoppedRoutineNeverResumesEvenWhenItsSlotIsReused) {
+    Reply slow = Reply::text("late");
+    slow.delaySeconds = 0.2;
+    server.serve("/slow", slow);
+    getter->startRoutine(getter->fetch(server.url("/slow"), false));
+    EXPECT_EQ(e().http().inFlight(), 1u);
+    getterObj->setActive(false);  // stops its routines; the request goes with them
+    EXPECT_EQ(e().http().inFlight(), 0u);
+    // The freed routine slot is taken by a routine that must sleep its full ten seconds.
+    auto other = scene->createRoot("Sleeper");
+    auto* sleeper = other->addScript<Sleeper>();
+    sleeper->startRoutine(sleeper->nap());
+    for (int i = 0; i < 10; ++i) session.step();
+    EXPECT_FALSE(getter->got);
+    EXPECT_FALSE(sleeper->woke);
+    EXPECT_TRUE(httpLines().empty());
+}
+
+TEST_F(HttpTest, RequestsEndingInOneFrameReportInTheOrderTheyWereMade) {
+    Reply slow = Reply::text("late");
+    slow.delaySeconds = 0.2;
+    server.serve("/slow", slow);
+    server.serve("/a", Reply::text("a"));
+    server.serve("/b", Reply::text("b"));
+    for (const char* p : {"/slow", "/a", "/b"}) e().http().send(server.url(p));
+    session.step();
+    auto lines = httpLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[0].find("/slow 200"), std::string::npos);
+    EXPECT_NE(lines[1].find("/a 200"), std::string::npos);
+    EXPECT_NE(lines[2].find("/b 200"), std::string::npos);
+}
+
+TEST_F(HttpTest, AddressesFromOutsideCannotBreakTheTraceLine) {
+    e().http().send("http://127.0.0.1:" + std::to_string(server.port()) + "/a b\n9.000 url x");
+    session.step();
+    auto lines = httpLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].find('\n'), std::string::npos);
+    EXPECT_NE(lines[0].find("/a%20b%0A9.000%20url%20x"), std::string::npos) << lines[0];
+}
+
+TEST(HttpUrls, SchemesAndEncoding) {
+    for (auto [url, ok] : std::vector<std::pair<std::string, bool>>{{"http://a", true}, {"https://a/b?c", true},
+                                                                     {"HTTPS://A", true}, {"ftp://a", false},
+                                                                     {"javascript:alert(1)", false}, {"", false},
+                                                                     {"market://details?id=x", false}, {"http:/a", false}})
+        EXPECT_EQ(isHttpUrl(url), ok) << url;
+    EXPECT_EQ(urlEncode("com.studio.fun_app-2~"), "com.studio.fun_app-2~");
+    EXPECT_EQ(urlEncode("a&b=c d/é#"), "a%26b%3Dc%20d%2F%C3%A9%23");
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+#ifdef SLIME_HAVE_SDL
+// The desktop backend end to end, on SDL's offscreen display: the game binary plays the
+// routing in a window and leaves a screenshot of every scene; in process, real SDL mouse, key
+// and window events reach the game at two window sizes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "app/session.h"
+#include "platform/sdl/desktop_backend.h"
+#include "platform/sdl/image_io.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// Distinct colours in an image (a blank or single-colour picture has one or two).
+std::size_t colours(const platform::sdl::Image& img) {
+    std::set<std::uint32_t> seen;
+    for (std::size_t i = 0; i + 3 < img.rgba.size(); i += 4)
+        seen.insert(img.rgba[i] | (img.rgba[i + 1] << 8) | (std::uint32_t(img.rgba[i + 2]) << 16));
+    return seen.size();
+}
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class DesktopSmoke : public ::testing::Test {
+protected:
+    DesktopSmoke() {
+        dir = fs::temp_directory_path() / ("slime-desktop-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    ~DesktopSmoke() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+TEST_F(DesktopSmoke, TheRoutingPlaysInAWindowAndEverySceneLeavesAScreenshot) {
+    std::ofstream(dir / "routing.play") << "until \"scene MainMenu\" within 30\n"
+                                           "wait 1.2\n"
+                                           "tap PlayButton\n"
+                                           "until \"scene LoadingMenu\" within 5\n"
+                                           "until \"scene SelectionScene\" within 15\n"
+                                           "wait 1.2\n";
+    fs::path shots = dir / "shots";
+    std::string cmd = "env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + std::string(SLIME_BINARY) + "' --play '" +
+                      (dir / "routing.play").string() + "' --speed 4 --screenshot '" + shots.string() + "' --trace '" +
+                      (dir / "trace.txt").string() + "' --stats > '" + (dir / "out.txt").string() + "' 2>&1";
+    int rc = std::system(cmd.c_str());
+    ASSERT_EQ(rc, 0) << readFile(dir / "out.txt");
+    std::string trace = readFile(dir / "trace.txt");
+    EXPECT_NE(trace.find("scene SelectionScene"), std::string::npos);  // the tap on Play went through
+    EXPECT_NE(readFile(dir / "out.txt").find("frames drawn"), std::string::npos);
+
+    const char* expected[] = {"01-FirstScene.png", "02-MainMenu.png", "03-LoadingMenu.png", "04-SelectionScene.png"};
+    std::set<std::size_t> sizes;
+    for (const char* name : expected) {
+        SCOPED_TRACE(name);
+        platform::sdl::Image img = platform::sdl::loadPng((shots / name).string());
+        ASSERT_TRUE(img);
+        EXPECT_EQ(img.width, 1280);
+        EXPECT_EQ(img.height, 720);
+        EXPECT_GT(colours(img), 50u);  // pictures, not a cleared screen
+        sizes.insert(fs::file_size(shots / name));
+    }
+    EXPECT_EQ(sizes.size(), 4u);  // four different pictures
+}
+
+TEST_F(DesktopSmoke, WithoutADisplayItSaysSoAndExitsNonZero) {
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" + std::string(SLIME_BINARY) + "' > '" +
+                      (dir / "out.txt").string() + "' 2>&1";
+    int rc = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(rc));
+    EXPECT_EQ(WEXITSTATUS(rc), 3);
+    std::string out = readFile(dir / "out.txt");
+    EXPECT_NE(out.find("no display"), std::string::npos) << out;
+    EXPECT_NE(out.find("--headless"), std::string::npos) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+}
+
+class DesktopEvents : public ::testing::Test {
+protected:
+    DesktopEvents() {
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        app::SessionOptions so;
+        so.echoLogs = false;
+        so.loadSamples = true;
+        session = std::make_unique<app::Session>(so);
+        std::string why;
+        backend = platform::sdl::DesktopBackend::create({}, &why);
+        if (!backend) return;
+        backend->attach(session->engine());
+    }
+    ~DesktopEvents() override {
+        if (backend) backend->detach();
+        backend.reset();
+        session.reset();
+    }
+    platform::Engine& engine() { return session->engine(); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            backend->pollEvents();
+            session->step();
+            backend->draw();
+            backend->present();
+        }
+    }
+    bool traced(const std::string& text) {
+        for (auto& l : engine().trace().lines())
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    }
+    void mouse(Uint32 type, platform::Vec2 windowPx) {
+        SDL_Event ev{};
+        ev.type = type;
+        ev.button.windowID = SDL_GetWindowID(backend->window());
+        ev.button.button = SDL_BUTTON_LEFT;
+        ev.button.x = static_cast<int>(windowPx.x);
+        ev.button.y = static_cast<int>(windowPx.y);
+        ev.button.which = 0;
+        SDL_PushEvent(&ev);
+    }
+    void window(Uint8 event) {
+        SDL_Event ev{};
+        ev.type = SDL_WINDOWEVENT;
+        ev.window.windowID = SDL_GetWindowID(backend->window());
+        ev.window.event = event;
+        SDL_PushEvent(&ev);
+    }
+    void key(Uint32 type, SDL_Keycode k) {
+        SDL_Event ev{};
+        ev.type = type;
+        ev.key.keysym.sym = k;
+        SDL_PushEvent(&ev);
+    }
+    std::unique_ptr<app::Session> session;
+    std::unique_ptr<platform::sdl::DesktopBackend> backend;
+};
+
+TEST_F(DesktopEvents, AMouseClickOnPlayStartsTheRouteAtTwoWindowSizes) {
+    ASSERT_TRUE(backend) << "no offscreen display";
+    struct Size {
+        int w, h;
+    };
+    for (Size size : {Size{1280, 720}, Size{1000, 900}}) {
+        SCOPED_TRACE(testing::Message() << size.w << "x" << size.h);
+        SDL_SetWindowSize(backend->window(), size.w, size.h);
+        engine().trace().clearLines();
+        engine().loadSceneNow("MainMenu");
+        frames(3);
+        platform::sdl::ViewMapping view = backend->view();
+        ASSERT_NEAR(view.viewRect().max.x - view.viewRect().min.x, static_cast<float>(size.w), 1.0f);
+
+        // A click on a bar reaches nothing.
+        if (view.viewRect().min.y > 10) {
+            mouse(SDL_MOUSEBUTTONDOWN, {static_cast<float>(size.w) / 2, view.viewRect().min.y / 2});
+            frames(1);
+            EXPECT_FALSE(engine().input().pointerHeld());
+            mouse(SDL_MOUSEBUTTONUP, {static_cast<float>(size.w) / 2, view.viewRect().min.y / 2});
+            frames(1);
+        }
+
+        platform::GameObject* play = engine().findActiveObject("PlayButton");
+        ASSERT_NE(play, nullptr);
+        platform::Vec2 at = view.screenToWindow(engine().uiScreenRect(*play).center());
+        mouse(SDL_MOUSEBUTTONDOWN, at);
+        frames(1);
+        EXPECT_TRUE(engine().input().pointerHeld());
+        EXPECT_NEAR(engine().input().pointerPosition().x, engine().uiScreenRect(*play).center().x, 2.0f);
+        mouse(SDL_MOUSEBUTTONUP, at);
+        for (int i = 0; i < 120 && !traced("scene LoadingMenu"); ++i) frames(1);
+        EXPECT_TRUE(traced("scene LoadingMenu"));
+
+        // What the window shows: the game in the middle, the bars in their own dark colour.
+        backend->draw();
+        platform::sdl::Image img = backend->capture();
+        ASSERT_EQ(img.width, size.w);
+        EXPECT_GT(colours(img), 50u);
+        if (view.viewRect().min.y > 10) {
+            std::size_t barPixel = (static_cast<std::size_t>(view.viewRect().min.y / 2) * img.width + 10) * 4;
+            EXPECT_EQ(img.rgba[barPixel], 24);
+            EXPECT_EQ(img.rgba[barPixel + 2], 30);
+        }
+    }
+}
+
+TEST_F(DesktopEvents, EscapeIsTheBackKeyAndFocusLossPausesTheGame) {
+    ASSERT_TRUE(backend) << "no offscreen display";
+    engine().loadSceneNow("SelectionScene");
+    frames(2);
+    key(SDL_KEYDOWN, SDLK_ESCAPE);
+    frames(1);
+    EXPECT_TRUE(engine().input().backKeyDown());
+    key(SDL_KEYUP, SDLK_ESCAPE);
+    frames(1);
+    EXPECT_FALSE(engine().input().backKeyHeld());
+
+    window(SDL_WINDOWEVENT_FOCUS_LOST);
+    frames(1);
+    EXPECT_TRUE(traced("pause"));
+    window(SDL_WINDOWEVENT_MINIMIZED);  // already paused: no second pause
+    window(SDL_WINDOWEVENT_RESTORED);
+    frames(1);
+    EXPECT_FALSE(traced("resume"));      // still without focus
+    window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    frames(1);
+    EXPECT_TRUE(traced("resume"));
+    int pauses = 0;
+    for (auto& l : engine().trace().lines())
+        if (l.find(" pause") != std::string::npos) ++pauses;
+    EXPECT_EQ(pauses, 1);
+}
+
+}  // namespace
+#endif  // SLIME_HAVE_SDL

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "shell/game_manager.h"
+#include "shell/loading_menu_scene.h"
+#include "settings/setting_popup.h"
+#include "shell/selection_script.h"
+#include "shell/shell_test_game.h"
+
+namespace {
+
+using shell_test::Game;
+
+const char* const kBowls[] = {"Canvas/BowlRainbow", "Canvas/BowlPink", "Canvas/BowlBlue"};
+
+class SelectionTest : public ::testing::Test {
+protected:
+    SelectionTest() {
+        game.session.start("SelectionScene");
+        game.play("wait 0.1\n");
+        script = platform::Script::findFirst<SelectionScript>();
+    }
+    /// The one bowl shown, or -1 when none or several are.
+    int shownBowl() {
+        int shown = -1, n = 0;
+        for (int i = 0; i < 3; ++i)
+            if (game.object(kBowls[i])->activeInHierarchy()) { shown = i; ++n; }
+        return n == 1 ? shown : -1;
+    }
+    Game game;
+    SelectionScript* script = nullptr;
+};
+
+TEST_F(SelectionTest, TheRainbowBowlShowsFirstWithOnlyItsOwnPickButton) {
+    ASSERT_TRUE(script);
+    EXPECT_EQ(script->BowlsCounter, 0);
+    EXPECT_EQ(shownBowl(), 0);
+    EXPECT_FALSE(game.button("Canvas/LeftButton")->interactable);
+    EXPECT_TRUE(game.button("Canvas/RightButton")->interactable);
+    EXPECT_TRUE(game.button("SettingPopup/SettingButton")->interactable);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(game.object(std::string(kBowls[i]) + "/PickButton")->activeInHierarchy(), i == 0) << i;
+}
+
+TEST_F(SelectionTest, StepsStayWithinTheFirstAndTheLastBowl) {
+    struct Step {
+        const char* press;
+        int counter;
+    };
+    const Step steps[] = {{"RightButton", 1}, {"RightButton", 2}, {"RightButton", 2}, {"RightButton", 2},
+                          {"LeftButton", 1},  {"LeftButton", 0},  {"LeftButton", 0},  {"RightButton", 1}};
+    for (const Step& s : steps) {
+        game.play(std::string("tap ") + s.press + "\n");
+        EXPECT_EQ(script->BowlsCounter, s.counter) << s.press;
+        EXPECT_EQ(shownBowl(), s.counter) << s.press;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(game.object(std::string(kBowls[i]) + "/PickButton")->activeInHierarchy(), i == s.counter);
+    }
+    // Neither step ever disables a button.
+    EXPECT_TRUE(game.button("Canvas/LeftButton")->interactable);
+    EXPECT_TRUE(game.button("Canvas/RightButton")->interactable);
+}
+
+TEST(SelectionPickTest, APickStoresTheStyleLogsItAndRoutesToMakingHalfASecondLater) {
+    struct Pick {
+        int rights;
+        int style;
+    };
+    for (const Pick p : {Pick{2, 2}, Pick{1, 1}, Pick{0, 0}}) {
+        SCOPED_TRACE(p.style);
+        Game g;
+        g.session.start("SelectionScene");
+        g.play("wait 0.1\n");
+        for (int i = 0; i < p.rights; ++i) g.play("tap RightButton\n");
+        std::size_t before = g.mark();
+        g.play("tap PickButton\n");
+        std::string logged = "log Game ManaGerValue :" + std::to_string(p.style);
+        double picked = g.timeOf(logged, before);
+        ASSERT_GE(picked, 0);
+        EXPECT_EQ(g.count("log Game ManaGerValue :", before), 1);
+        EXPECT_EQ(GameManager::Instance()->SelectedLevel, p.style);
+        EXPECT_EQ(g.timeOf("interactable SelectionScene/SettingPopup/SettingButton 0", before), picked);
+        EXPECT_EQ(g.timeOf("sound SelectionScene/SoundManager/effectSource select", before), picked);
+        g.play("wait 0.6\n");
+        EXPECT_NEAR(g.timeOf("scene LoadingMenu", before), picked + 0.5, 1e-3);
+        EXPECT_EQ(*LoadingMenuScene::sceneName, "FirstMakingScene");
+    }
+}
+
+TEST_F(SelectionTest, BackGoesStraightToTheMainMenuAtBuildPositionOne) {
+    ASSERT_EQ(game.engine().buildList().at(1), "MainMenu");
+    std::size_t before = game.mark();
+    game.play("tap BackButton\n");
+    double pressed = game.timeOf("sound SelectionScene/SoundManager/effectSource click", before);
+    ASSERT_GE(pressed, 0);
+    EXPECT_EQ(game.timeOf("scene MainMenu", before), pressed);
+    EXPECT_EQ(game.count("scene LoadingMenu", before), 0);
+    EXPECT_EQ(game.engine().time().timeScale(), 1);
+    EXPECT_FALSE(GameManager::Instance()->ForUI);
+}
+
+TEST_F(SelectionTest, BackWhileThePanelIsOpenUnpausesTheGame) {
+    game.play("tap SettingPopup/SettingButton\n");
+    ASSERT_EQ(game.engine().time().timeScale(), 0);
+    ASSERT_TRUE(GameManager::Instance()->ForUI);
+    std::size_t before = game.mark();
+    // The panel covers the back arrow; its operation is reached directly, as scene data may bind it.
+    auto* panel = platform::Script::findFirst<SettingPopup>();
+    ASSERT_TRUE(panel);
+    panel->BackBtnPress();
+    EXPECT_EQ(game.engine().time().timeScale(), 1);
+    EXPECT_FALSE(GameManager::Instance()->ForUI);
+    game.play("wait 0.1\n");
+    EXPECT_EQ(game.count("scene MainMenu", before), 1);
+    EXPECT_EQ(game.count("scene LoadingMenu", before), 0);
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Bounded libFuzzer runs of every target in fuzz/: builds them with clang in build-fuzz, seeds each
+# from fuzz/corpus/<target>/ (pictures are kept there as base64 text), and runs each for
+# FUZZ_SECONDS (default 20). Exits non-zero if any target found a crash, a leak or a hang; the
+# input that did it is kept in build-fuzz/fuzz-artifacts/ and printed.
+#
+#   tools/ci/fuzz.sh                          # CI: every target, 20 s each
+#   FUZZ_SECONDS=3600 tools/ci/fuzz.sh feed   # a longer run of one target (see docs/reliability.md)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+build=${FUZZ_BUILD:-$root/build-fuzz}
+seconds=${FUZZ_SECONDS:-20}
+jobs=${JOBS:-$(nproc)}
+[ "$jobs" -gt 4 ] && jobs=4
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=(scene_loader play_script settings profile feed image)
+
+# Debian's clang and its libFuzzer runtime.
+if ! command -v clang++-14 >/dev/null || ! ls /usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO=sudo
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq clang-14 libclang-rt-14-dev
+fi
+
+cmake -S . -B "$build" -DSLIME_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DSLIME_DESKTOP=OFF -DSLIME_BENCH=OFF >/dev/null
+cmake --build "$build" --target fuzz -j "$jobs"
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:symbolize=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+failed=()
+for t in "${targets[@]}"; do
+  seeds=$root/fuzz/corpus/$t
+  work=$build/fuzz-corpus/$t
+  artifacts=$build/fuzz-artifacts
+  mkdir -p "$work" "$artifacts"
+  for f in "$seeds"/*; do
+    case "$f" in
+      *.b64) base64 -d "$f" >"$work/seed-$(basename "${f%.b64}")" ;;
+      *) cp "$f" "$work/seed-$(basename "$f")" ;;
+    esac
+  done
+  dict=()
+  case "$t" in scene_loader|profile|feed) dict=(-dict="$root/fuzz/json.dict") ;; esac
+  echo "== fuzz $t: ${seconds}s"
+  start=$(date +%s)
+  if "$build/fuzz/fuzz_$t" "$work" "${dict[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+       -artifact_prefix="$artifacts/$t-" -print_final_stats=1 >"$build/fuzz-$t.log" 2>&1; then
+    echo "   ok in $(( $(date +%s) - start ))s: $(grep -E '^stat::number_of_executed_units' "$build/fuzz-$t.log" | awk '{print $2}') runs," \
+         "$(ls "$work" | wc -l) inputs in the corpus"
+  else
+    failed+=("$t")
+    echo "   FAILED (log: $build/fuzz-$t.log)"
+    grep -E 'ERROR:|SUMMARY:|runtime error:|Test unit written to|deadly signal|timeout' "$build/fuzz-$t.log" | head -20 || true
+    for a in $(grep -oE 'Test unit written to .*' "$build/fuzz-$t.log" | sed 's/Test unit written to //'); do
+      echo "   input ($a):"
+      od -An -c "$a" | head -8
+    done
+  fi
+done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fuzz: failures in: ${failed[*]}"
+  exit 1
+fi
+echo "fuzz: every target ran ${seconds}s clean"
