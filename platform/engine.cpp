@@ -175,14 +175,11 @@ struct UiFrame {
 UiFrame uiFrame(GameObject& o, Vec2 canvasSize) {
     UiRect* r = o.uiRect();
     GameObject* p = o.parent();
+    // A UI root lays out inside the whole canvas (usually stretched over it).
     UiFrame parent{{{0, 0}, canvasSize}, {1, 1}};
     bool parentIsUi = p && p->uiRect();
     if (parentIsUi) parent = uiFrame(*p, canvasSize);
     if (!r) return parent;
-    if (!parentIsUi) {
-        // A UI root is the canvas itself.
-        return {{{0, 0}, canvasSize}, {o.localScale().x, o.localScale().y}};
-    }
     Vec2 pmin = parent.rect.min, pmax = parent.rect.max;
     Vec2 amin{lerp(pmin.x, pmax.x, r->anchorMin.x), lerp(pmin.y, pmax.y, r->anchorMin.y)};
     Vec2 amax{lerp(pmin.x, pmax.x, r->anchorMax.x), lerp(pmin.y, pmax.y, r->anchorMax.y)};

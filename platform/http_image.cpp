@@ -1,12 +1,34 @@
 // Picture decoding for HTTP downloads. The only place stb_image is compiled in.
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/http.h"
 
+namespace {
+
+// stb's allocations for one picture: zero-filled, because Debian's copy reads Huffman tables a
+// corrupt JPEG never defined, and capped, because a PNG chunk header or a deflate stream can ask
+// for gigabytes that no 1024 x 1024 picture needs (16-bit RGBA with filters is under 9 MiB).
+constexpr std::size_t kDecodeAllocationCap = 64u << 20;
+
+void* decodeMalloc(std::size_t n) { return n > kDecodeAllocationCap ? nullptr : std::calloc(1, n); }
+
+void* decodeRealloc(void* p, std::size_t oldSize, std::size_t newSize) {
+    if (newSize > kDecodeAllocationCap) return nullptr;
+    auto* q = static_cast<unsigned char*>(std::realloc(p, newSize));
+    if (q && newSize > oldSize) std::memset(q + oldSize, 0, newSize - oldSize);
+    return q;
+}
+
+}  // namespace
+
 // Memory only; the second fence behind the explicit size check below.
 #define STBI_NO_STDIO
+#define STBI_MALLOC(n) decodeMalloc(n)
+#define STBI_REALLOC_SIZED(p, oldSize, newSize) decodeRealloc(p, oldSize, newSize)
+#define STBI_FREE(p) std::free(p)
 #define STBI_MAX_DIMENSIONS 4096
 // Debian's copy overflows a signed int reading a long PNM width; no icon server sends PNM.
 #define STBI_NO_PNM

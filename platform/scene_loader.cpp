@@ -121,17 +121,17 @@ public:
     }
 
     // --- objects ------------------------------------------------------------------------------
-    std::shared_ptr<GameObject> object(const json& j, const std::string& where, GameObject* base) {
+    /// `root`: nothing above the object has a UI rect (a UI root with no layout spans the canvas).
+    std::shared_ptr<GameObject> object(const json& j, const std::string& where, GameObject* base, bool root = false) {
         if (!j.is_object()) fail(where, "expected an object");
-        if (j.contains("prefab")) return prefabInstance(j, where);
+        if (j.contains("prefab")) return prefabInstance(j, where, root);
         checkKeys(j, where, {"name", "tag", "active", "position", "rotation", "scale", "sprite", "collider", "body",
                              "rect", "image", "button", "onPointerDown", "particles", "audio", "scripts", "children",
                              "camera", "comment"});
         if (!j.contains("name")) fail(where, "an object needs a \"name\"");
         auto obj = std::make_shared<GameObject>(text(j["name"], where + ".name"));
         obj->setSceneRecursive(&scene_);
-        GameObject* myBase = base;
-        fillObject(*obj, j, where, myBase);
+        fillObject(*obj, j, where, base, root);
         return obj;
     }
 
@@ -151,7 +151,7 @@ public:
         }
     }
 
-    void fillObject(GameObject& o, const json& j, const std::string& where, GameObject* base) {
+    void fillObject(GameObject& o, const json& j, const std::string& where, GameObject* base, bool root) {
         fillTransform(o, j, where);
         if (j.contains("sprite")) {
             const json& s = j["sprite"];
@@ -193,6 +193,13 @@ public:
             std::string w = where + ".rect";
             checkKeys(r, w, {"anchorMin", "anchorMax", "anchor", "pivot", "size"});
             auto& ui = o.addUiRect();
+            bool layoutGiven = r.contains("anchor") || r.contains("anchorMin") || r.contains("anchorMax") || r.contains("size");
+            if (root && !layoutGiven) {
+                // A canvas root without a layout covers the whole canvas.
+                ui.anchorMin = {0, 0};
+                ui.anchorMax = {1, 1};
+                ui.sizeDelta = {0, 0};
+            }
             if (r.contains("anchor")) ui.anchorMin = ui.anchorMax = vec2(r["anchor"], w + ".anchor");
             if (r.contains("anchorMin")) ui.anchorMin = vec2(r["anchorMin"], w + ".anchorMin");
             if (r.contains("anchorMax")) ui.anchorMax = vec2(r["anchorMax"], w + ".anchorMax");
@@ -284,7 +291,7 @@ public:
             const json& list = j["children"];
             if (!list.is_array()) fail(where + ".children", "expected a list");
             for (std::size_t i = 0; i < list.size(); ++i) {
-                auto child = object(list[i], where + ".children[" + std::to_string(i) + "]", base);
+                auto child = object(list[i], where + ".children[" + std::to_string(i) + "]", base, !o.uiRect());
                 child->setParentForLoad(&o);
             }
         }
@@ -333,7 +340,7 @@ public:
         for (auto& ob : out) pendingBindings_.push_back({&ob, ob.targetPath, base, where});
     }
 
-    std::shared_ptr<GameObject> prefabInstance(const json& j, const std::string& where) {
+    std::shared_ptr<GameObject> prefabInstance(const json& j, const std::string& where, bool root) {
         checkKeys(j, where, {"prefab", "name", "tag", "active", "position", "rotation", "scale", "fields", "comment"});
         std::string name = text(j["prefab"], where + ".prefab");
         std::string path = engine_.config().scenesDir + "/prefabs/" + name + ".json";
@@ -341,23 +348,24 @@ public:
         json pj = readJson(path, body);
         // Paths inside the prefab resolve from its own root.
         Loader inner(engine_, scene_, path);
-        auto root = inner.object(pj, "$", nullptr);
-        inner.rebase(root.get());
-        if (j.contains("name")) root->setName(text(j["name"], where + ".name"));
-        fillTransform(*root, j, where);
+        auto instance = inner.object(pj, "$", nullptr, root);
+        inner.rebase(instance.get());
+        // The prefab's own values first, so the placement's "fields" override them.
+        adoptPending(inner);
+        if (j.contains("name")) instance->setName(text(j["name"], where + ".name"));
+        fillTransform(*instance, j, where);
         if (j.contains("fields")) {
             const json& f = j["fields"];
             if (!f.is_object()) fail(where + ".fields", "expected {\"ScriptType\": {field: value}}");
             for (auto& [typeName, values] : f.items()) {
                 Script* s = nullptr;
-                for (auto& sc : root->scripts())
+                for (auto& sc : instance->scripts())
                     if (sc->type() && sc->type()->name == typeName) s = sc.get();
                 if (!s) fail(where + ".fields." + typeName, "the prefab's root carries no script '" + typeName + "'");
                 fields(s->shared_from_this(), *s->type(), values, where + ".fields." + typeName, nullptr);
             }
         }
-        adoptPending(inner);
-        return root;
+        return instance;
     }
 
     void rebase(GameObject* root) {
@@ -508,7 +516,7 @@ std::unique_ptr<Scene> loadSceneText(Engine& engine, const std::string& name, co
         const json& list = j["objects"];
         if (!list.is_array()) loader.fail("$.objects", "expected a list");
         for (std::size_t i = 0; i < list.size(); ++i) {
-            auto obj = loader.object(list[i], "$.objects[" + std::to_string(i) + "]", nullptr);
+            auto obj = loader.object(list[i], "$.objects[" + std::to_string(i) + "]", nullptr, true);
             scene->adoptRoot(obj);
         }
     }
@@ -526,7 +534,7 @@ GameObject* instantiatePrefab(Engine& engine, const std::string& prefab, Scene& 
     std::string path = engine.config().scenesDir + "/prefabs/" + prefab + ".json";
     Loader loader(engine, scene, path);
     json pj = Loader::readJson(path, Loader::readFile(path));
-    auto root = loader.object(pj, "$", nullptr);
+    auto root = loader.object(pj, "$", nullptr, parent == nullptr || !parent->uiRect());
     loader.rebase(root.get());
     loader.resolve();
     root->setSceneRecursive(nullptr);

@@ -40,8 +40,22 @@ std::string SettingsStore::format(const std::map<std::string, std::int32_t>& val
     return s;
 }
 
+void SettingsStore::open(SettingsStorage storage) {
+    path_ = storage.name;
+    storage_ = std::move(storage);
+    values_.clear();
+    dirty_ = false;
+    reportedFailure_ = false;
+    std::optional<std::string> text = storage_->load ? storage_->load() : std::nullopt;
+    if (!text || parse(*text, values_)) return;
+    values_.clear();
+    std::string aside = storage_->setAside ? storage_->setAside(*text) : std::string("nowhere");
+    logError("Settings file was damaged and has been set aside as " + aside + "; starting with defaults");
+}
+
 void SettingsStore::open(const std::string& path) {
     path_ = path;
+    storage_.reset();
     values_.clear();
     dirty_ = false;
     reportedFailure_ = false;
@@ -75,11 +89,13 @@ void SettingsStore::setInt(const std::string& key, std::int32_t value) {
 }
 
 bool SettingsStore::save() {
-    if (path_.empty()) { dirty_ = false; return true; }
+    if (path_.empty() && !storage_) { dirty_ = false; return true; }
     std::string tmp = path_ + ".tmp";
     std::string text = format(values_);
     bool ok = !failWrites_;
-    if (ok) {
+    if (ok && storage_) {
+        ok = storage_->save && storage_->save(text);
+    } else if (ok) {
         int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ok = fd >= 0;
         if (ok) {

@@ -3,15 +3,32 @@
 // atomically (temporary file, flush, rename); a corrupt or unreadable file is moved aside with an
 // error line and the store starts empty. A write that fails is kept and retried with the next one.
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace platform {
+
+/// Storage other than a file, supplied by a backend (the browser's local storage). The whole
+/// text ("key value" lines) is read and written at once.
+struct SettingsStorage {
+    std::string name;  ///< shown in error lines instead of a path
+    /// The stored text; nullopt when nothing has been stored yet.
+    std::function<std::optional<std::string>()> load;
+    /// Replaces the stored text; false when it did not stick (quota, private mode).
+    std::function<bool(const std::string&)> save;
+    /// Keeps a damaged text apart; returns where it went, for the error line.
+    std::function<std::string(const std::string&)> setAside;
+};
 
 class SettingsStore {
 public:
     /// Opens the store at `path`; "" keeps it in memory only.
     void open(const std::string& path);
+    /// Opens the store on a backend's storage (same rules as a file: a damaged text is set aside
+    /// with an error line, a failed write is kept and retried with the next one).
+    void open(SettingsStorage storage);
     std::int32_t getInt(const std::string& key, std::int32_t fallback = 0) const;
     bool hasKey(const std::string& key) const { return values_.count(key) != 0; }
     void setInt(const std::string& key, std::int32_t value);
@@ -28,6 +45,7 @@ public:
 private:
     bool save();
     std::string path_;
+    std::optional<SettingsStorage> storage_;
     std::map<std::string, std::int32_t> values_;
     bool dirty_ = false, failWrites_ = false, reportedFailure_ = false;
 };

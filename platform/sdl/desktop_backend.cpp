@@ -6,6 +6,7 @@
 
 #include "platform/ads/overlay.h"
 #include "platform/engine.h"
+#include "platform/sdl/quiet_stderr.h"
 
 namespace platform::sdl {
 
@@ -25,7 +26,20 @@ std::unique_ptr<DesktopBackend> DesktopBackend::create(const BackendOptions& opt
     // The software renderer draws into the window's own pixels; routing those through a GL
     // texture (what SDL does on virtual displays) only costs time.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(SDL_GetError());
+    {
+        QuietStderr quiet;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(SDL_GetError());
+    }
+
+    // Without any display SDL falls back to its invisible drivers; a game nobody can see is no
+    // window, unless those drivers were asked for (screenshots, tests).
+    const char* video = SDL_GetCurrentVideoDriver();
+    bool virtualDisplay = video && (!std::strcmp(video, "offscreen") || !std::strcmp(video, "dummy"));
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (virtualDisplay && !(asked && *asked)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return fail("neither X11 nor Wayland answered");
+    }
 
     std::unique_ptr<DesktopBackend> b(new DesktopBackend());
     b->options_ = options;
@@ -38,8 +52,6 @@ std::unique_ptr<DesktopBackend> DesktopBackend::create(const BackendOptions& opt
     }
     SDL_SetWindowMinimumSize(b->window_, 320, 180);
 
-    const char* video = SDL_GetCurrentVideoDriver();
-    bool virtualDisplay = video && (!std::strcmp(video, "offscreen") || !std::strcmp(video, "dummy"));
     if (!virtualDisplay) {
         Uint32 flags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
         b->sdlRenderer_ = SDL_CreateRenderer(b->window_, -1, flags);

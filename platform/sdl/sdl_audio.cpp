@@ -1,9 +1,8 @@
 #include "platform/sdl/sdl_audio.h"
 
-#include <SDL.h>
+#include "platform/sdl/quiet_stderr.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <SDL.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,31 +19,6 @@ public:
 private:
     unsigned d_;
 };
-/// Sound libraries print their own complaints when there is no device; the game says it once,
-/// in its own words, so those go to /dev/null while the device is being opened.
-class QuietStderr {
-public:
-    QuietStderr() {
-        std::fflush(stderr);
-        saved_ = dup(2);
-        int null = open("/dev/null", O_WRONLY);
-        if (saved_ >= 0 && null >= 0) dup2(null, 2);
-        if (null >= 0) close(null);
-    }
-    ~QuietStderr() {
-        std::fflush(stderr);
-        if (saved_ >= 0) {
-            dup2(saved_, 2);
-            close(saved_);
-        }
-    }
-    QuietStderr(const QuietStderr&) = delete;
-    QuietStderr& operator=(const QuietStderr&) = delete;
-
-private:
-    int saved_ = -1;
-};
-
 }  // namespace
 
 SdlAudio::SdlAudio() {

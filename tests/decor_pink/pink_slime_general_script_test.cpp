@@ -60,6 +60,8 @@ struct PourCase {
     Vec3 onSlime;
 };
 
+void PrintTo(const PourCase& c, std::ostream* os) { *os << c.name; }
+
 class PourChain : public ::testing::TestWithParam<PourCase> {};
 
 TEST_P(PourChain, FadesTheMarkInThreeStagesAndStopsTheDropsThreeSecondsLater) {

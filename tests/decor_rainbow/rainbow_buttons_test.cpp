@@ -36,7 +36,19 @@ TEST(RainbowButtons, TheStageOpensWithOnlyTheFirstButtonAndItsHint) {
     }
     EXPECT_FALSE(w._stop);
     EXPECT_EQ(w.ValueCounter, 0);
-    EXPECT_TRUE(w.SettingBtn->interactable);
+}
+
+TEST(RainbowButtons, TheStagesStartMakesTheSettingsButtonInteractable) {
+    app::Session s(rainbow_test::quietOptions());
+    GameManager::Instance()->SelectedLevel = 3;  // no stage opens by itself
+    s.start("RainBowScene");
+    s.run(0.1);
+    platform::GameObject* settings = s.engine().activeScene()->findPath("SettingPopup/SettingButton");
+    settings->button()->setInteractable(false);
+    s.engine().activeScene()->findPath("RainBowToolScene")->setActive(true);
+    EXPECT_FALSE(settings->button()->interactable);
+    s.step();
+    EXPECT_TRUE(settings->button()->interactable);
 }
 
 TEST(RainbowButtons, PressingTheButtonsOutOfOrderDoesNothing) {

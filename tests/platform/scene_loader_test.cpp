@@ -1,5 +1,10 @@
 #include "platform/scene_loader.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "platform/script_registry.h"
 #include "support/fixture.h"
 
@@ -112,6 +117,31 @@ TEST_F(SceneLoaderTest, TheRealScenesAndPrefabsLoad) {
         SCOPED_TRACE(name);
         EXPECT_NO_THROW(loadSceneFile(real, name));
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScenePrefabs, PlacementFieldsOverrideThePrefabsOwnAndPathsResolveFromTheRoot) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("slime-prefab-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "prefabs");
+    std::ofstream(dir / "build.json") << R"({"scenes": []})";
+    std::ofstream(dir / "prefabs" / "Panel.json") << R"({"name": "Panel", "children": [{"name": "Knob"}],
+        "scripts": [{"type": "Holder", "fields": {"count": 1, "target": "Knob"}}]})";
+    platform::Engine e({dir.string(), "", false});
+    e.trace().setEchoLogs(false);
+    auto scene = loadSceneText(e, "S", R"({"objects": [
+        {"prefab": "Panel", "name": "Left", "fields": {"Holder": {"count": 7}}},
+        {"prefab": "Panel", "name": "Right"}]})", "S.json");
+    auto* left = scene->findPath("Left")->getScript<Holder>();
+    auto* right = scene->findPath("Right")->getScript<Holder>();
+    EXPECT_EQ(left->count, 7);
+    EXPECT_EQ(right->count, 1);
+    EXPECT_EQ(left->target.get(), scene->findPath("Left/Knob")) << "a prefab's paths start at its own root";
+    EXPECT_EQ(right->target.get(), scene->findPath("Right/Knob"));
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -86,7 +86,10 @@ TEST_F(ViewMappingTest, CanvasElementsKeepTheirAnchorsInTheWindow) {
     // A canvas with a 100x50 element pinned to its top-right corner and one 200 units left of
     // the centre.
     auto& canvas = make("Canvas");
-    canvas.addUiRect();
+    auto& full = canvas.addUiRect();  // stretched over the whole canvas
+    full.anchorMin = {0, 0};
+    full.anchorMax = {1, 1};
+    full.sizeDelta = {0, 0};
     auto corner = canvas.addChild("Corner");
     auto& cr = corner->addUiRect();
     cr.anchorMin = cr.anchorMax = cr.pivot = {1, 1};

@@ -1,0 +1,91 @@
+#pragma once
+// What a frame shows, as a flat list a render backend draws front to back in order: first the
+// world (sprites and particle effects by sorting order, then scene order, active scene first),
+// then the UI of the active scene and of the persistent scene on top, each in hierarchy order.
+// The drawing rules every backend must share live here: greyed buttons that cannot be pressed,
+// the attention pulse, image fill, preserved aspect, rotation about the pivot.
+//
+//   DrawList list;
+//   list.build(engine);
+//   for (const DrawItem& it : list.items()) draw(it);   // corners are logical screen pixels
+//
+// Coordinates are the engine's logical screen (Device::screenSize) in pixels with the origin at
+// the TOP left, y down, which is what canvases and renderers use; the backend maps them to its
+// window. Particle effects are items too: the backend simulates and draws their particles.
+#include <cstdint>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace platform {
+
+class Engine;
+class GameObject;
+struct Sprite;
+
+struct DrawItem {
+    enum class Kind : std::uint8_t {
+        Image,        ///< `sprite` (its `uv` part) stretched over the four corners
+        Solid,        ///< the four corners filled with `color`
+        RadialImage,  ///< `sprite` over the corners, shown as a pie of `fill`, clockwise from twelve
+        Particles,    ///< the particle effect of `object`
+    };
+    Kind kind = Kind::Image;
+    const Sprite* sprite = nullptr;
+    GameObject* object = nullptr;  ///< whose part this is (valid until the frame's end)
+    /// Top-left, top-right, bottom-right, bottom-left of the picture (a parallelogram).
+    Vec2 corners[4];
+    /// Part of the sprite shown, in 0..1 with the origin at its top left; u0 < u1, v0 < v1.
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    Color color;
+    float fill = 1;
+};
+
+class DrawList {
+public:
+    /// Gathers the frame of `e` as it stands (call after Engine::frame). `realTime` drives the
+    /// attention pulse; by default the engine's real time.
+    void build(Engine& e);
+    void build(Engine& e, double realTime);
+
+    const std::vector<DrawItem>& items() const { return items_; }
+    /// The camera's background colour (opaque).
+    Color background() const { return background_; }
+    /// Objects whose particle effect is drawn this frame, in draw order.
+    const std::vector<GameObject*>& effects() const { return effects_; }
+    /// The logical screen the corners refer to.
+    Vec2 screen() const { return screen_; }
+
+    /// The greyed look of a button that cannot be pressed: darker and partly see-through, so a
+    /// child sees it is not ready.
+    static Color greyed(Color c);
+    /// Size factor of an element with the attention pulse at `realTime`: up to 7 % larger,
+    /// about once a second.
+    static float pulse(double realTime);
+
+private:
+    struct WorldEntry {
+        int order, seq;
+        GameObject* object;
+        bool particles;
+    };
+    struct Pulse {
+        Vec2 centre;
+        float factor;
+    };
+    void collectWorld(GameObject& o, int& seq);
+    void addWorldSprite(Engine& e, GameObject& o);
+    void addUi(Engine& e, GameObject& o);
+    void addUiImage(GameObject& o, Rect r, float rotation, Vec2 pivot);
+    Vec2 toTopLeft(Vec2 screen) const { return {screen.x, screen_.y - screen.y}; }
+
+    std::vector<DrawItem> items_;
+    std::vector<GameObject*> effects_;
+    std::vector<WorldEntry> world_;
+    std::vector<Pulse> pulses_;
+    Color background_;
+    Vec2 screen_{1280, 720};
+    double realTime_ = 0;
+};
+
+}  // namespace platform

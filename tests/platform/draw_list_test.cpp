@@ -1,0 +1,154 @@
+// The backend-neutral frame: order of world and UI items, the greyed and pulsing buttons, fill,
+// and where corners land on the logical screen (top-left origin).
+#include "platform/draw_list.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/game_object.h"
+#include "support/fixture.h"
+
+using namespace platform;
+using testing_support::EngineFixture;
+
+namespace {
+
+class DrawListTest : public EngineFixture {
+protected:
+    GameObject& sprite(const std::string& name, int order, Vec3 pos = {}) {
+        GameObject& o = make(name, pos);
+        o.addSpriteRenderer().sprite = square;
+        o.spriteRenderer()->sortingOrder = order;
+        return o;
+    }
+    /// A canvas root with one image child of 200x100 canvas units at the centre.
+    GameObject& uiImage(const std::string& name, GameObject* parent = nullptr) {
+        if (!canvas) {
+            canvas = &make("Canvas");
+            canvas->addUiRect();
+        }
+        auto child = (parent ? parent : canvas)->addChild(name);
+        child->addUiRect().sizeDelta = {200, 100};
+        child->addImage().sprite = square;
+        child->refreshHierarchyState(true);
+        return *child;
+    }
+    std::vector<std::string> order() {
+        list.build(engine, 0);
+        std::vector<std::string> names;
+        for (const DrawItem& it : list.items())
+            names.push_back((it.kind == DrawItem::Kind::Particles ? "fx:" : "") + it.object->name());
+        return names;
+    }
+    const DrawItem& item(const std::string& name) {
+        for (const DrawItem& it : list.items())
+            if (it.object->name() == name && it.kind != DrawItem::Kind::Particles) return it;
+        throw std::runtime_error("no item " + name);
+    }
+    const Sprite* square = engine.assets().defineSprite("square", 100, 100);
+    GameObject* canvas = nullptr;
+    DrawList list;
+};
+
+TEST_F(DrawListTest, WorldGoesBySortingOrderThenSceneOrderAndUiComesAfterInHierarchyOrder) {
+    sprite("B", 2);
+    sprite("A", 1);
+    sprite("A2", 1);
+    sprite("Hidden", 0).setActive(false);
+    sprite("Clear", 0).spriteRenderer()->color.a = 0;
+    GameObject& fx = make("Drops");
+    fx.addParticles();
+    GameObject& fxOnSprite = sprite("Glass", 1);
+    fxOnSprite.addParticles();
+    uiImage("Panel");
+    uiImage("Button");
+    auto kept = engine.persistentScene().createRoot("KeptCanvas");
+    kept->addUiRect();
+    auto keptImage = kept->addChild("KeptImage");
+    keptImage->addUiRect();
+    keptImage->addImage();
+    kept->refreshHierarchyState(true);
+
+    EXPECT_EQ(order(), (std::vector<std::string>{"A", "A2", "Glass", "fx:Glass", "B", "fx:Drops", "Panel", "Button",
+                                                  "KeptImage"}));
+    EXPECT_EQ(list.effects().size(), 2u);
+    EXPECT_EQ(item("KeptImage").kind, DrawItem::Kind::Solid);
+}
+
+TEST_F(DrawListTest, SpriteCornersFollowPositionRotationScaleAndMirroring) {
+    // 100 px = 1 world unit; the default camera shows 10 units over 720 px: 72 px a unit.
+    GameObject& o = sprite("S", 0, {1, 1, 0});
+    o.setLocalScale({2, 1, 1});
+    list.build(engine, 0);
+    const DrawItem& it = item("S");
+    const float cx = 640 + 72, cy = 360 - 72;
+    EXPECT_NEAR(it.corners[0].x, cx - 72, 1e-3);  // top left
+    EXPECT_NEAR(it.corners[0].y, cy - 36, 1e-3);
+    EXPECT_NEAR(it.corners[2].x, cx + 72, 1e-3);  // bottom right
+    EXPECT_NEAR(it.corners[2].y, cy + 36, 1e-3);
+
+    o.setLocalEulerAngles({0, 0, 90});  // counter-clockwise: the top edge now faces left
+    list.build(engine, 0);
+    EXPECT_NEAR(item("S").corners[0].x, cx - 36, 1e-3);
+    EXPECT_NEAR(item("S").corners[0].y, cy + 72, 1e-3);
+
+    o.setLocalEulerAngles({});
+    o.spriteRenderer()->flipX = true;
+    list.build(engine, 0);
+    EXPECT_NEAR(item("S").corners[0].x, cx + 72, 1e-3);
+    EXPECT_NEAR(item("S").corners[1].x, cx - 72, 1e-3);
+    EXPECT_LT(item("S").u0, item("S").u1);
+}
+
+TEST_F(DrawListTest, ButtonsThatCannotBePressedAreGreyedAndAttentionPulsesWithTheChildren) {
+    GameObject& b = uiImage("Btn");
+    b.addButton().interactable = false;
+    uiImage("Label", &b);
+    list.build(engine, 0);
+    Color c = item("Btn").color;
+    EXPECT_LT(c.r, 0.7f);
+    EXPECT_NEAR(c.a, 0.7f, 1e-4);
+    EXPECT_EQ(item("Label").color, Color{});
+
+    b.button()->interactable = true;
+    b.button()->setAttention(true);
+    // At rest at t = 0; at its largest half a period (0.55 s) later.
+    list.build(engine, 0);
+    float rest = item("Btn").corners[1].x - item("Btn").corners[0].x;
+    float restLabel = item("Label").corners[1].x - item("Label").corners[0].x;
+    list.build(engine, 0.55);
+    float big = item("Btn").corners[1].x - item("Btn").corners[0].x;
+    EXPECT_NEAR(big / rest, 1.07f, 1e-3);
+    EXPECT_NEAR((item("Label").corners[1].x - item("Label").corners[0].x) / restLabel, 1.07f, 1e-3);
+    EXPECT_NEAR(item("Btn").corners[0].x + big / 2, 640, 1e-2);  // about its own centre
+}
+
+TEST_F(DrawListTest, FillCutsTheImageAndItsSourceTogether) {
+    struct Case {
+        FillMethod method;
+        float amount;
+        DrawItem::Kind kind;
+        float width, height, u1, v0;
+    };
+    const Case cases[] = {
+        {FillMethod::Horizontal, 0.25f, DrawItem::Kind::Image, 50, 100, 0.25f, 0},
+        {FillMethod::Vertical, 0.5f, DrawItem::Kind::Image, 200, 50, 1, 0.5f},
+        {FillMethod::Radial, 0.5f, DrawItem::Kind::RadialImage, 200, 100, 1, 0},
+        {FillMethod::Radial, 1.0f, DrawItem::Kind::Image, 200, 100, 1, 0},
+    };
+    GameObject& bar = uiImage("Bar");
+    for (const Case& k : cases) {
+        bar.image()->fillMethod = k.method;
+        bar.image()->fillAmount = k.amount;
+        list.build(engine, 0);
+        const DrawItem& it = item("Bar");
+        EXPECT_EQ(it.kind, k.kind);
+        EXPECT_NEAR(it.corners[2].x - it.corners[0].x, k.width, 1e-3);
+        EXPECT_NEAR(it.corners[2].y - it.corners[0].y, k.height, 1e-3);
+        EXPECT_NEAR(it.u1, k.u1, 1e-5);
+        EXPECT_NEAR(it.v0, k.v0, 1e-5);
+    }
+    bar.image()->fillAmount = 0;
+    EXPECT_EQ(order(), std::vector<std::string>{});
+}
+
+}  // namespace
