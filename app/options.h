@@ -18,6 +18,8 @@ struct Options {
     std::string autoplay;  ///< rainbow | pink | blue | all
     double speed = 1;
     bool help = false;
+    bool monkey = false;                ///< headless monkey play (app/monkey.h)
+    unsigned long long monkeySeed = 0;  ///< its input's random numbers
 };
 
 /// Parses argv; throws std::runtime_error with a one-line message on bad options.

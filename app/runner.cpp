@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/monkey.h"
 #include "app/play_script.h"
 
 #ifdef SLIME_HAVE_SDL
@@ -58,7 +59,9 @@ int runHeadless(const Options& o) {
     so.traceSink = traceFile;
     so.keepTraceLines = false;
     int code = 0;
-    try {
+    if (o.monkey) {
+        code = runMonkeyCommand(o, so);
+    } else try {
         Session session(so);
         session.start();
         if (script.empty() && o.playFile.empty()) {

@@ -94,7 +94,7 @@ DeviceProfile DeviceProfile::parse(const std::string& text, const std::string& f
         const json& a = j["primaryAds"];
         r.keys(a, "$.primaryAds", {"init", "initDelay", "fill", "noFill", "loadDelay", "canShow", "openFails",
                                    "closeAfter", "bannerRefresh", "earnReward", "click", "paidValue", "paidCurrency",
-                                   "raises"});
+                                   "responseInfo", "raises"});
         PrimaryAdsProfile& q = p.primaryAds;
         r.get(a, "init", q.init, "$.primaryAds");
         r.get(a, "initDelay", q.initDelay, "$.primaryAds");
@@ -109,6 +109,7 @@ DeviceProfile DeviceProfile::parse(const std::string& text, const std::string& f
         r.get(a, "click", q.click, "$.primaryAds");
         r.get(a, "paidValue", q.paidValue, "$.primaryAds");
         r.get(a, "paidCurrency", q.paidCurrency, "$.primaryAds");
+        r.get(a, "responseInfo", q.responseInfo, "$.primaryAds");
         r.get(a, "raises", q.raises, "$.primaryAds");
         r.oneOf(q.init, {"ok", "fail"}, "$.primaryAds.init");
         for (double* d : {&q.initDelay, &q.loadDelay, &q.closeAfter, &q.bannerRefresh})

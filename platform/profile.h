@@ -32,6 +32,7 @@ struct PrimaryAdsProfile {
     bool click = false;               ///< the player taps every full-screen ad once
     std::int64_t paidValue = 1500;    ///< what each shown ad earns, in micros of paidCurrency
     std::string paidCurrency = "USD";
+    bool responseInfo = true;         ///< loaded ads carry response information
     std::vector<std::string> raises;  ///< calls that raise: bannerDestroy, interstitialShow, rewardedShow
 };
 

@@ -92,7 +92,8 @@ void BannerView::destroy() {
 
 // --- full-screen ads ------------------------------------------------------------------------
 
-FullScreenAd::FullScreenAd(std::weak_ptr<PrimarySdk> sdk, std::string format, std::string adUnit, ResponseInfo info)
+FullScreenAd::FullScreenAd(std::weak_ptr<PrimarySdk> sdk, std::string format, std::string adUnit,
+                           std::optional<ResponseInfo> info)
     : sdk_(std::move(sdk)), format_(std::move(format)), adUnit_(std::move(adUnit)), info_(std::move(info)) {}
 
 void FullScreenAd::traceEvent(const std::string& event, const std::string& extra) const {
@@ -240,7 +241,9 @@ void PrimarySdk::loadFullScreen(const char* format, const std::string& adUnit, L
             if (done) done(nullptr, &*error);
             return;
         }
-        ResponseInfo info{"sim-" + fmt + "-" + std::to_string(++sdk->responses_), "primary"};
+        std::optional<ResponseInfo> info;
+        ++sdk->responses_;
+        if (sdk->profile_.responseInfo) info = ResponseInfo{"sim-" + fmt + "-" + std::to_string(sdk->responses_), "primary"};
         auto ad = std::make_shared<T>(self, fmt, adUnit, info);
         adTrace("primary " + fmt + " loaded " + adUnit);
         if (done) done(ad, nullptr);

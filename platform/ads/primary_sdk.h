@@ -117,7 +117,7 @@ private:
 /// down, closed; or failed to open.
 class FullScreenAd : public std::enable_shared_from_this<FullScreenAd> {
 public:
-    FullScreenAd(std::weak_ptr<PrimarySdk> sdk, std::string format, std::string adUnit, ResponseInfo info);
+    FullScreenAd(std::weak_ptr<PrimarySdk> sdk, std::string format, std::string adUnit, std::optional<ResponseInfo> info);
     virtual ~FullScreenAd() = default;
 
     Event<> opened;
@@ -132,7 +132,8 @@ public:
     bool canShow();
     /// Releases the ad. An ad that is on screen stays up until it closes.
     void destroy();
-    const ResponseInfo* responseInfo() const { return &info_; }
+    /// Where the ad came from; nullptr when the load carried no such information.
+    const ResponseInfo* responseInfo() const { return info_ ? &*info_ : nullptr; }
     const std::string& adUnit() const { return adUnit_; }
     const std::string& format() const { return format_; }
     bool destroyed() const { return destroyed_; }
@@ -147,7 +148,7 @@ private:
     void traceEvent(const std::string& event, const std::string& extra = "") const;
     std::weak_ptr<PrimarySdk> sdk_;
     std::string format_, adUnit_;
-    ResponseInfo info_;
+    std::optional<ResponseInfo> info_;
     bool used_ = false, destroyed_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/draw_list.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
 
@@ -136,75 +137,44 @@ void Renderer::draw(Engine& e, const ViewMapping& view, Vec2 shake, const Overla
     view_ = view;
     shake_ = shake;
     stats_ = {};
-    realTime_ = e.time().realTime();
-    // The camera is orthographic: world to screen is a scale and an offset.
+    // The camera is orthographic: world to screen is a scale and an offset (for particles,
+    // which live in world units).
     Vec2 o = e.worldToScreen({0, 0});
     worldOrigin_ = o;
     worldScale_ = {e.worldToScreen({1, 0}).x - o.x, e.worldToScreen({0, 1}).y - o.y};
 
-    int outW = 0, outH = 0;
-    SDL_GetRendererOutputSize(r_, &outW, &outH);
     SDL_RenderSetClipRect(r_, nullptr);
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r_, 24, 18, 30, 255);  // the bars beside the game view
     SDL_RenderClear(r_);
 
+    list_.build(e);
     Rect vr = view.viewRect();
     // Whole pixels for the clip, so the bars stay crisp.
     int cx = static_cast<int>(std::lround(vr.min.x)), cy = static_cast<int>(std::lround(vr.min.y));
     SDL_Rect clip{cx, cy, static_cast<int>(std::lround(vr.max.x)) - cx, static_cast<int>(std::lround(vr.max.y)) - cy};
     SDL_RenderSetClipRect(r_, &clip);
-    Camera* cam = e.mainCamera();
-    Color bg = cam ? cam->background : Camera{}.background;
-    fillRect({{vr.min.x, vr.min.y}, {vr.max.x, vr.max.y}}, {bg.r, bg.g, bg.b, 1});
+    fillRect(vr, list_.background());
 
     Scene* active = e.activeScene();
     if (active != lastScene_) {
         particles_.clear();
         lastScene_ = active;
     }
-
-    // World: sprites and particles sorted by order, then scene order (active scene first).
-    items_.clear();
-    effects_.clear();
-    int seq = 0;
-    for (Scene* s : {active, &e.persistentScene()}) {
-        if (!s) continue;
-        for (std::size_t i = 0; i < s->roots().size(); ++i) collectWorld(*s->roots()[i], items_, seq, effects_);
-    }
     double scaled = e.time().scaledTime();
     float dt = lastScaledTime_ < 0 ? 0 : static_cast<float>(scaled - lastScaledTime_);
     lastScaledTime_ = scaled;
-    particles_.update(effects_, dt);
-    std::stable_sort(items_.begin(), items_.end(), [](const WorldItem& a, const WorldItem& b) {
-        return a.order != b.order ? a.order < b.order : a.seq < b.seq;
-    });
-    for (const WorldItem& it : items_) {
-        if (it.particles) drawParticles(*it.object);
-        else drawWorldSprite(e, *it.object);
-    }
+    particles_.update(list_.effects(), dt);
 
-    // UI in hierarchy order; the persistent scene's canvas lies over the scene's.
-    std::vector<Pulse> pulses;
-    for (Scene* s : {active, &e.persistentScene()}) {
-        if (!s) continue;
-        for (std::size_t i = 0; i < s->roots().size(); ++i) drawUi(e, *s->roots()[i], pulses);
-    }
+    for (const DrawItem& it : list_.items()) drawItem(e, it);
 
     SDL_RenderSetClipRect(r_, nullptr);
     drawOverlays(overlays);
 }
 
-void Renderer::collectWorld(GameObject& o, std::vector<WorldItem>& out, int& seq, std::vector<GameObject*>& effects) {
-    if (!o.activeInHierarchy()) return;
-    SpriteRenderer* sr = o.spriteRenderer();
-    if (sr && sr->sprite) out.push_back({sr->sortingOrder, seq++, &o, false});
-    if (o.particles()) {
-        // Particles draw with their object's sprite order, or above the world sprites.
-        out.push_back({sr ? sr->sortingOrder : 1 << 20, seq++, &o, true});
-        effects.push_back(&o);
-    }
-    for (std::size_t i = 0; i < o.children().size(); ++i) collectWorld(*o.children()[i], out, seq, effects);
+Vec2 Renderer::toWindow(Vec2 logicalTopLeft) const {
+    Rect v = view_.viewRect();
+    return {v.min.x + logicalTopLeft.x * view_.scale() + shake_.x, v.min.y + logicalTopLeft.y * view_.scale() + shake_.y};
 }
 
 void Renderer::quad(SDL_Texture* t, const Vec2 c[4], const float uv[4], Color col) {
@@ -220,32 +190,71 @@ void Renderer::quad(SDL_Texture* t, const Vec2 c[4], const float uv[4], Color co
     SDL_RenderGeometry(r_, t, v, 4, idx, 6);
 }
 
-void Renderer::drawWorldSprite(Engine& e, GameObject& o) {
-    SpriteRenderer& sr = *o.spriteRenderer();
-    Color c = sr.color;
-    if (c.a <= 0.002f) return;
-    const Tex* t = texture(e, sr.sprite);
-    if (!t) return;
-    Affine m = o.localToWorld();
-    float hw = sr.sprite->width / kPixelsPerUnit * 0.5f, hh = sr.sprite->height / kPixelsPerUnit * 0.5f;
-    Vec2 local[4] = {{-hw, hh}, {hw, hh}, {hw, -hh}, {-hw, -hh}};
-    Vec2 w[4];
-    for (int i = 0; i < 4; ++i) {
-        Vec3 p = m.apply({local[i].x, local[i].y, 0});
-        w[i] = worldToWindow({p.x, p.y});
-    }
-    ++stats_.sprites;
-    bool upright = std::fabs(w[0].y - w[1].y) < 0.01f && std::fabs(w[0].x - w[3].x) < 0.01f && w[1].x > w[0].x &&
-                   w[3].y > w[0].y;
-    if (upright && !sr.flipX) {
-        SDL_SetTextureColorMod(t->texture, byte(c.r), byte(c.g), byte(c.b));
-        SDL_SetTextureAlphaMod(t->texture, byte(c.a));
-        SDL_FRect dst{w[0].x, w[0].y, w[1].x - w[0].x, w[3].y - w[0].y};
-        SDL_RenderCopyF(r_, t->texture, nullptr, &dst);
+void Renderer::drawItem(Engine& e, const DrawItem& it) {
+    if (it.kind == DrawItem::Kind::Particles) {
+        drawParticles(*it.object);
         return;
     }
-    float uv[4] = {sr.flipX ? 1.0f : 0.0f, 0, sr.flipX ? 0.0f : 1.0f, 1};
+    Vec2 w[4];
+    for (int i = 0; i < 4; ++i) w[i] = toWindow(it.corners[i]);
+    // Upright and not mirrored: a plain (and on the software renderer much faster) copy.
+    bool upright = std::fabs(w[0].y - w[1].y) < 0.01f && std::fabs(w[0].x - w[3].x) < 0.01f && w[1].x > w[0].x &&
+                   w[3].y > w[0].y;
+    if (it.object && it.object->uiRect()) ++stats_.uiImages;
+    else ++stats_.sprites;
+    if (it.kind == DrawItem::Kind::Solid) {
+        if (upright) {
+            fillRect({w[0], w[2]}, it.color);
+        } else {
+            float uv[4] = {0, 0, 1, 1};
+            quad(nullptr, w, uv, it.color);
+        }
+        return;
+    }
+    const Tex* t = texture(e, it.sprite);
+    if (!t) return;
+    const Color& c = it.color;
+    if (it.kind == DrawItem::Kind::RadialImage) {
+        drawRadial(t->texture, {w[0], w[2]}, it.fill, c);
+        return;
+    }
+    if (upright) {
+        SDL_SetTextureColorMod(t->texture, byte(c.r), byte(c.g), byte(c.b));
+        SDL_SetTextureAlphaMod(t->texture, byte(c.a));
+        SDL_Rect src{static_cast<int>(std::lround(it.u0 * t->w)), static_cast<int>(std::lround(it.v0 * t->h)),
+                     std::max(1, static_cast<int>(std::lround((it.u1 - it.u0) * t->w))),
+                     std::max(1, static_cast<int>(std::lround((it.v1 - it.v0) * t->h)))};
+        SDL_FRect dst{w[0].x, w[0].y, w[1].x - w[0].x, w[3].y - w[0].y};
+        SDL_RenderCopyF(r_, t->texture, &src, &dst);
+        return;
+    }
+    float uv[4] = {it.u0, it.v0, it.u1, it.v1};
     quad(t->texture, w, uv, c);
+}
+
+void Renderer::drawRadial(SDL_Texture* t, Rect r, float amount, Color c) {
+    // Clockwise from twelve o'clock: a fan of thin slices to the rect's edge.
+    Vec2 ctr = r.center();
+    float w = r.max.x - r.min.x, h = r.max.y - r.min.y;
+    if (w <= 0 || h <= 0 || amount <= 0) return;
+    float hw = w / 2, hh = h / 2;
+    SDL_Color sc = sdlColor(c);
+    verts_.clear();
+    indices_.clear();
+    verts_.push_back({{ctr.x, ctr.y}, sc, {0.5f, 0.5f}});
+    int steps = std::max(2, static_cast<int>(std::ceil(amount * 72)));
+    for (int i = 0; i <= steps; ++i) {
+        float ang = amount * 2 * kPi * static_cast<float>(i) / static_cast<float>(steps);
+        float dx = std::sin(ang), dy = -std::cos(ang);
+        float s = std::min(std::fabs(dx) > 1e-5f ? hw / std::fabs(dx) : 1e9f, std::fabs(dy) > 1e-5f ? hh / std::fabs(dy) : 1e9f);
+        float px = dx * s, py = dy * s;
+        verts_.push_back({{ctr.x + px, ctr.y + py}, sc, {0.5f + px / w, 0.5f + py / h}});
+        if (i > 0) {
+            int n = static_cast<int>(verts_.size());
+            indices_.insert(indices_.end(), {0, n - 2, n - 1});
+        }
+    }
+    SDL_RenderGeometry(r_, t, verts_.data(), static_cast<int>(verts_.size()), indices_.data(), static_cast<int>(indices_.size()));
 }
 
 void Renderer::drawParticles(GameObject& o) {
@@ -319,112 +328,6 @@ void Renderer::drawParticles(GameObject& o) {
     }
     (void)bodyIndices;
     stats_.particles += static_cast<int>(list.size());
-}
-
-void Renderer::drawUi(Engine& e, GameObject& o, std::vector<Pulse>& pulses) {
-    if (!o.activeInHierarchy()) return;
-    bool pushed = false;
-    if (o.uiRect()) {
-        Rect sr = e.uiScreenRect(o);
-        Vec2 a = view_.screenToWindow({sr.min.x, sr.max.y}) + shake_, b = view_.screenToWindow({sr.max.x, sr.min.y}) + shake_;
-        Rect wr{a, b};
-        Button* btn = o.button();
-        if (btn && btn->attention && btn->enabled) {
-            // A gentle breathing pulse, up to 7 % larger, about once a second.
-            float f = 1 + 0.07f * (0.5f - 0.5f * std::cos(static_cast<float>(realTime_) * 2 * kPi / 1.1f));
-            pulses.push_back({wr.center(), f});
-            pushed = true;
-        }
-        for (auto it = pulses.rbegin(); it != pulses.rend(); ++it) {
-            wr.min = it->centre + (wr.min - it->centre) * it->factor;
-            wr.max = it->centre + (wr.max - it->centre) * it->factor;
-        }
-        UiRect& ur = *o.uiRect();
-        Vec2 pivot{wr.min.x + (wr.max.x - wr.min.x) * ur.pivot.x, wr.max.y - (wr.max.y - wr.min.y) * ur.pivot.y};
-        if (o.image() && o.image()->enabled) drawUiImage(e, o, wr, o.eulerAngles().z, pivot);
-    }
-    for (std::size_t i = 0; i < o.children().size(); ++i) drawUi(e, *o.children()[i], pulses);
-    if (pushed) pulses.pop_back();
-}
-
-void Renderer::drawUiImage(Engine& e, GameObject& o, Rect wr, float rotation, Vec2 pivot) {
-    UiImage& im = *o.image();
-    Color c = im.color;
-    if (Button* b = o.button(); b && !b->interactable) {
-        // Greyed out: darker and partly see-through, so a child sees it is not ready.
-        float grey = (c.r + c.g + c.b) / 3;
-        c = {lerp(c.r, grey, 0.6f) * 0.62f, lerp(c.g, grey, 0.6f) * 0.62f, lerp(c.b, grey, 0.6f) * 0.62f, c.a * 0.7f};
-    }
-    if (c.a <= 0.002f) return;
-    float w = wr.max.x - wr.min.x, h = wr.max.y - wr.min.y;
-    if (w <= 0 || h <= 0) return;
-    ++stats_.uiImages;
-    if (!im.sprite) {
-        fillRect(wr, c);
-        return;
-    }
-    const Tex* t = texture(e, im.sprite);
-    if (!t) return;
-    if (im.preserveAspect && t->w > 0 && t->h > 0) {
-        float s = std::min(w / t->w, h / t->h);
-        float nw = t->w * s, nh = t->h * s;
-        wr.min = {wr.min.x + (w - nw) * 0.5f, wr.min.y + (h - nh) * 0.5f};
-        wr.max = {wr.min.x + nw, wr.min.y + nh};
-        w = nw;
-        h = nh;
-    }
-    float amount = im.fillMethod == FillMethod::None ? 1 : clampf(im.fillAmount, 0, 1);
-    if (amount <= 0) return;
-    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
-    if (im.fillMethod == FillMethod::Horizontal) {
-        wr.max.x = wr.min.x + w * amount;
-        u1 = amount;
-    } else if (im.fillMethod == FillMethod::Vertical) {
-        wr.min.y = wr.max.y - h * amount;
-        v0 = 1 - amount;
-    } else if (im.fillMethod == FillMethod::Radial && amount < 1) {
-        // Clockwise from twelve o'clock: a fan of thin slices to the rect's edge.
-        Vec2 ctr = wr.center();
-        float hw = w / 2, hh = h / 2;
-        SDL_Color sc = sdlColor(c);
-        verts_.clear();
-        indices_.clear();
-        verts_.push_back({{ctr.x, ctr.y}, sc, {0.5f, 0.5f}});
-        int steps = std::max(2, static_cast<int>(std::ceil(amount * 72)));
-        for (int i = 0; i <= steps; ++i) {
-            float ang = amount * 2 * kPi * static_cast<float>(i) / static_cast<float>(steps);
-            float dx = std::sin(ang), dy = -std::cos(ang);
-            float s = std::min(std::fabs(dx) > 1e-5f ? hw / std::fabs(dx) : 1e9f, std::fabs(dy) > 1e-5f ? hh / std::fabs(dy) : 1e9f);
-            float px = dx * s, py = dy * s;
-            verts_.push_back({{ctr.x + px, ctr.y + py}, sc, {0.5f + px / w, 0.5f + py / h}});
-            if (i > 0) {
-                int n = static_cast<int>(verts_.size());
-                indices_.insert(indices_.end(), {0, n - 2, n - 1});
-            }
-        }
-        SDL_RenderGeometry(r_, t->texture, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
-                           static_cast<int>(indices_.size()));
-        return;
-    }
-    if (std::fabs(rotation) < 0.01f) {
-        SDL_SetTextureColorMod(t->texture, byte(c.r), byte(c.g), byte(c.b));
-        SDL_SetTextureAlphaMod(t->texture, byte(c.a));
-        SDL_Rect src{static_cast<int>(std::lround(u0 * t->w)), static_cast<int>(std::lround(v0 * t->h)),
-                     std::max(1, static_cast<int>(std::lround((u1 - u0) * t->w))),
-                     std::max(1, static_cast<int>(std::lround((v1 - v0) * t->h)))};
-        SDL_FRect dst{wr.min.x, wr.min.y, wr.max.x - wr.min.x, wr.max.y - wr.min.y};
-        SDL_RenderCopyF(r_, t->texture, &src, &dst);
-        return;
-    }
-    // Rotated about its pivot (screen y points down here, so the angle turns the other way).
-    float a = degToRad(rotation), cs = std::cos(a), sn = std::sin(a);
-    Vec2 corners[4] = {wr.min, {wr.max.x, wr.min.y}, wr.max, {wr.min.x, wr.max.y}};
-    for (Vec2& p : corners) {
-        Vec2 d = p - pivot;
-        p = {pivot.x + d.x * cs + d.y * sn, pivot.y - d.x * sn + d.y * cs};
-    }
-    float uv[4] = {u0, v0, u1, v1};
-    quad(t->texture, corners, uv, c);
 }
 
 // --- overlays -------------------------------------------------------------------------------

@@ -1,7 +1,7 @@
 #pragma once
-// Draws a frame of the game with SDL_Renderer (the software renderer is enough): the camera's
-// background, world sprites sorted by sorting order and then scene order, particle effects, the
-// UI canvas in hierarchy order (active scene, then the persistent scene on top), and last the
+// Draws a frame of the game with SDL_Renderer (the software renderer is enough): the engine's
+// draw list (world sprites by sorting order then scene order, particle effects, the UI canvas in
+// hierarchy order with the persistent scene on top), the particles themselves, and last the
 // overlays of the simulated services.
 #include <SDL.h>
 
@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/draw_list.h"
 #include "platform/math.h"
 #include "platform/sdl/font.h"
 #include "platform/sdl/image_io.h"
@@ -50,28 +51,16 @@ private:
         int w = 0, h = 0;
         bool failed = false;
     };
-    struct WorldItem {
-        int order;
-        int seq;
-        GameObject* object;
-        bool particles;
-    };
-    struct Pulse {
-        Vec2 centre;
-        float factor;
-    };
-
     const Tex* texture(Engine& e, const Sprite* s);
     SDL_Texture* makeTexture(const unsigned char* rgba, int w, int h, bool bleed);
-    void collectWorld(GameObject& o, std::vector<WorldItem>& out, int& seq, std::vector<GameObject*>& effects);
-    void drawWorldSprite(Engine& e, GameObject& o);
+    void drawItem(Engine& e, const DrawItem& it);
+    void drawRadial(SDL_Texture* t, Rect r, float amount, Color c);
     void drawParticles(GameObject& o);
-    void drawUi(Engine& e, GameObject& o, std::vector<Pulse>& pulses);
-    void drawUiImage(Engine& e, GameObject& o, Rect windowRect, float rotation, Vec2 pivot);
     void drawOverlays(const Overlays& overlays);
 
     // primitives in window pixels
     Vec2 worldToWindow(Vec2 w) const;
+    Vec2 toWindow(Vec2 logicalTopLeft) const;
     void quad(SDL_Texture* t, const Vec2 corners[4], const float uv[4], Color c);
     void fillRect(Rect r, Color c);
     void roundRect(Rect r, float radius, Color c);
@@ -93,9 +82,7 @@ private:
     ViewMapping view_{{1280, 720}, {1280, 720}};
     Vec2 shake_{};
     Vec2 worldOrigin_{}, worldScale_{1, 1};  // world -> logical screen, from the engine
-    double realTime_ = 0;
-    std::vector<WorldItem> items_;
-    std::vector<GameObject*> effects_;
+    DrawList list_;
     std::vector<SDL_Vertex> verts_;
     std::vector<int> indices_;
 };

@@ -225,6 +225,24 @@ TEST_F(AppOpenTest, LoadAndOpenFailuresAreLoggedAndNotRetried) {
     EXPECT_FALSE(m.isAppOpenRunning);
 }
 
+TEST_F(AppOpenTest, TheLoadedLineCarriesTheResponseInformationOrNothing) {
+    for (bool info : {true, false}) {
+        SCOPED_TRACE(info ? "with" : "without");
+        platform::DeviceProfile p = ads_test::consented();
+        p.primaryAds.responseInfo = info;
+        MobAdsNetwork& m = makeManager(p);
+        std::size_t from = mark();
+        startAndLoad();
+        auto lines = tr().matching("log App open ad loaded with response : ", from);
+        ASSERT_EQ(lines.size(), 1u);
+        std::string tail = lines[0].substr(lines[0].find(" : ") + 3);
+        if (info) EXPECT_EQ(tail, m.appOpenAd->responseInfo()->toString());
+        else EXPECT_EQ(tail, "");
+        m.gameObject().destroy();
+        step();
+    }
+}
+
 TEST_F(AppOpenTest, AClickIsLogged) {
     platform::DeviceProfile p = ads_test::consented();
     p.primaryAds.click = true;
