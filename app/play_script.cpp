@@ -3,6 +3,7 @@
 #include <cmath>
 #include <coroutine>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -60,7 +61,33 @@ std::string stripComment(const std::string& line) {
 
 }  // namespace
 
-std::vector<PlayCommand> parsePlayScript(const std::string& text) {
+static std::vector<PlayCommand> parseScript(const std::string& text, const std::string& file, int depth);
+
+static std::string readScript(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error(path + ": cannot be read");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<PlayCommand> parsePlayScript(const std::string& text, const std::string& file) {
+    return parseScript(text, file, 0);
+}
+
+static std::vector<PlayCommand> parseLines(const std::string& text, const std::string& file, int depth);
+
+static std::vector<PlayCommand> parseScript(const std::string& text, const std::string& file, int depth) {
+    try {
+        return parseLines(text, file, depth);
+    } catch (const PlayError& e) {
+        // Errors of the word readers know only their line; the file is added here.
+        if (e.file.empty() && !file.empty()) throw PlayError(e.line, e.why, file);
+        throw;
+    }
+}
+
+static std::vector<PlayCommand> parseLines(const std::string& text, const std::string& file, int depth) {
     std::vector<PlayCommand> out;
     std::istringstream in(text);
     std::string raw;
@@ -72,7 +99,23 @@ std::vector<PlayCommand> parsePlayScript(const std::string& text) {
         if (w.empty()) continue;
         PlayCommand c;
         c.line = lineNo;
+        c.file = file;
         const std::string& v = w[0];
+        if (v == "include") {
+            if (w.size() != 2) throw PlayError(lineNo, "expected: include FILE", file);
+            if (depth >= 8) throw PlayError(lineNo, "scripts include each other too deep", file);
+            std::filesystem::path base = file.empty() ? std::filesystem::path(".") : std::filesystem::path(file).parent_path();
+            std::string path = (base / w[1]).lexically_normal().string();
+            std::string body;
+            try {
+                body = readScript(path);
+            } catch (const std::exception& e) {
+                throw PlayError(lineNo, e.what(), file);
+            }
+            auto inner = parseScript(body, path, depth + 1);
+            out.insert(out.end(), std::make_move_iterator(inner.begin()), std::make_move_iterator(inner.end()));
+            continue;
+        }
         auto need = [&](std::size_t n, const char* form) {
             if (w.size() != n) throw PlayError(lineNo, std::string("expected: ") + form);
         };
@@ -143,13 +186,7 @@ std::vector<PlayCommand> parsePlayScript(const std::string& text) {
     return out;
 }
 
-std::vector<PlayCommand> loadPlayScript(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error(path + ": cannot be read");
-    std::stringstream s;
-    s << in.rdbuf();
-    return parsePlayScript(s.str());
-}
+std::vector<PlayCommand> loadPlayScript(const std::string& path) { return parseScript(readScript(path), path, 0); }
 
 // --- targets -----------------------------------------------------------------------------------
 
@@ -296,7 +333,7 @@ long PlayScriptPlayer::frameCount(double s) const { return std::lround(s * sessi
 
 Vec2 PlayScriptPlayer::point(const PlayCommand& c, const std::string& target) {
     auto p = resolveTarget(session_.engine(), target);
-    if (!p) throw PlayError(c.line, "no active object matches '" + target + "'");
+    if (!p) throw PlayError(c.line, "no active object matches '" + target + "'", c.file);
     return *p;
 }
 
@@ -403,7 +440,7 @@ PlayScriptPlayer::Steps PlayScriptPlayer::script() {
                 break;
             case Verb::Probe: {
                 GameObject* o = findTarget(e, c.target);
-                if (!o) throw PlayError(c.line, "no active object matches '" + c.target + "'");
+                if (!o) throw PlayError(c.line, "no active object matches '" + c.target + "'", c.file);
                 e.trace().write("probe", probeLine(e, *o));
                 break;
             }
@@ -414,7 +451,7 @@ PlayScriptPlayer::Steps PlayScriptPlayer::script() {
                                     })};
                 double deadline = e.time().realTime() + c.seconds;
                 while (!seen && e.time().realTime() < deadline - 1e-9 && !e.device().quitRequested()) co_yield 0;
-                if (!seen) throw PlayError(c.line, "\"" + c.text + "\" did not appear within " + std::to_string(c.seconds) + " s");
+                if (!seen) throw PlayError(c.line, "\"" + c.text + "\" did not appear within " + std::to_string(c.seconds) + " s", c.file);
                 break;
             }
         }

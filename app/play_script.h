@@ -13,15 +13,18 @@
 namespace app {
 
 struct PlayError : std::runtime_error {
-    PlayError(int line, const std::string& why)
-        : std::runtime_error("line " + std::to_string(line) + ": " + why), line(line) {}
+    PlayError(int line, const std::string& why, std::string file = "")
+        : std::runtime_error("line " + std::to_string(line) + ": " + why), line(line), file(std::move(file)), why(why) {}
     int line;
+    std::string file;  ///< the script the line is in ("" for a script given as text)
+    std::string why;
 };
 
 enum class Verb { Wait, Tap, Press, Move, Release, Drag, Hold, Touch, Key, Pause, Resume, Network, Probe, Until };
 
 struct PlayCommand {
     int line = 0;
+    std::string file;  ///< the script the command came from (included scripts name their own)
     Verb verb = Verb::Wait;
     std::string target, target2, text;  ///< target2: drag's end; text: until's text, touch/key phase
     double seconds = 0;                 ///< wait, in, for, within
@@ -30,8 +33,9 @@ struct PlayCommand {
     bool flag = false;                  ///< network on
 };
 
-/// Parses a whole script; throws PlayError at the first bad line.
-std::vector<PlayCommand> parsePlayScript(const std::string& text);
+/// Parses a whole script; throws PlayError at the first bad line. `include FILE` lines read another
+/// script in their place, FILE relative to the including file (`file`, or the working folder).
+std::vector<PlayCommand> parsePlayScript(const std::string& text, const std::string& file = "");
 std::vector<PlayCommand> loadPlayScript(const std::string& path);
 
 /// Resolves a play-script target to a screen point; nullopt when nothing matches.

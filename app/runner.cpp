@@ -41,7 +41,7 @@ int runHeadless(const Options& o) {
         so = sessionOptions(o, true);
         if (!o.playFile.empty()) script = loadPlayScript(o.playFile);
     } catch (const PlayError& e) {
-        std::fprintf(stderr, "slime: %s:%s\n", o.playFile.c_str(), e.what() + 4);
+        std::fprintf(stderr, "slime: %s:%d: %s\n", (e.file.empty() ? o.playFile : e.file).c_str(), e.line, e.why.c_str());
         return 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "slime: %s\n", e.what());
@@ -63,7 +63,7 @@ int runHeadless(const Options& o) {
         code = runMonkeyCommand(o, so);
     } else try {
         Session session(so);
-        session.start();
+        session.start(o.scene);
         if (script.empty() && o.playFile.empty()) {
             session.run(o.seconds);
         } else {
@@ -71,7 +71,7 @@ int runHeadless(const Options& o) {
             player.run(script);
         }
     } catch (const PlayError& e) {
-        std::fprintf(stderr, "slime: %s:%d: %s\n", o.playFile.c_str(), e.line, std::string(e.what()).substr(std::string(e.what()).find(": ") + 2).c_str());
+        std::fprintf(stderr, "slime: %s:%d: %s\n", (e.file.empty() ? o.playFile : e.file).c_str(), e.line, e.why.c_str());
         code = 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "slime: %s\n", e.what());

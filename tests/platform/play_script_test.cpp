@@ -1,6 +1,10 @@
 #include "app/play_script.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 using app::PlayError;
 using app::Verb;
@@ -66,6 +70,42 @@ TEST(PlayScriptRun, ATargetThatMatchesNothingOrAnUntilThatTimesOutFailsWithItsLi
     } catch (const PlayError& e) {
         EXPECT_EQ(e.line, 1);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlayScriptParse, IncludeReadsAnotherScriptRelativeToTheIncludingFile) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("slime-plays-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "parts");
+    std::ofstream(dir / "parts" / "menu.play") << "wait 1\ntap PlayButton\n";
+    std::ofstream(dir / "parts" / "bad.play") << "wait 1\nfly away\n";
+    std::ofstream(dir / "main.play") << "# whole game\ninclude parts/menu.play\nwait 2\n";
+    std::ofstream(dir / "broken.play") << "include parts/bad.play\n";
+    std::ofstream(dir / "missing.play") << "wait 1\ninclude parts/none.play\n";
+    auto cmds = app::loadPlayScript((dir / "main.play").string());
+    ASSERT_EQ(cmds.size(), 3u);
+    EXPECT_EQ(cmds[1].target, "PlayButton");
+    EXPECT_EQ(cmds[1].line, 2);
+    EXPECT_NE(cmds[1].file.find("parts/menu.play"), std::string::npos);
+    EXPECT_EQ(cmds[2].line, 3);
+    try {
+        app::loadPlayScript((dir / "broken.play").string());
+        ADD_FAILURE();
+    } catch (const PlayError& e) {
+        EXPECT_EQ(e.line, 2);
+        EXPECT_NE(e.file.find("parts/bad.play"), std::string::npos) << "the error names the included file";
+    }
+    try {
+        app::loadPlayScript((dir / "missing.play").string());
+        ADD_FAILURE();
+    } catch (const PlayError& e) {
+        EXPECT_EQ(e.line, 2);
+        EXPECT_NE(std::string(e.what()).find("cannot be read"), std::string::npos);
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace
