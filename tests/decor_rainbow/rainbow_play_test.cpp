@@ -18,7 +18,7 @@ using rainbow_test::RainbowScene;
 TEST(RainbowPlayThrough, GoesFromTheToolsToBowlSelectionOnTheDocumentedTimings) {
     RainbowScene d;
     app::PlayScriptPlayer player(d.session);
-    player.run(app::loadPlayScript(std::string(SLIME_PLAYS_DIR) + "/rainbow.play"));
+    player.run(app::loadPlayScript(std::string(SLIME_PLAYS_DIR) + "/stages/rainbow.play"));
     if (std::getenv("DUMP_TRACE"))
         for (auto& l : d.engine().trace().lines()) std::cout << l << "\n";
 

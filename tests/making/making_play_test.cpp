@@ -10,21 +10,19 @@ using making_test::kSameFrame;
 
 namespace {
 
-/// The part of plays/making.play that follows its "# FirstMakingScene starts" line.
+/// plays/stages/making.play: the making part of every whole-game play script.
 std::string makingPart() {
-    std::ifstream in(std::string(SLIME_PLAYS_DIR) + "/making.play");
+    std::ifstream in(std::string(SLIME_PLAYS_DIR) + "/stages/making.play");
     std::stringstream all;
     all << in.rdbuf();
-    std::string text = all.str();
-    auto at = text.find("\n# FirstMakingScene starts\n");
-    return at == std::string::npos ? "" : text.substr(at + 1);
+    return all.str();
 }
 
 using MakingPlay = making_test::MakingScene;
 
 TEST_F(MakingPlay, MakesTheBaseSlimeAndReachesTheDecorationSceneOnTime) {
     std::string script = makingPart();
-    ASSERT_FALSE(script.empty()) << "plays/making.play has lost its marker line";
+    ASSERT_FALSE(script.empty()) << "plays/stages/making.play is missing";
     play(script);
 
     std::vector<double> contact = times("log Here coliiion done");
