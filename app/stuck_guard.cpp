@@ -5,7 +5,7 @@
 namespace app {
 
 std::string stuckReason(platform::Engine& e) {
-    if (e.sceneLoadPending()) return "";
+    if (e.sceneLoadPending() || e.scriptsWaitingToStart()) return "";
     if (e.tweens().endingTweens() > 0 || e.scheduler().pendingTasks() > 0) return "";
     bool wayOn = false;
     e.forEachObject([&](platform::GameObject& o) {

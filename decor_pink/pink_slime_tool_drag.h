@@ -27,6 +27,8 @@ public:
     void onPointerDown() override;
     void onPointerDrag() override;
     void onPointerUp() override;
+    /// An armed tool (one with this handler) is the child's way on.
+    bool handlesPointer() const override { return true; }
 
 private:
     platform::Vec3 pointerWorld() const;

@@ -23,6 +23,9 @@ public:
     float Radius = 1;                          ///< circling radius, world units
     float _angle = 0;                          ///< circling angle; never reset, so a new drag goes on from it
 
+    /// A tool with this handler is the child's way on.
+    bool handlesPointer() const override { return true; }
+
     void start() override;
     void onPointerDown() override;
     void onPointerDrag() override;

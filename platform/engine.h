@@ -91,6 +91,8 @@ public:
     /// Instantiates a prefab under `parent` (nullptr: active scene root).
     GameObject* instantiatePrefab(const std::string& prefab, GameObject* parent);
     bool sceneLoadPending() const { return !pendingScene_.empty(); }
+    /// Scripts that became active and run their start in the next frame.
+    bool scriptsWaitingToStart() const { return !toStart_.empty(); }
 
     /// Visits the objects of the loaded scenes (active first, then persistent).
     bool forEachObject(const std::function<bool(GameObject&)>& visit) const;

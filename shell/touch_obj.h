@@ -15,6 +15,8 @@ public:
 
     void start() override;
     void update() override;
+    /// The hands move under the child's fingers for as long as the stage lasts.
+    bool handlesPointer() const override { return true; }
     /// Back to bowl selection, through the loading screen.
     void BAckelection();
 

@@ -53,7 +53,7 @@ void playThrough(Colour c, const std::string& file) {
     EXPECT_NEAR(d.first("scene SelectionScene") - back, 5 + kFrame, kWithinAFrame);
 }
 
-TEST(DecorPlayThrough, Pink) { playThrough(Colour::Pink, "pink.play"); }
-TEST(DecorPlayThrough, Blue) { playThrough(Colour::Blue, "blue.play"); }
+TEST(DecorPlayThrough, Pink) { playThrough(Colour::Pink, "stages/pink.play"); }
+TEST(DecorPlayThrough, Blue) { playThrough(Colour::Blue, "stages/blue.play"); }
 
 }  // namespace
