@@ -282,13 +282,14 @@ void Engine::updateScripts() {
     });
 }
 
-std::vector<GameObject*> Engine::colliderObjects() const {
-    std::vector<GameObject*> out;
-    forEachObject([&out](GameObject& o) {
-        if (o.boxCollider() && o.activeInHierarchy()) out.push_back(&o);
+const std::vector<GameObject*>& Engine::colliderObjects() const {
+    // Kept between frames so that gathering the colliders allocates nothing in steady state.
+    colliders_.clear();
+    forEachObject([this](GameObject& o) {
+        if (o.boxCollider() && o.activeInHierarchy()) colliders_.push_back(&o);
         return true;
     });
-    return out;
+    return colliders_;
 }
 
 GameObject* Engine::uiHit(Vec2 screen) {

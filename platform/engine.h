@@ -134,7 +134,7 @@ private:
     void updateScripts();
     void endOfFrame();
     void switchScene(const std::string& name);
-    std::vector<GameObject*> colliderObjects() const;
+    const std::vector<GameObject*>& colliderObjects() const;
 
     EngineConfig config_;
     Time time_;
@@ -164,6 +164,7 @@ private:
     Engine* previous_ = nullptr;
     double realClock_ = 0;
     std::vector<std::shared_ptr<Script>> scratchScripts_;
+    mutable std::vector<GameObject*> colliders_;
     std::mt19937 random_{1};
 };
 
