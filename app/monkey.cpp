@@ -123,6 +123,15 @@ public:
         return line;
     }
     bool paused() const { return paused_; }
+    /// A new launch: the input starts from a clean slate; returns its start scene and length.
+    std::string launch(const std::vector<std::string>& scenes, double& seconds, const double range[2]) {
+        pending_.clear();
+        paused_ = false;
+        network_ = true;
+        settingsTaps_ = 0;
+        seconds = uniform(range[0], range[1]);
+        return scenes.empty() || chance(0.5) ? "" : scenes[pick(scenes.size())];
+    }
 
 private:
     double uniform(double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng_); }
@@ -261,22 +270,34 @@ MonkeyReport runMonkey(const SessionOptions& base, const MonkeyOptions& o) {
     Generator gen(o.seed);
     const double dt = 1.0 / base.fps;
     std::map<std::string, std::int32_t> before;  // what the previous launch had written
-    bool relaunch = false;
+    std::vector<std::string> buildList;
+    std::string scene = o.firstScene;
 
     while (rep.passed && rep.seconds < o.seconds) {
+        double launchSeconds = 0;
+        std::string next = gen.launch(buildList, launchSeconds, o.launchSeconds);
+        if (rep.launches > 0) scene = next;
+        double launchEnd = rep.seconds + launchSeconds;
         rep.prefsAtLaunch = readFile(base.prefsPath);
-        rep.script = "# monkey seed " + std::to_string(o.seed) + ", launch " + std::to_string(rep.launches + 1) + "\n";
+        rep.sceneAtLaunch = scene;
+        rep.script = "# monkey seed " + std::to_string(o.seed) + ", launch " + std::to_string(rep.launches + 1) +
+                     (scene.empty() ? "" : ", from " + scene) + "\n";
         ++rep.launches;
         std::vector<std::string> unexpected;
         double stuckFor = 0;
+        rep.trace.clear();
         try {
             Session session(base);
             Engine& e = session.engine();
-            if (relaunch) {
+            // The loading screen opens the scene routing asked for; alone it has nowhere to go.
+            buildList.clear();
+            for (const std::string& s : e.buildList())
+                if (s != "LoadingMenu") buildList.push_back(s);
+            if (rep.launches > 1)
                 if (std::string d = firstDifference(before, e.settings().values()); !d.empty())
                     throw MonkeyFailure("after the relaunch a setting was lost: " + d);
-            }
             e.trace().addListener([&](const std::string& line) {
+                if (o.keepTrace) rep.trace.push_back(line);
                 // "<time> error <text>"
                 auto a = line.find(' ');
                 if (a == std::string::npos || line.compare(a + 1, 6, "error ") != 0) return;
@@ -284,16 +305,21 @@ MonkeyReport runMonkey(const SessionOptions& base, const MonkeyOptions& o) {
                 if (expectedErrorLine(text)) ++rep.expectedErrors;
                 else unexpected.push_back(line);
             });
-            session.start();
+            session.start(scene);
             PlayScriptPlayer player(session);
             player.afterFrame = [&] {
                 ++rep.frames;
                 rep.seconds += dt;
                 ++rep.sceneFrames[e.activeScene() ? e.activeScene()->name() : "(none)"];
+                if (o.afterFrame) o.afterFrame(e);
                 if (!unexpected.empty()) throw MonkeyFailure("an error line the game does not expect: " + unexpected.front());
                 std::string why = gen.paused() ? "" : stuckReason(e);
                 stuckFor = why.empty() ? 0 : stuckFor + dt;
-                if (stuckFor >= o.stuckSeconds) throw MonkeyFailure(why + " (for " + std::to_string(o.stuckSeconds) + " s)");
+                if (stuckFor >= o.stuckSeconds) {
+                    char b[64];
+                    std::snprintf(b, sizeof b, " (for %.0f s)", o.stuckSeconds);
+                    throw MonkeyFailure(why + b);
+                }
                 bool exists = false;
                 std::string text = readFile(base.prefsPath, &exists);
                 std::map<std::string, std::int32_t> onDisk;
@@ -303,7 +329,7 @@ MonkeyReport runMonkey(const SessionOptions& base, const MonkeyOptions& o) {
                     if (std::string d = firstDifference(e.settings().values(), onDisk); !d.empty())
                         throw MonkeyFailure("the settings file does not hold what the game wrote: " + d);
             };
-            while (rep.seconds < o.seconds && !e.device().quitRequested()) {
+            while (rep.seconds < o.seconds && rep.seconds < launchEnd && !e.device().quitRequested()) {
                 std::string line = gen.next(e);
                 rep.script += line + "\n";
                 ++rep.commands;
@@ -311,8 +337,7 @@ MonkeyReport runMonkey(const SessionOptions& base, const MonkeyOptions& o) {
                 while (player.advance()) player.stepFrame();
             }
             before = e.settings().values();
-            relaunch = e.device().quitRequested();
-            if (relaunch) rep.script += "# the game quit here; the monkey launches it again\n";
+            rep.script += e.device().quitRequested() ? "# the game quit here\n" : "# the launch ends here\n";
         } catch (const MonkeyFailure& f) {
             rep.passed = false;
             rep.failure = f.what();
@@ -323,7 +348,6 @@ MonkeyReport runMonkey(const SessionOptions& base, const MonkeyOptions& o) {
             rep.passed = false;
             rep.failure = std::string("the game threw: ") + f.what();
         }
-        if (!relaunch) break;
     }
     g_script = nullptr;
     return rep;
@@ -345,6 +369,7 @@ int runMonkeyCommand(const Options& o, SessionOptions so) {
     MonkeyOptions mo;
     mo.seed = o.monkeySeed;
     mo.seconds = o.seconds;
+    mo.firstScene = o.scene;
     MonkeyReport r;
     try {
         r = runMonkey(so, mo);
@@ -369,6 +394,7 @@ int runMonkeyCommand(const Options& o, SessionOptions so) {
         return 0;
     }
     std::string replay = "slime --headless --prefs monkey.prefs --play monkey.play";
+    if (!r.sceneAtLaunch.empty()) replay += " --scene " + r.sceneAtLaunch;
     if (o.seed != 1) replay += " --seed " + std::to_string(o.seed);
     if (o.fps != 60) replay += " --fps " + std::to_string(o.fps);
     if (!o.profileFile.empty()) replay += " --profile " + o.profileFile;

@@ -9,7 +9,8 @@ namespace app {
 const char* usageText() {
     return "usage: slime [--headless] [--play FILE] [--trace FILE|-] [--profile FILE] [--prefs FILE]\n"
            "             [--fps N] [--seed N] [--seconds S] [--screenshot DIR] [--stats]\n"
-           "             [--autoplay rainbow|pink|blue|all] [--speed N] [--monkey SEED]\n"
+           "             [--autoplay rainbow|pink|blue|all] [--speed N]\n"
+           "             [--scene NAME] [--monkey SEED]\n"
            "  with no options the game opens in a window; --headless runs it on a virtual clock\n";
 }
 
@@ -44,6 +45,7 @@ Options parseOptions(int argc, char** argv) {
             if (o.autoplay != "rainbow" && o.autoplay != "pink" && o.autoplay != "blue" && o.autoplay != "all")
                 throw std::runtime_error("--autoplay takes rainbow, pink, blue or all");
         } else if (a == "--speed") o.speed = number(a, value(), 0.1, 1000);
+        else if (a == "--scene") o.scene = value();
         else if (a == "--monkey") { o.monkeySeed = static_cast<unsigned long long>(number(a, value(), 0, 1e15)); o.monkey = true; }
         else if (a == "--help" || a == "-h") o.help = true;
         else throw std::runtime_error("unknown option " + a);

@@ -18,6 +18,7 @@ struct Options {
     std::string autoplay;  ///< rainbow | pink | blue | all
     double speed = 1;
     bool help = false;
+    std::string scene;                  ///< headless: start at this scene, not the build list's first
     bool monkey = false;                ///< headless monkey play (app/monkey.h)
     unsigned long long monkeySeed = 0;  ///< its input's random numbers
 };
