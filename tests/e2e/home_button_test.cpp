@@ -12,6 +12,8 @@ struct Start {
     int level;  ///< the style picked before the decoration scene
 };
 
+void PrintTo(const Start& s, std::ostream* os) { *os << s.scene << " level " << s.level; }
+
 class HomeButton : public ::testing::TestWithParam<Start> {};
 
 TEST_P(HomeButton, OpensTheSettingsPanelAndGoesHomeThroughTheLoadingScreen) {

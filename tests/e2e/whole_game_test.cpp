@@ -17,6 +17,8 @@ struct Expected {
     std::vector<std::pair<std::string, int>> counts;  ///< trace text and how often it must appear
 };
 
+void PrintTo(const Expected& x, std::ostream* os) { *os << x.script; }
+
 std::vector<std::string> sceneLoads(const std::vector<std::string>& lines) {
     std::vector<std::string> out;
     for (auto& l : lines)
