@@ -109,6 +109,27 @@ void BM_SceneLoad(benchmark::State& state, std::string name) {
     }
 }
 
+/// A generated scene of 300 objects with sprites, colliders, UI buttons and bindings.
+void BM_SceneLoad300Objects(benchmark::State& state) {
+    Engine e({});
+    e.trace().setEchoLogs(false);
+    e.assets().defineSprite("dot", 100, 100);
+    std::string text = R"({"objects": [{"name": "Canvas", "rect": {}, "children": [)";
+    for (int i = 0; i < 100; ++i)
+        text += std::string(i ? "," : "") + R"({"name": "B)" + std::to_string(i) +
+                R"(", "position": [10, 20], "rect": {"size": [50, 50]}, "image": "dot", "button": {}})";
+    text += "]}";
+    for (int i = 0; i < 199; ++i)
+        text += R"(, {"name": "O)" + std::to_string(i) +
+                R"(", "position": [1, 2, 0], "rotation": 30, "sprite": {"sprite": "dot", "order": 2}, "collider": "sprite", "body": "dynamic"})";
+    text += "]}";
+    for (auto _ : state) {
+        auto scene = loadSceneText(e, "Big", text, "Big.json");
+        benchmark::DoNotOptimize(scene.get());
+    }
+}
+BENCHMARK(BM_SceneLoad300Objects)->Unit(benchmark::kMillisecond);
+
 struct RegisterSceneLoads {
     RegisterSceneLoads() {
         for (const auto& name : readBuildList(std::string(SLIME_SCENES_DIR) + "/build.json"))
