@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,28 +29,61 @@ const Clock::time_point g_processStart = Clock::now();
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+/// CPU time of this thread: what a frame costs on one core, whatever else the machine runs.
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+/// Frame times: the whole frame (events, game, drawing, presenting; not the wait for the next
+/// frame) and the drawing alone (draw and present), in wall-clock and in CPU time.
 class FrameStats {
 public:
-    void frameDone(Clock::time_point begin, Clock::time_point end) {
+    struct Sample {
+        float frame, draw, drawCpu;  // milliseconds
+    };
+    void frameDone(const Sample& s, Clock::time_point end, const std::string& scene) {
         if (first_ < 0) first_ = seconds(end - g_processStart) * 1000;
-        work_.push_back(static_cast<float>(seconds(end - begin) * 1000));
+        all_.push_back(s);
+        if (!scene.empty()) perScene_[scene].push_back(s);
     }
     void print(std::FILE* out, const char* renderer, platform::sdl::ViewMapping view) const {
-        if (work_.empty()) {
+        if (all_.empty()) {
             std::fprintf(out, "slime: no frames drawn\n");
             return;
         }
-        std::vector<float> sorted = work_;
-        std::sort(sorted.begin(), sorted.end());
-        auto pct = [&](double p) { return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(p * (sorted.size() - 1) + 0.5))]; };
-        Rect v = view.viewRect();
-        std::fprintf(out, "slime: %zu frames drawn; frame time p50 %.2f ms, p99 %.2f ms, max %.2f ms (%s renderer, view %.0fx%.0f); first frame %.0f ms after start\n",
-                     work_.size(), pct(0.5), pct(0.99), sorted.back(), renderer, v.max.x - v.min.x, v.max.y - v.min.y, first_);
+        platform::Rect v = view.viewRect();
+        std::fprintf(out, "slime: %zu frames drawn (%s renderer, view %.0fx%.0f); first frame %.0f ms after start\n",
+                     all_.size(), renderer, v.max.x - v.min.x, v.max.y - v.min.y, first_);
+        std::fprintf(out, "slime:   %-18s %7s  %-24s %-24s %s\n", "", "frames", "frame p50/p99/max ms", "drawing p50/p99/max ms",
+                     "drawing CPU p50/p99 ms");
+        line(out, "all scenes", all_);
+        for (auto& [scene, samples] : perScene_) line(out, scene.c_str(), samples);
     }
 
 private:
-    using Rect = platform::Rect;
-    std::vector<float> work_;
+    struct Summary {
+        float p50, p99, max;
+    };
+    static Summary summary(std::vector<float> t) {
+        std::sort(t.begin(), t.end());
+        auto pct = [&](double p) { return t[std::min(t.size() - 1, static_cast<std::size_t>(p * static_cast<double>(t.size() - 1) + 0.5))]; };
+        return {pct(0.5), pct(0.99), t.back()};
+    }
+    static void line(std::FILE* out, const char* name, const std::vector<Sample>& samples) {
+        std::vector<float> f, d, c;
+        for (const Sample& s : samples) {
+            f.push_back(s.frame);
+            d.push_back(s.draw);
+            c.push_back(s.drawCpu);
+        }
+        Summary a = summary(f), b = summary(d), k = summary(c);
+        std::fprintf(out, "slime:   %-18s %7zu  %6.2f %6.2f %8.2f   %6.2f %6.2f %8.2f   %6.2f %6.2f\n", name, samples.size(), a.p50,
+                     a.p99, a.max, b.p50, b.p99, b.max, k.p50, k.p99);
+    }
+    std::vector<Sample> all_;
+    std::map<std::string, std::vector<Sample>> perScene_;
     double first_ = -1;
 };
 
@@ -97,11 +132,20 @@ struct Loop {
     /// Draws, takes a due screenshot, shows the frame, and waits out the rest of the frame when
     /// the renderer does not wait for the display itself.
     void show(platform::Engine& e, Clock::time_point begin) {
+        if (!backend.visible()) {
+            // Minimised: the game goes on, the drawing waits.
+            std::this_thread::sleep_until(begin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / options.fps)));
+            return;
+        }
+        Clock::time_point drawStart = Clock::now();
+        double cpuStart = threadCpuSeconds();
         backend.draw();
         shots.afterDraw(e, backend);
         backend.present();
         Clock::time_point end = Clock::now();
-        stats.frameDone(begin, end);
+        stats.frameDone({static_cast<float>(seconds(end - begin) * 1000), static_cast<float>(seconds(end - drawStart) * 1000),
+                         static_cast<float>((threadCpuSeconds() - cpuStart) * 1000)},
+                        end, e.activeScene() ? e.activeScene()->name() : "");
         // Pace by the clock unless presenting really waits for the display: some drivers say
         // they do and then return at once, so keep checking.
         const double frame = 1.0 / options.fps;

@@ -1,5 +1,6 @@
 #include "platform/assets.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -17,9 +18,12 @@ std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p
 
 /// Reads a 16-bit PCM WAV; fills duration always and samples when asked.
 bool readWav(const std::string& path, AudioClip& clip, bool loadSamples) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // One read of the whole file: byte by byte through the stream costs a second in the browser.
+    std::vector<unsigned char> data(static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg())));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()))) return false;
     if (data.size() < 12 || std::memcmp(data.data(), "RIFF", 4) || std::memcmp(data.data() + 8, "WAVE", 4)) return false;
     std::size_t pos = 12;
     int bits = 0;

@@ -92,6 +92,7 @@ void DesktopBackend::attach(Engine& e) {
     detach();
     engine_ = &e;
     renderer_->releaseSpriteTextures();
+    renderer_->prefetch(e);
     e.setAudioOutput(audio_);
     Device& d = e.device();
     d.onOpenURL = [this](const std::string& url) {
@@ -122,6 +123,7 @@ void DesktopBackend::detach() {
     d.onKeepAwake = nullptr;
     audio_->stopEverything();
     engine_->setAudioOutput(std::make_shared<SilentAudio>());
+    renderer_->releaseSpriteTextures();  // they belong to this engine's sprites
     overlays_ = Overlays{};
     engine_ = nullptr;
     fingers_.clear();
@@ -291,6 +293,7 @@ void DesktopBackend::draw() {
         float t = static_cast<float>(nowSeconds());
         shake = {amp * std::sin(t * 95.0f), amp * 0.6f * std::cos(t * 71.0f)};
     }
+    lastShake_ = shake;
     renderer_->draw(*engine_, v, shake, overlays_);
     bool wantCursor = overlays_.modal() || engine_->input().cursorVisible();
     if (wantCursor != cursorShown_) {

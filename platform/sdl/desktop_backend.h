@@ -60,6 +60,10 @@ public:
     Renderer& renderer() { return *renderer_; }
     SdlAudio& audio() { return *audio_; }
     bool closeRequested() const { return closed_; }
+    /// False while the window is minimised: nothing to draw for.
+    bool visible() const { return !minimised_; }
+    /// How far the picture was moved by the vibration shake in the last draw (window pixels).
+    Vec2 lastShake() const { return lastShake_; }
     /// Clicks and keys from the person reach the game (off while a play script drives it).
     bool personInput = true;
 
@@ -86,6 +90,7 @@ private:
     bool foreground_ = true, focused_ = true, minimised_ = false;
     bool cursorShown_ = true;
     double shakeUntil_ = -1;
+    Vec2 lastShake_{};
     std::unordered_map<SDL_FingerID, int> fingers_;  // SDL finger -> touch 1..9
     std::unordered_map<int, Vec2> fingerAt_;
 };

@@ -3,6 +3,8 @@
 // rate from its object's world position; they live in world space, so a tool that moves on
 // leaves its drops behind. Styles: drops (round, falling, stretched by speed), powder (fine
 // grains drifting down), sparkle (twinkling stars around the emitter), cream (soft blobs).
+// What falls covers about `speed` x `lifetime` on the way down, however it speeds up: that is
+// the distance scene data places an effect above its target for.
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -22,6 +24,7 @@ struct Particle {
     float age = 0, life = 1;
     float size = 0.1f;  ///< world units
     float spin = 0, phase = 0;
+    float gravity = 0;  ///< downward pull, world units per second squared
     Color color;
 };
 

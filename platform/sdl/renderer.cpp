@@ -1,6 +1,7 @@
 #include "platform/sdl/renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -31,24 +32,25 @@ std::vector<unsigned char> shapePixels(int n, F shape) {
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* r) : r_(r) {
-    dot_ = makeTexture(shapePixels(32, [](float u, float v) {
-                           float d = std::sqrt(u * u + v * v);
-                           return clampf((1.0f - d) * 4.0f, 0, 1);  // round with a soft rim
-                       }).data(), 32, 32, false);
-    glint_ = makeTexture(shapePixels(48, [](float u, float v) {
-                             float au = std::fabs(u), av = std::fabs(v);
-                             float beamH = std::max(0.0f, 1 - av * 9 - au * 0.9f);
-                             float beamV = std::max(0.0f, 1 - au * 9 - av * 0.9f);
-                             float core = std::max(0.0f, 1 - std::sqrt(u * u + v * v) * 3);
-                             return clampf(beamH + beamV + core, 0, 1);
-                         }).data(), 48, 48, false);
+    if (SDL_Window* w = SDL_RenderGetWindow(r)) windowFormat_ = SDL_GetWindowPixelFormat(w);
+    dot_ = makeTexture(preparePicture(shapePixels(32, [](float u, float v) {
+                                          float d = std::sqrt(u * u + v * v);
+                                          return clampf((1.0f - d) * 4.0f, 0, 1);  // round with a soft rim
+                                      }).data(), 32, 32));
+    glint_ = makeTexture(preparePicture(shapePixels(48, [](float u, float v) {
+                                            float au = std::fabs(u), av = std::fabs(v);
+                                            float beamH = std::max(0.0f, 1 - av * 9 - au * 0.9f);
+                                            float beamV = std::max(0.0f, 1 - au * 9 - av * 0.9f);
+                                            float core = std::max(0.0f, 1 - std::sqrt(u * u + v * v) * 3);
+                                            return clampf(beamH + beamV + core, 0, 1);
+                                        }).data(), 48, 48));
     font_.load({"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
                 "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf",
                 "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf",
                 "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf"},
                48);
     if (font_.loaded())
-        fontTexture_ = makeTexture(font_.atlasRgba().data(), font_.atlasWidth(), font_.atlasHeight(), false);
+        fontTexture_ = makeTexture(preparePicture(font_.atlasRgba().data(), font_.atlasWidth(), font_.atlasHeight()));
 }
 
 Renderer::~Renderer() {
@@ -58,71 +60,58 @@ Renderer::~Renderer() {
 }
 
 void Renderer::releaseSpriteTextures() {
-    for (auto& [s, t] : textures_)
+    loader_.stop();
+    for (auto& [s, t] : textures_) {
         if (t.texture) SDL_DestroyTexture(t.texture);
+        if (t.sized) SDL_DestroyTexture(t.sized);
+    }
     textures_.clear();
     particles_.clear();
     lastScene_ = nullptr;
     lastScaledTime_ = -1;
 }
 
-SDL_Texture* Renderer::makeTexture(const unsigned char* rgba, int w, int h, bool bleed) {
-    // ARGB8888 is what the software renderer draws in: no conversion per blit.
-    std::vector<std::uint32_t> px(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    bool opaque = true;
-    for (std::size_t i = 0; i < px.size(); ++i) {
-        const unsigned char* p = rgba + i * 4;
-        px[i] = (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
-        if (p[3] != 255) opaque = false;
-    }
-    if (bleed && !opaque) {
-        // Fully clear pixels take the colour of a visible neighbour, so smooth scaling never
-        // blends a sprite's edge with black.
-        std::vector<std::uint32_t> src = px;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                std::size_t i = static_cast<std::size_t>(y) * w + x;
-                if (src[i] >> 24) continue;
-                const int dx[] = {-1, 1, 0, 0}, dy[] = {0, 0, -1, 1};
-                for (int k = 0; k < 4; ++k) {
-                    int nx = x + dx[k], ny = y + dy[k];
-                    if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-                    std::uint32_t n = src[static_cast<std::size_t>(ny) * w + nx];
-                    if (n >> 24) { px[i] = n & 0x00ffffffu; break; }
-                }
-            }
-    }
-    SDL_Texture* t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+void Renderer::prefetch(Engine& e) {
+    std::vector<SpriteLoader::Job> jobs;
+    for (auto& [name, sprite] : e.assets().sprites()) jobs.push_back({sprite.get(), e.assets().spritePath(*sprite)});
+    loader_.start(std::move(jobs));
+}
+
+SDL_Texture* Renderer::makeTexture(const PreparedPicture& p) {
+    if (!p) return nullptr;
+    // An opaque picture in the window's own format copies without any conversion.
+    Uint32 format = p.opaque && windowFormat_ == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+    SDL_Texture* t = SDL_CreateTexture(r_, format, SDL_TEXTUREACCESS_STATIC, p.width, p.height);
     if (!t) return nullptr;
-    SDL_UpdateTexture(t, nullptr, px.data(), w * 4);
-    SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_UpdateTexture(t, nullptr, p.argb.data(), p.width * 4);
+    SDL_SetTextureBlendMode(t, p.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     return t;
 }
 
-const Renderer::Tex* Renderer::texture(Engine& e, const Sprite* s) {
-    if (!s) return nullptr;
-    auto [it, fresh] = textures_.try_emplace(s);
-    Tex& t = it->second;
-    if (fresh) {
-        Image img;
-        if (!s->rgba.empty() && s->width > 0 && s->height > 0 &&
-            s->rgba.size() == static_cast<std::size_t>(s->width) * s->height * 4) {
-            img.width = s->width;
-            img.height = s->height;
-            img.rgba = s->rgba;
-        } else {
-            img = loadPng(e.assets().spritePath(*s));
-        }
-        if (img) t.texture = makeTexture(img.rgba.data(), img.width, img.height, true);
-        if (!t.texture) {
-            t.failed = true;
-            std::fprintf(stderr, "slime: the picture of sprite %s could not be loaded (%s)\n", s->name.c_str(), img ? SDL_GetError() : e.assets().spritePath(*s).c_str());
-        } else {
-            t.w = img.width;
-            t.h = img.height;
-        }
+Renderer::Tex& Renderer::store(const Sprite* s, const PreparedPicture& p) {
+    Tex& t = textures_[s];
+    t.texture = makeTexture(p);
+    if (!t.texture) {
+        t.failed = true;
+        std::fprintf(stderr, "slime: the picture of sprite %s could not be loaded\n", s->name.c_str());
+    } else {
+        t.w = p.width;
+        t.h = p.height;
     }
+    return t;
+}
+
+Renderer::Tex* Renderer::texture(Engine& e, const Sprite* s) {
+    if (!s) return nullptr;
+    if (auto it = textures_.find(s); it != textures_.end()) return it->second.failed ? nullptr : &it->second;
+    PreparedPicture p;
+    if (!s->rgba.empty() && s->width > 0 && s->height > 0 &&
+        s->rgba.size() == static_cast<std::size_t>(s->width) * static_cast<std::size_t>(s->height) * 4)
+        p = preparePicture(s->rgba.data(), s->width, s->height);  // made at run time (downloaded icons)
+    else
+        p = loader_.take(s, e.assets().spritePath(*s));
+    Tex& t = store(s, p);
     return t.failed ? nullptr : &t;
 }
 
@@ -148,12 +137,20 @@ void Renderer::draw(Engine& e, const ViewMapping& view, Vec2 shake, const Overla
     SDL_SetRenderDrawColor(r_, 24, 18, 30, 255);  // the bars beside the game view
     SDL_RenderClear(r_);
 
+    // Textures for what the worker has decoded meanwhile, a couple of milliseconds' worth a frame.
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2); std::chrono::steady_clock::now() < until;) {
+        auto [key, picture] = loader_.takeAnyReady();
+        if (!key) break;
+        const Sprite* sprite = static_cast<const Sprite*>(key);
+        if (!textures_.count(sprite)) store(sprite, picture);
+    }
     list_.build(e);
     Rect vr = view.viewRect();
     // Whole pixels for the clip, so the bars stay crisp.
     int cx = static_cast<int>(std::lround(vr.min.x)), cy = static_cast<int>(std::lround(vr.min.y));
-    SDL_Rect clip{cx, cy, static_cast<int>(std::lround(vr.max.x)) - cx, static_cast<int>(std::lround(vr.max.y)) - cy};
-    SDL_RenderSetClipRect(r_, &clip);
+    clip_ = {cx, cy, static_cast<int>(std::lround(vr.max.x)) - cx, static_cast<int>(std::lround(vr.max.y)) - cy};
+    SDL_RenderSetClipRect(r_, &clip_);
+    sizedUntil_ = std::chrono::steady_clock::now() + std::chrono::microseconds(2500);
     fillRect(vr, list_.background());
 
     Scene* active = e.activeScene();
@@ -166,7 +163,11 @@ void Renderer::draw(Engine& e, const ViewMapping& view, Vec2 shake, const Overla
     lastScaledTime_ = scaled;
     particles_.update(list_.effects(), dt);
 
-    for (const DrawItem& it : list_.items()) drawItem(e, it);
+    // A full-screen ad hides the game entirely: no need to draw what nobody sees.
+    bool covered = std::any_of(overlays.panels().begin(), overlays.panels().end(),
+                               [](const OverlayPanel& p) { return p.kind == OverlayPanel::Kind::FullScreen; });
+    if (!covered)
+        for (const DrawItem& it : list_.items()) drawItem(e, it);
 
     SDL_RenderSetClipRect(r_, nullptr);
     drawOverlays(overlays);
@@ -187,6 +188,7 @@ void Renderer::quad(SDL_Texture* t, const Vec2 c[4], const float uv[4], Color co
         {{c[3].x, c[3].y}, k, {uv[0], uv[3]}},
     };
     static const int idx[6] = {0, 1, 2, 0, 2, 3};
+    if (!t) SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(r_, t, v, 4, idx, 6);
 }
 
@@ -211,7 +213,7 @@ void Renderer::drawItem(Engine& e, const DrawItem& it) {
         }
         return;
     }
-    const Tex* t = texture(e, it.sprite);
+    Tex* t = texture(e, it.sprite);
     if (!t) return;
     const Color& c = it.color;
     if (it.kind == DrawItem::Kind::RadialImage) {
@@ -219,6 +221,17 @@ void Renderer::drawItem(Engine& e, const DrawItem& it) {
         return;
     }
     if (upright) {
+        bool whole = it.u0 == 0 && it.v0 == 0 && it.u1 == 1 && it.v1 == 1;
+        int dw = static_cast<int>(std::lround(w[1].x - w[0].x)), dh = static_cast<int>(std::lround(w[3].y - w[0].y));
+        if (whole && (dw != t->w || dh != t->h)) {
+            if (SDL_Texture* sized = sizedCopy(*t, dw, dh)) {
+                SDL_SetTextureColorMod(sized, byte(c.r), byte(c.g), byte(c.b));
+                SDL_SetTextureAlphaMod(sized, byte(c.a));
+                SDL_Rect dst{static_cast<int>(std::lround(w[0].x)), static_cast<int>(std::lround(w[0].y)), dw, dh};
+                SDL_RenderCopy(r_, sized, nullptr, &dst);
+                return;
+            }
+        }
         SDL_SetTextureColorMod(t->texture, byte(c.r), byte(c.g), byte(c.b));
         SDL_SetTextureAlphaMod(t->texture, byte(c.a));
         SDL_Rect src{static_cast<int>(std::lround(it.u0 * t->w)), static_cast<int>(std::lround(it.v0 * t->h)),
@@ -230,6 +243,45 @@ void Renderer::drawItem(Engine& e, const DrawItem& it) {
     }
     float uv[4] = {it.u0, it.v0, it.u1, it.v1};
     quad(t->texture, w, uv, c);
+}
+
+SDL_Texture* Renderer::sizedCopy(Tex& t, int w, int h) {
+    if (t.sized && t.sizedW == w && t.sizedH == h) return t.sized;
+    if (w < 2 || h < 2 || w > 4096 || h > 4096) return nullptr;
+    // Only a size that holds: a sprite being scaled by a tween is drawn scaled meanwhile.
+    if (t.wantW == w && t.wantH == h) {
+        ++t.wantFrames;
+    } else {
+        t.wantW = w;
+        t.wantH = h;
+        t.wantFrames = 1;
+    }
+    // A few milliseconds of these a frame, so a scene's first frames do not stall.
+    if (t.wantFrames < 3 || std::chrono::steady_clock::now() > sizedUntil_) return nullptr;
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+    SDL_QueryTexture(t.texture, &format, nullptr, nullptr, nullptr);
+    SDL_Texture* copy = SDL_CreateTexture(r_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!copy) return nullptr;
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(t.texture, &mode);
+    SDL_SetRenderTarget(r_, copy);
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
+    SDL_RenderClear(r_);
+    // A straight copy of colour and alpha, smoothly scaled.
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(t.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t.texture, 255);
+    SDL_RenderCopy(r_, t.texture, nullptr, nullptr);
+    SDL_SetTextureBlendMode(t.texture, mode);
+    SDL_SetRenderTarget(r_, nullptr);
+    SDL_RenderSetClipRect(r_, &clip_);
+    SDL_SetTextureBlendMode(copy, mode);
+    if (t.sized) SDL_DestroyTexture(t.sized);
+    t.sized = copy;
+    t.sizedW = w;
+    t.sizedH = h;
+    return copy;
 }
 
 void Renderer::drawRadial(SDL_Texture* t, Rect r, float amount, Color c) {
@@ -283,6 +335,13 @@ void Renderer::drawParticles(GameObject& o) {
         return in * out;
     };
     SDL_Texture* tex = fx->style == ParticleStyle::Sparkle ? glint_ : dot_;
+    if (fx->style == ParticleStyle::Powder) {
+        // Pale grains get a faint shadow so they read on a pale background too.
+        for (const Particle& p : list) {
+            float a = fade(p) * 0.3f * p.color.a;
+            if (a > 0.01f) add({p.pos.x + p.size * 0.2f, p.pos.y - p.size * 0.25f}, {1, 0}, p.size * 0.6f, p.size * 0.6f, {0.35f, 0.3f, 0.5f, a});
+        }
+    }
     for (const Particle& p : list) {
         Color col = p.color;
         col.a *= fade(p);
@@ -312,7 +371,6 @@ void Renderer::drawParticles(GameObject& o) {
         }
     }
     // A small light spot on each drop and blob makes them read as wet and round.
-    std::size_t bodyIndices = indices_.size();
     if (fx->style == ParticleStyle::Drops || fx->style == ParticleStyle::Cream) {
         for (const Particle& p : list) {
             float a = fade(p) * 0.55f * p.color.a;
@@ -326,7 +384,6 @@ void Renderer::drawParticles(GameObject& o) {
         SDL_RenderGeometry(r_, tex, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
                            static_cast<int>(indices_.size()));
     }
-    (void)bodyIndices;
     stats_.particles += static_cast<int>(list.size());
 }
 
@@ -341,22 +398,33 @@ void Renderer::fillRect(Rect r, Color c) {
 
 void Renderer::roundRect(Rect r, float radius, Color c) {
     radius = std::min({radius, (r.max.x - r.min.x) / 2, (r.max.y - r.min.y) / 2});
+    if (radius < 1) {
+        fillRect(r, c);
+        return;
+    }
+    // The straight parts are rectangles (fast on every renderer); only the corners are fans.
+    // Whole pixels keep the pieces from overlapping, which would show with see-through colours.
+    float x0 = std::round(r.min.x), x1 = std::round(r.max.x), y0 = std::round(r.min.y), y1 = std::round(r.max.y);
+    float rr = std::round(radius);
+    fillRect({{x0 + rr, y0}, {x1 - rr, y1}}, c);
+    fillRect({{x0, y0 + rr}, {x0 + rr, y1 - rr}}, c);
+    fillRect({{x1 - rr, y0 + rr}, {x1, y1 - rr}}, c);
     SDL_Color sc = sdlColor(c);
     verts_.clear();
     indices_.clear();
-    Vec2 ctr = r.center();
-    verts_.push_back({{ctr.x, ctr.y}, sc, {0, 0}});
-    const Vec2 corners[4] = {{r.max.x - radius, r.min.y + radius}, {r.max.x - radius, r.max.y - radius},
-                             {r.min.x + radius, r.max.y - radius}, {r.min.x + radius, r.min.y + radius}};
+    const Vec2 centres[4] = {{x1 - rr, y0 + rr}, {x1 - rr, y1 - rr}, {x0 + rr, y1 - rr}, {x0 + rr, y0 + rr}};
     const int seg = 8;
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < 4; ++k) {
+        int base = static_cast<int>(verts_.size());
+        verts_.push_back({{centres[k].x, centres[k].y}, sc, {0, 0}});
         for (int i = 0; i <= seg; ++i) {
             float ang = (static_cast<float>(k) - 1 + static_cast<float>(i) / seg) * kPi / 2;
-            verts_.push_back({{corners[k].x + std::cos(ang) * radius, corners[k].y + std::sin(ang) * radius}, sc, {0, 0}});
+            verts_.push_back({{centres[k].x + std::cos(ang) * rr, centres[k].y + std::sin(ang) * rr}, sc, {0, 0}});
+            if (i > 0) indices_.insert(indices_.end(), {base, base + i, base + i + 1});
         }
-    int n = static_cast<int>(verts_.size());
-    for (int i = 1; i < n; ++i) indices_.insert(indices_.end(), {0, i, i + 1 < n ? i + 1 : 1});
-    SDL_RenderGeometry(r_, nullptr, verts_.data(), n, indices_.data(), static_cast<int>(indices_.size()));
+    }
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);  // untextured shapes blend by the draw mode
+    SDL_RenderGeometry(r_, nullptr, verts_.data(), static_cast<int>(verts_.size()), indices_.data(), static_cast<int>(indices_.size()));
 }
 
 void Renderer::circle(Vec2 c, float radius, Color col) { roundRect({{c.x - radius, c.y - radius}, {c.x + radius, c.y + radius}}, radius, col); }
@@ -372,6 +440,7 @@ void Renderer::star(Vec2 c, float radius, Color col) {
         verts_.push_back({{c.x + std::cos(ang) * rr, c.y + std::sin(ang) * rr}, sc, {0, 0}});
     }
     for (int i = 1; i <= 10; ++i) indices_.insert(indices_.end(), {0, i, i % 10 + 1});
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(r_, nullptr, verts_.data(), 11, indices_.data(), static_cast<int>(indices_.size()));
 }
 
@@ -400,7 +469,7 @@ void Renderer::drawOverlays(const Overlays& overlays) {
     bool dimmed = false;
     for (const OverlayPanel& p : panels) {
         ++stats_.overlays;
-        if (p.modal() && !dimmed) {
+        if (p.modal() && p.kind != OverlayPanel::Kind::FullScreen && !dimmed) {
             fillRect(vr, {0.1f, 0.05f, 0.15f, 0.55f});
             dimmed = true;
         }
@@ -439,14 +508,24 @@ void Renderer::drawOverlays(const Overlays& overlays) {
                 break;
             }
             case OverlayPanel::Kind::FullScreen: {
+                // The simulated ad: a card on a soft backdrop, plainly marked as an ad.
                 fillRect(p.rect, p.color);
-                text(p.title, {p.rect.center().x, p.rect.min.y + h * 0.38f}, 64 * k, ink, 0);
-                float y = p.rect.min.y + h * 0.38f + 80 * k;
+                Vec2 c = p.rect.center();
+                Rect card{{c.x - w * 0.34f, c.y - h * 0.32f}, {c.x + w * 0.34f, c.y + h * 0.32f}};
+                roundRect({{card.min.x, card.min.y + 8 * k}, {card.max.x, card.max.y + 8 * k}}, 40 * k, {0.2f, 0.2f, 0.4f, 0.18f});
+                roundRect(card, 40 * k, {1, 1, 1, 1});
+                Rect badge{{card.min.x + 28 * k, card.min.y + 28 * k}, {card.min.x + 100 * k, card.min.y + 72 * k}};
+                roundRect(badge, 8 * k, {1.0f, 0.78f, 0.2f, 1});
+                text("Ad", badge.center(), 30 * k, ink, 0);
+                circle({c.x, card.min.y + h * 0.2f}, 56 * k, {0.55f, 0.75f, 1.0f, 1});
+                star({c.x, card.min.y + h * 0.2f}, 40 * k, {1, 1, 1, 1});
+                float y = card.min.y + h * 0.36f;
+                text(p.title, {c.x, y}, 54 * k, ink, 0);
+                y += 64 * k;
                 for (const std::string& line : p.lines) {
-                    text(line, {p.rect.center().x, y}, 28 * k, {0.35f, 0.3f, 0.45f, 1}, 0);
-                    y += 42 * k;
+                    text(line, {c.x, y}, 26 * k, {0.35f, 0.3f, 0.45f, 1}, 0);
+                    y += 38 * k;
                 }
-                (void)w;
                 break;
             }
         }

@@ -5,6 +5,7 @@
 // overlays of the simulated services.
 #include <SDL.h>
 
+#include <chrono>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/sdl/image_io.h"
 #include "platform/sdl/overlays.h"
 #include "platform/sdl/particles.h"
+#include "platform/sdl/sprite_loader.h"
 #include "platform/sdl/view.h"
 
 namespace platform {
@@ -38,6 +40,8 @@ public:
 
     /// Forgets every texture made for the sprites of an engine (its assets are going away).
     void releaseSpriteTextures();
+    /// Starts decoding every sprite of `e` in the background, for textures made as they are ready.
+    void prefetch(Engine& e);
     /// Draws the whole frame into the back buffer (no present). `shake` moves the game view by
     /// that many window pixels (the desktop's stand-in for vibration).
     void draw(Engine& e, const ViewMapping& view, Vec2 shake, const Overlays& overlays);
@@ -50,9 +54,17 @@ private:
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
         bool failed = false;
+        // A copy at the size the sprite keeps being drawn at: the software renderer copies a
+        // picture 1:1 many times faster than it scales and blends one.
+        SDL_Texture* sized = nullptr;
+        int sizedW = 0, sizedH = 0;
+        int wantW = 0, wantH = 0, wantFrames = 0;
     };
-    const Tex* texture(Engine& e, const Sprite* s);
-    SDL_Texture* makeTexture(const unsigned char* rgba, int w, int h, bool bleed);
+    Tex* texture(Engine& e, const Sprite* s);
+    /// The copy of `t` at `w` x `h` once that size has held for a few frames, else nullptr.
+    SDL_Texture* sizedCopy(Tex& t, int w, int h);
+    SDL_Texture* makeTexture(const PreparedPicture& p);
+    Tex& store(const Sprite* s, const PreparedPicture& p);
     void drawItem(Engine& e, const DrawItem& it);
     void drawRadial(SDL_Texture* t, Rect r, float amount, Color c);
     void drawParticles(GameObject& o);
@@ -69,15 +81,19 @@ private:
     void text(const std::string& s, Vec2 at, float px, Color c, int align);  // align -1 left, 0 centre
 
     SDL_Renderer* r_;
+    Uint32 windowFormat_ = SDL_PIXELFORMAT_UNKNOWN;
     std::unordered_map<const Sprite*, Tex> textures_;
     SDL_Texture* fontTexture_ = nullptr;
     SDL_Texture* dot_ = nullptr;     // soft round particle
     SDL_Texture* glint_ = nullptr;   // four-point star
     Font font_;
+    SpriteLoader loader_;
     ParticleField particles_;
     double lastScaledTime_ = -1;
     const void* lastScene_ = nullptr;
     DrawStats stats_;
+    std::chrono::steady_clock::time_point sizedUntil_{};
+    SDL_Rect clip_{};
     // frame state
     ViewMapping view_{{1280, 720}, {1280, 720}};
     Vec2 shake_{};

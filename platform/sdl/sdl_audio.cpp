@@ -58,7 +58,7 @@ void SdlAudio::callback(void* userdata, unsigned char* stream, int len) {
     auto* self = static_cast<SdlAudio*>(userdata);
     std::size_t samples = static_cast<std::size_t>(len) / sizeof(short);
     if (self->scratch_.size() < samples) {
-        // Never expected (the buffer was sized from the spec); stay silent rather than allocate here.
+        // Never expected (the buffer was sized from the device format); stay silent rather than allocate here.
         std::memset(stream, 0, static_cast<std::size_t>(len));
         return;
     }

@@ -4,6 +4,7 @@
 // and window events reach the game at two window sizes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -222,6 +223,26 @@ TEST_F(DesktopEvents, EscapeIsTheBackKeyAndFocusLossPausesTheGame) {
     for (auto& l : engine().trace().lines())
         if (l.find(" pause") != std::string::npos) ++pauses;
     EXPECT_EQ(pauses, 1);
+}
+
+TEST_F(DesktopEvents, VibrationShakesThePictureBrieflyAndKeepAwakeHoldsOffTheScreenSaver) {
+    ASSERT_TRUE(backend) << "no offscreen display";
+    engine().loadSceneNow("SelectionScene");
+    frames(2);
+    EXPECT_EQ(backend->lastShake(), (platform::Vec2{0, 0}));
+    engine().device().vibrate();
+    frames(1);
+    platform::Vec2 s = backend->lastShake();
+    EXPECT_GT(std::fabs(s.x) + std::fabs(s.y), 0.5f);
+    SDL_Delay(400);
+    frames(1);
+    EXPECT_EQ(backend->lastShake(), (platform::Vec2{0, 0}));
+
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());  // the game has not asked yet
+    engine().device().setKeepAwake(true);
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+    engine().device().setKeepAwake(false);
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
 }
 
 }  // namespace

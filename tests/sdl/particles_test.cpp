@@ -3,6 +3,8 @@
 // fall, and are gone a lifetime after the effect stops or its object goes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/sdl/particles.h"
 #include "support/fixture.h"
 
@@ -53,6 +55,28 @@ TEST_F(ParticlesTest, DropsFallFromTheEmitterAndStayBehindWhenItMoves) {
         EXPECT_LT(p.pos.y, 2.0f);
         EXPECT_LT(p.vel.y, 0.0f);
         EXPECT_NEAR(p.pos.x, 1.0f, 1.0f);  // where they were made, not where the tool went
+    }
+}
+
+TEST_F(ParticlesTest, FallingStylesCoverSpeedTimesLifetimeOnTheWayDown) {
+    // Scene data puts an effect speed x lifetime above what it pours into.
+    for (ParticleStyle style : {ParticleStyle::Drops, ParticleStyle::Powder, ParticleStyle::Cream}) {
+        ParticleField f;
+        auto& o = emitter(style);
+        o.particles()->speed = 3;
+        o.particles()->lifetime = 1;
+        f.update({&o}, 1.0f / 60);  // one frame of particles
+        o.particles()->playing = false;
+        float lowest = 2;
+        for (int i = 0; i < 58; ++i) {
+            f.update({&o}, 1.0f / 60);
+            for (const auto& p : f.particles(&o)) lowest = std::min(lowest, p.pos.y);
+        }
+        // From y = 2, 3 units down in about a second: none ends far short or far past y = -1.
+        EXPECT_LT(lowest, -0.4f) << static_cast<int>(style);
+        EXPECT_GT(lowest, -1.4f) << static_cast<int>(style);
+        o.destroy();
+        step();
     }
 }
 

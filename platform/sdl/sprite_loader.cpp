@@ -1,0 +1,110 @@
+#include "platform/sdl/sprite_loader.h"
+
+#include "platform/sdl/image_io.h"
+
+namespace platform::sdl {
+
+PreparedPicture preparePicture(const unsigned char* rgba, int w, int h) {
+    PreparedPicture p;
+    if (!rgba || w <= 0 || h <= 0) return p;
+    p.width = w;
+    p.height = h;
+    p.argb.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (std::size_t i = 0; i < p.argb.size(); ++i) {
+        const unsigned char* c = rgba + i * 4;
+        p.argb[i] = (std::uint32_t(c[3]) << 24) | (std::uint32_t(c[0]) << 16) | (std::uint32_t(c[1]) << 8) | c[2];
+        if (c[3] != 255) p.opaque = false;
+    }
+    if (p.opaque) return p;
+    // Fully clear pixels take the colour of a visible neighbour.
+    std::vector<std::uint32_t> src = p.argb;
+    const int dx[] = {-1, 1, 0, 0}, dy[] = {0, 0, -1, 1};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::size_t i = static_cast<std::size_t>(y) * w + x;
+            if (src[i] >> 24) continue;
+            for (int k = 0; k < 4; ++k) {
+                int nx = x + dx[k], ny = y + dy[k];
+                if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                std::uint32_t n = src[static_cast<std::size_t>(ny) * w + nx];
+                if (n >> 24) {
+                    p.argb[i] = n & 0x00ffffffu;
+                    break;
+                }
+            }
+        }
+    return p;
+}
+
+PreparedPicture loadPicture(const std::string& path) {
+    Image img = loadPng(path);
+    return img ? preparePicture(img.rgba.data(), img.width, img.height) : PreparedPicture{};
+}
+
+void SpriteLoader::start(std::vector<Job> jobs) {
+    stop();
+    jobs_ = std::move(jobs);
+    next_ = 0;
+    stopping_ = false;
+    worker_ = std::thread(&SpriteLoader::run, this);
+}
+
+void SpriteLoader::stop() {
+    stopping_ = true;
+    if (worker_.joinable()) worker_.join();
+    std::lock_guard<std::mutex> lock(mutex_);
+    jobs_.clear();
+    ready_.clear();
+    claimed_.clear();
+    next_ = 0;
+}
+
+void SpriteLoader::run() {
+    for (;;) {
+        Job job;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            while (next_ < jobs_.size() && claimed_.count(jobs_[next_].key)) ++next_;
+            if (stopping_ || next_ >= jobs_.size()) return;
+            job = jobs_[next_++];
+            claimed_[job.key] = Claim::Worker;
+        }
+        PreparedPicture p = loadPicture(job.path);
+        std::lock_guard<std::mutex> lock(mutex_);
+        ready_[job.key] = std::move(p);
+    }
+}
+
+PreparedPicture SpriteLoader::take(const void* key, const std::string& path) {
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (auto it = ready_.find(key); it != ready_.end()) {
+                PreparedPicture p = std::move(it->second);
+                ready_.erase(it);
+                claimed_[key] = Claim::Given;
+                return p;
+            }
+            auto c = claimed_.find(key);
+            if (c == claimed_.end() || c->second == Claim::Given) {
+                claimed_[key] = Claim::Given;  // the worker leaves it to us
+                break;
+            }
+        }
+        // The worker is on this very picture: its result is moments away.
+        std::this_thread::yield();
+    }
+    return loadPicture(path);
+}
+
+std::pair<const void*, PreparedPicture> SpriteLoader::takeAnyReady() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (ready_.empty()) return {nullptr, {}};
+    auto it = ready_.begin();
+    std::pair<const void*, PreparedPicture> out{it->first, std::move(it->second)};
+    claimed_[it->first] = Claim::Given;
+    ready_.erase(it);
+    return out;
+}
+
+}  // namespace platform::sdl

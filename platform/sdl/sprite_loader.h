@@ -1,0 +1,57 @@
+#pragma once
+// Decodes the game's sprite pictures on a worker thread from the start, so that a scene's first
+// frame does not stall on reading PNG files. The render thread takes what is ready (or decodes a
+// picture itself when it is needed before the worker got to it) and makes the textures.
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace platform::sdl {
+
+/// A picture ready for a texture: 0xAARRGGBB pixels, clear pixels coloured like their
+/// neighbours so smooth scaling never darkens an edge.
+struct PreparedPicture {
+    int width = 0, height = 0;
+    bool opaque = true;
+    std::vector<std::uint32_t> argb;
+    explicit operator bool() const { return width > 0 && height > 0; }
+};
+
+/// Converts RGBA bytes (rows top to bottom) into a prepared picture.
+PreparedPicture preparePicture(const unsigned char* rgba, int width, int height);
+/// Reads and prepares a PNG; empty when the file cannot be read.
+PreparedPicture loadPicture(const std::string& path);
+
+class SpriteLoader {
+public:
+    struct Job {
+        const void* key;
+        std::string path;
+    };
+    ~SpriteLoader() { stop(); }
+    /// Starts decoding `jobs` in order on the worker (stops an earlier batch first).
+    void start(std::vector<Job> jobs);
+    /// Stops the worker and forgets everything it made.
+    void stop();
+    /// The picture for `key`: the worker's if it is ready, else decoded here from `path` now.
+    PreparedPicture take(const void* key, const std::string& path);
+    /// One picture the worker has finished and nobody took yet (key nullptr when none).
+    std::pair<const void*, PreparedPicture> takeAnyReady();
+
+private:
+    void run();
+    std::thread worker_;
+    std::atomic<bool> stopping_{false};
+    std::mutex mutex_;
+    std::vector<Job> jobs_;
+    std::size_t next_ = 0;                                   // next job the worker takes
+    std::unordered_map<const void*, PreparedPicture> ready_;  // done, not taken
+    enum class Claim { Worker, Given };                       // being decoded there / handed out
+    std::unordered_map<const void*, Claim> claimed_;
+};
+
+}  // namespace platform::sdl
