@@ -87,7 +87,8 @@ private:
     double first_ = -1;
 };
 
-/// One PNG per scene visit, taken once the scene has run for a second.
+/// One PNG per scene visit, taken once the scene has run for a second, and one per stage of the
+/// decoration scene (a child of a "...ToolScene" root shown), a second after it opens.
 class Screenshots {
 public:
     explicit Screenshots(std::string dir) : dir_(std::move(dir)) {
@@ -98,17 +99,22 @@ public:
     }
     void afterDraw(platform::Engine& e, platform::sdl::DesktopBackend& b) {
         if (dir_.empty()) return;
+        if (listening_ != &e) {
+            listening_ = &e;
+            e.trace().addListener([this, &e](const std::string& line) { noteStage(e, line); });
+        }
         platform::Scene* s = e.activeScene();
         if (s != scene_) {
             scene_ = s;
             start_ = e.time().realTime();
             taken_ = false;
+            stage_.clear();
         }
         if (!s || taken_ || e.time().realTime() - start_ < 1.0 - 1e-6) return;
         taken_ = true;
         char name[32];
         std::snprintf(name, sizeof name, "%02d-", ++count_);
-        std::string path = (std::filesystem::path(dir_) / (name + s->name() + ".png")).string();
+        std::string path = (std::filesystem::path(dir_) / (name + s->name() + (stage_.empty() ? "" : "-" + stage_) + ".png")).string();
         if (platform::sdl::writePng(path, b.capture())) std::fprintf(stderr, "slime: screenshot %s\n", path.c_str());
         else std::fprintf(stderr, "slime: could not write the screenshot %s\n", path.c_str());
     }
@@ -116,7 +122,22 @@ public:
     void newGame() { scene_ = nullptr; }
 
 private:
+    /// "<t> active Scene/XToolScene/Stage 1": a stage opened; its picture follows a second later.
+    void noteStage(platform::Engine& e, const std::string& line) {
+        auto at = line.find(" active ");
+        if (at == std::string::npos || line.size() < 2 || line.compare(line.size() - 2, 2, " 1") != 0) return;
+        std::string path = line.substr(at + 8, line.size() - at - 10);
+        auto a = path.find('/'), b = a == std::string::npos ? a : path.find('/', a + 1);
+        if (b == std::string::npos || path.find('/', b + 1) != std::string::npos) return;
+        std::string root = path.substr(a + 1, b - a - 1);
+        if (root.size() < 9 || root.compare(root.size() - 9, 9, "ToolScene") != 0) return;
+        stage_ = path.substr(b + 1);
+        start_ = e.time().realTime();
+        taken_ = false;
+    }
     std::string dir_;
+    std::string stage_;
+    platform::Engine* listening_ = nullptr;
     platform::Scene* scene_ = nullptr;
     double start_ = 0;
     bool taken_ = true;

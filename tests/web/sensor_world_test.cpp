@@ -125,7 +125,7 @@ TEST_F(SensorWorldVsBox2d, RandomBoxesBeginTheSameContactsInTheSameFrames) {
         ASSERT_EQ(firstSides(mine), firstSides(box2d));
         begins += static_cast<int>(box2d.size() / 2);
         frames += !box2d.empty();
-        ordered += box2d == mine;
+        ordered += !box2d.empty() && box2d == mine;
     }
     // The walk must really exercise the contacts.
     EXPECT_GT(begins, 100);

@@ -1,0 +1,74 @@
+#pragma once
+// What the page does for the game (web/slime_glue.js): the canvas, Web Audio, local storage,
+// URLs, vibration and the trace the tests read. Plain C functions, called from the main thread.
+#include <cstdint>
+
+extern "C" {
+
+// --- canvas ------------------------------------------------------------------------------------
+/// The canvas size in device pixels (the page keeps it at the window's size).
+void slime_canvas_size(int* width, int* height);
+/// Device pixels per CSS pixel.
+double slime_pixel_ratio();
+/// Hands a sprite's picture to the page: by asset name (decoded from the asset folder before the
+/// game started) or, when `rgba` is set, from pixels made at run time.
+void slime_sprite(int id, const char* name, const unsigned char* rgba, int width, int height);
+/// Draws one frame: `count` commands of kDrawStride floats, texts separated by '\x1f'.
+void slime_draw(const float* commands, int count, const char* texts);
+
+// --- sound -------------------------------------------------------------------------------------
+/// Hands a clip's samples (interleaved 16-bit) to the page once, before its first play.
+void slime_audio_clip(int clip, const short* samples, int frames, int channels, int rate);
+void slime_audio_play(unsigned key, int clip, float volume, int loop);
+void slime_audio_stop(unsigned key);
+void slime_audio_stop_all(unsigned source);
+void slime_audio_volume(unsigned key, float volume);
+/// Silences the output while the page is hidden; voices keep their place.
+void slime_audio_pause(int paused);
+void slime_audio_stop_everything();
+
+// --- HTTP (platform/web/web_http.cpp) ---------------------------------------------------------
+/// Requests the page has started and that have not ended yet.
+int slime_fetch_running();
+
+// --- storage and device ------------------------------------------------------------------------
+/// The stored text under `key` (malloc'd, the caller frees), or null when nothing is stored.
+char* slime_storage_load(const char* key);
+/// Stores `text` under `key`; 0 when the browser refused (quota, private mode).
+int slime_storage_save(const char* key, const char* text);
+void slime_open_url(const char* url);
+void slime_vibrate(int milliseconds);
+void slime_keep_awake(int on);
+/// The game asked to quit: the page says goodbye and offers to play again.
+void slime_quit();
+/// The value of a parameter of the page's address (malloc'd), or null when it is not given.
+char* slime_query(const char* name);
+
+// --- what the tests read -----------------------------------------------------------------------
+void slime_trace_line(const char* line, int isLog, int isError);
+/// The play script ended: `error` is null when it ran to its end.
+void slime_play_done(const char* error);
+void slime_first_frame();
+}
+
+namespace platform::web {
+
+/// Floats per draw command: op, id, a b c d e f, four extra values, r g b a.
+constexpr int kDrawStride = 16;
+
+enum class DrawOp : int {
+    FillRect = 1,   ///< a b c d = x y w h
+    Image = 2,      ///< id = sprite; a..f = transform of the source rect's pixels; extra = source rect 0..1
+    Solid = 3,      ///< a..f = transform of the unit square
+    Radial = 4,     ///< id = sprite; a b c d = x y w h (upright); extra[0] = fill
+    Ellipse = 5,    ///< a b = centre, c = angle, d e = radii
+    Sparkle = 6,    ///< a b = centre, c = angle, d = radius (a four-pointed star)
+    RoundRect = 7,  ///< a b c d = x y w h, e = corner radius
+    Text = 8,       ///< id = text index; a b = left or middle of the line, c = size, d = align (-1, 0)
+    Clip = 9,       ///< a b c d = x y w h
+    Unclip = 10,
+    Star = 11,      ///< a b = centre, c = radius (five points)
+    Circle = 12,    ///< a b = centre, c = radius
+};
+
+}  // namespace platform::web

@@ -1,0 +1,84 @@
+#pragma once
+// The browser backend: the page's canvas, pointer and keys, visibility, sound and device services
+// wired to one engine. The page calls the event functions (web_main.cpp exports them); the game
+// loop calls draw() once a frame. The game sees the same fixed logical screen as on desktop
+// (1280x720 unless the profile says otherwise), shown as large as the canvas allows, centred.
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/sdl/overlays.h"
+#include "platform/sdl/view.h"
+#include "platform/web/web_audio.h"
+#include "platform/web/web_renderer.h"
+
+namespace platform {
+class Engine;
+}
+
+namespace platform::web {
+
+struct BackendOptions {
+    /// Driven by a play script: the person's touches and keys do not reach the game, and the
+    /// simulated services answer as the profile says.
+    bool scripted = false;
+    std::string storeWebPage = "https://play.google.com/store/apps/details?id=";
+};
+
+enum class PointerPhase { Down = 0, Move = 1, Up = 2, Cancel = 3 };
+
+class WebBackend {
+public:
+    explicit WebBackend(BackendOptions options);
+    ~WebBackend();
+    WebBackend(const WebBackend&) = delete;
+    WebBackend& operator=(const WebBackend&) = delete;
+
+    void attach(Engine& e);
+    void detach();
+
+    /// A pointer of the page: the mouse (touch 0) or a finger (touches 1..9), at canvas pixels.
+    void pointer(int pointerId, bool mouse, Vec2 canvasPx, PointerPhase phase);
+    /// Escape, or the browser's back gesture. A key let go before any frame saw it down is let go
+    /// after the next frame, so a quick press is never lost.
+    void backKey(bool down);
+    /// The engine has run a frame.
+    void afterFrame();
+    /// The page was hidden (true) or shown again.
+    void setHidden(bool hidden);
+    void draw();
+
+    /// The touches held down now, as given to the game: finger (0 the mouse) and logical screen
+    /// point, by finger.
+    std::vector<std::pair<int, Vec2>> heldTouches() const;
+    /// Where a logical screen point (bottom-left origin) is on the canvas, in canvas pixels.
+    Vec2 screenToCanvas(Vec2 screen) const;
+    sdl::ViewMapping view() const;
+    const sdl::Overlays& overlays() const { return overlays_; }
+    WebAudio& audio() { return *audio_; }
+    bool hidden() const { return hidden_; }
+
+private:
+    void touch(int finger, Vec2 canvasPx, bool down);
+    void releaseAllTouches();
+
+    BackendOptions options_;
+    Engine* engine_ = nullptr;
+    std::shared_ptr<WebAudio> audio_;
+    WebRenderer renderer_;
+    sdl::Overlays overlays_;
+    std::unordered_map<int, int> fingers_;  // page pointer -> touch 1..9, or -1 on an overlay
+    std::unordered_map<int, Vec2> fingerAt_;
+    bool mouseDown_ = false, mouseOnOverlay_ = false;
+    bool hidden_ = false;
+    bool backSeen_ = true, backReleaseLater_ = false;
+};
+
+/// The address a URL of the game opens in a browser tab ("" when it must not be opened):
+/// http and https as they are, store links as the store's web page.
+std::string browserAddress(const std::string& url, const std::string& storeWebPage);
+
+}  // namespace platform::web

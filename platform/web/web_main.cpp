@@ -1,0 +1,318 @@
+// The game in a browser page (docs/web.md): live play by touch or mouse, or a play script run
+// inside the page for tests. The page's address chooses:
+//   index.html                                  live play; settings kept in local storage
+//   index.html?play=plays/shell.play            the play script at real speed, drawn
+//   index.html?play=plays/shell.play&headless=1 as fast as the page allows (the tests)
+//   &speed=N  &profile=plays/profiles/X.json  &feed=URL (the profile's feedUrl)  &seed=N
+// A play script starts from fresh settings and writes the same trace as
+// `slime --headless --play FILE --trace -`; the page collects it in window.slimeTrace and sets
+// window.slimeDone when the script has ended (window.slimeError says why when it failed).
+// The loop runs on the browser's animation frames and never blocks.
+#include <emscripten.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/play_script.h"
+#include "app/session.h"
+#include "platform/engine.h"
+#include "platform/web/page.h"
+#include "platform/web/web_backend.h"
+
+namespace {
+
+using platform::Vec2;
+
+std::string query(const char* name, const std::string& fallback = "") {
+    char* v = slime_query(name);
+    if (!v) return fallback;
+    std::string s = v;
+    std::free(v);
+    return s;
+}
+
+double number(const std::string& s, double fallback, double lo, double hi) {
+    char* end = nullptr;
+    double d = std::strtod(s.c_str(), &end);
+    if (s.empty() || *end != '\0' || !std::isfinite(d)) return fallback;
+    return std::clamp(d, lo, hi);
+}
+
+/// Settings in the browser's local storage, under one key.
+platform::SettingsStorage localStorage() {
+    platform::SettingsStorage s;
+    s.name = "local storage (slime.settings)";
+    s.load = []() -> std::optional<std::string> {
+        char* text = slime_storage_load("slime.settings");
+        if (!text) return std::nullopt;
+        std::string out = text;
+        std::free(text);
+        return out;
+    };
+    s.save = [](const std::string& text) { return slime_storage_save("slime.settings", text.c_str()) != 0; };
+    s.setAside = [](const std::string& text) {
+        slime_storage_save("slime.settings.corrupt", text.c_str());
+        return std::string("slime.settings.corrupt");
+    };
+    return s;
+}
+
+class Page {
+public:
+    bool start();
+    void tick();
+    platform::web::WebBackend& backend() { return *backend_; }
+    app::Session& session() { return *session_; }
+    std::string frameStats() const;
+
+private:
+    void finish(const std::string& error);
+    void liveFrame(double now);
+    bool scriptFrames(double now);
+    void drawFrame(double begin);
+
+    std::unique_ptr<app::Session> session_;
+    std::unique_ptr<platform::web::WebBackend> backend_;
+    std::unique_ptr<app::PlayScriptPlayer> player_;
+    std::string playFile_;
+    bool scripted_ = false, headless_ = false, more_ = false, done_ = false, drewFirst_ = false;
+    double speed_ = 1, fps_ = 60, owed_ = 1, prev_ = -1;
+    std::vector<float> work_;  // milliseconds of game and drawing per animation frame
+};
+
+Page* g_page = nullptr;
+
+bool Page::start() {
+    playFile_ = query("play");
+    scripted_ = !playFile_.empty();
+    headless_ = scripted_ && query("headless") == "1";
+    speed_ = number(query("speed"), 1, 0.1, 1000);
+    app::SessionOptions so;
+    std::vector<app::PlayCommand> commands;
+    try {
+        std::string profile = query("profile");
+        if (!profile.empty()) so.profile = platform::DeviceProfile::load(profile);
+        // The icon feed's address, as the profile's feedUrl (a test feed beside the page).
+        std::string feed = query("feed");
+        if (!feed.empty()) so.profile.feedUrl = feed;
+        if (scripted_) commands = app::loadPlayScript(playFile_);
+    } catch (const app::PlayError& e) {
+        std::string what = e.what();
+        finish(playFile_ + ":" + what.substr(5));
+        return false;
+    } catch (const std::exception& e) {
+        finish(e.what());
+        return false;
+    }
+    so.seed = static_cast<std::uint64_t>(number(query("seed"), 1, 0, 1e15));
+    so.echoLogs = false;  // the trace listener below shows them in the console
+    so.keepTraceLines = true;  // until the page listens: the profile's first lines
+    so.loadSamples = !headless_;
+    session_ = std::make_unique<app::Session>(so);
+    platform::Engine& e = session_->engine();
+    auto toPage = [](const std::string& line) {
+        auto space = line.find(' ');
+        std::string kind = line.substr(space + 1, line.find(' ', space + 1) - space - 1);
+        slime_trace_line(line.c_str(), kind == "log", kind == "error");
+    };
+    for (const std::string& line : e.trace().lines()) toPage(line);
+    e.trace().clearLines();
+    e.trace().setKeepLines(false);
+    e.trace().addListener(toPage);
+    // A play script expects the fresh settings of a first launch, like the headless runner.
+    if (!scripted_) e.settings().open(localStorage());
+    platform::web::BackendOptions bo;
+    bo.scripted = scripted_;
+    bo.storeWebPage = so.profile.storeWebPage;
+    backend_ = std::make_unique<platform::web::WebBackend>(bo);
+    backend_->attach(e);
+    try {
+        session_->start();
+    } catch (const std::exception& ex) {
+        finish(ex.what());
+        return false;
+    }
+    if (scripted_) {
+        player_ = std::make_unique<app::PlayScriptPlayer>(*session_);
+        player_->begin(std::move(commands));
+        try {
+            more_ = player_->advance();
+        } catch (const app::PlayError& ex) {
+            std::string what = ex.what();
+            finish(playFile_ + ":" + std::to_string(ex.line) + ": " + what.substr(what.find(": ") + 2));
+            return false;
+        }
+        if (!more_) finish("");
+    }
+    return true;
+}
+
+void Page::finish(const std::string& error) {
+    if (done_) return;
+    done_ = true;
+    if (!error.empty()) std::fprintf(stderr, "slime: %s\n", error.c_str());
+    slime_play_done(error.empty() ? nullptr : error.c_str());
+}
+
+void Page::drawFrame(double begin) {
+    backend_->draw();
+    work_.push_back(static_cast<float>(emscripten_get_now() - begin));
+    if (!drewFirst_) {
+        drewFirst_ = true;
+        slime_first_frame();
+    }
+}
+
+void Page::liveFrame(double now) {
+    platform::Engine& e = session_->engine();
+    // A stall (tab in the background, machine busy) must not make the game jump ahead.
+    double dt = prev_ < 0 ? 0 : std::min((now - prev_) / 1000.0, 0.1);
+    prev_ = now;
+    e.frame(dt);
+    backend_->afterFrame();
+    if (e.device().quitRequested()) {
+        done_ = true;
+        emscripten_cancel_main_loop();
+        return;
+    }
+    drawFrame(now);
+}
+
+/// Runs the frames of the play script that are due; false once it has ended.
+bool Page::scriptFrames(double now) {
+    platform::Engine& e = session_->engine();
+    const double budgetMs = 12;
+    const double perSecond = fps_ * speed_;
+    if (!headless_) owed_ = std::min(owed_ + (prev_ < 0 ? 0 : (now - prev_) / 1000.0) * perSecond, std::max(2.0, std::ceil(speed_ * 3)));
+    prev_ = now;
+    try {
+        while (more_ && (headless_ || owed_ >= 1)) {
+            // The game's clock stands still while a request is out, as in the headless runner,
+            // so the trace never depends on how fast the network answered.
+            if (slime_fetch_running() > 0) break;
+            player_->stepFrame();
+            owed_ -= 1;
+            more_ = player_->advance() && !e.device().quitRequested();
+            if (headless_ && emscripten_get_now() - now > budgetMs) break;
+        }
+    } catch (const app::PlayError& ex) {
+        std::string what = ex.what();
+        finish(playFile_ + ":" + std::to_string(ex.line) + ": " + what.substr(what.find(": ") + 2));
+        drawFrame(now);
+        return false;
+    } catch (const std::exception& ex) {
+        finish(ex.what());
+        return false;
+    }
+    drawFrame(now);
+    if (!more_) finish("");
+    return more_;
+}
+
+void Page::tick() {
+    if (done_) {
+        emscripten_cancel_main_loop();
+        return;
+    }
+    double now = emscripten_get_now();
+    if (scripted_) {
+        if (!scriptFrames(now)) emscripten_cancel_main_loop();
+    } else {
+        liveFrame(now);
+    }
+}
+
+std::string Page::frameStats() const {
+    if (work_.empty()) return "{}";
+    std::vector<float> s = work_;
+    std::sort(s.begin(), s.end());
+    auto pct = [&](double p) { return s[std::min(s.size() - 1, static_cast<std::size_t>(p * static_cast<double>(s.size() - 1) + 0.5))]; };
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "{\"frames\":%zu,\"p50\":%.3f,\"p99\":%.3f,\"max\":%.3f}", s.size(), pct(0.5), pct(0.99), s.back());
+    return buf;
+}
+
+void tickPage() { g_page->tick(); }
+
+}  // namespace
+
+// --- what the page calls ---------------------------------------------------------------------------
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void slime_on_pointer(int id, int mouse, float x, float y, int phase) {
+    if (g_page) g_page->backend().pointer(id, mouse != 0, {x, y}, static_cast<platform::web::PointerPhase>(phase));
+}
+
+/// 1 down, 0 up, 2 down and up again (the browser's back gesture).
+EMSCRIPTEN_KEEPALIVE void slime_on_back(int state) {
+    if (!g_page) return;
+    g_page->backend().backKey(state != 0);
+    if (state == 2) g_page->backend().backKey(false);
+}
+
+EMSCRIPTEN_KEEPALIVE void slime_on_visibility(int hidden) {
+    if (g_page) g_page->backend().setHidden(hidden != 0);
+}
+
+/// Where a play-script target is on the canvas, in CSS pixels (for tests that touch the page).
+EMSCRIPTEN_KEEPALIVE int slime_target(const char* target, float* out) {
+    if (!g_page) return 0;
+    auto p = app::resolveTarget(g_page->session().engine(), target);
+    if (!p) return 0;
+    Vec2 c = g_page->backend().screenToCanvas(*p);
+    double ratio = slime_pixel_ratio();
+    out[0] = static_cast<float>(c.x / ratio);
+    out[1] = static_cast<float>(c.y / ratio);
+    return 1;
+}
+
+/// The overlay buttons on screen: "label<TAB>x<TAB>y" lines, centres in CSS pixels.
+EMSCRIPTEN_KEEPALIVE const char* slime_overlay_buttons() {
+    static std::string out;
+    out.clear();
+    if (!g_page) return out.c_str();
+    double ratio = slime_pixel_ratio();
+    for (const auto& p : g_page->backend().overlays().panels())
+        for (const auto& b : p.buttons) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "\t%.1f\t%.1f\n", b.rect.center().x / ratio, b.rect.center().y / ratio);
+            out += b.label + buf;
+        }
+    return out.c_str();
+}
+
+/// The touches held down, as given to the game: "finger<TAB>x<TAB>y" lines, logical screen pixels.
+EMSCRIPTEN_KEEPALIVE const char* slime_touches() {
+    static std::string out;
+    out.clear();
+    if (!g_page) return out.c_str();
+    for (auto& [finger, p] : g_page->backend().heldTouches()) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%d\t%.1f\t%.1f\n", finger, p.x, p.y);
+        out += buf;
+    }
+    return out.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* slime_frame_stats() {
+    static std::string out;
+    out = g_page ? g_page->frameStats() : "{}";
+    return out.c_str();
+}
+}
+
+int main() {
+    // Play scripts and profiles are named from the project's root, as on the command line.
+    if (chdir("/game") != 0) std::fprintf(stderr, "slime: the game's files are missing\n");
+    static Page page;
+    g_page = &page;
+    if (!page.start()) return 0;
+    emscripten_set_main_loop(&tickPage, 0, false);
+    return 0;
+}

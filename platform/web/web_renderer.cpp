@@ -1,0 +1,242 @@
+#include "platform/web/web_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/web/page.h"
+
+namespace platform::web {
+
+void WebRenderer::reset() {
+    sprites_.clear();
+    particles_.clear();
+    lastScene_ = nullptr;
+    lastScaledTime_ = -1;
+}
+
+int WebRenderer::spriteId(Engine&, const Sprite* s) {
+    auto [it, fresh] = sprites_.try_emplace(s, static_cast<int>(sprites_.size()) + 1);
+    if (fresh) {
+        bool pixels = !s->rgba.empty() && s->rgba.size() == static_cast<std::size_t>(s->width) * s->height * 4;
+        slime_sprite(it->second, s->name.c_str(), pixels ? s->rgba.data() : nullptr, s->width, s->height);
+    }
+    return it->second;
+}
+
+Vec2 WebRenderer::toCanvas(Vec2 p) const { return {view_.min.x + p.x * scale_, view_.min.y + p.y * scale_}; }
+
+Vec2 WebRenderer::worldToCanvas(Vec2 w) const {
+    return toCanvas({worldOrigin_.x + w.x * worldScale_.x, worldOrigin_.y - w.y * worldScale_.y});
+}
+
+void WebRenderer::push(int op, int id, std::initializer_list<float> values, Color c) {
+    std::size_t at = commands_.size();
+    commands_.resize(at + kDrawStride, 0.0f);
+    commands_[at] = static_cast<float>(op);
+    commands_[at + 1] = static_cast<float>(id);
+    std::size_t i = at + 2;
+    for (float v : values) commands_[i++] = v;
+    commands_[at + 12] = c.r;
+    commands_[at + 13] = c.g;
+    commands_[at + 14] = c.b;
+    commands_[at + 15] = c.a;
+}
+
+void WebRenderer::text(const std::string& s, Vec2 at, float px, Color c, int align) {
+    if (s.empty()) return;
+    if (textCount_ > 0) texts_ += '\x1f';
+    texts_ += s;
+    push(static_cast<int>(DrawOp::Text), textCount_++, {at.x, at.y, px, static_cast<float>(align)}, c);
+}
+
+void WebRenderer::draw(Engine& e, const sdl::ViewMapping& view, Vec2 canvas, const sdl::Overlays& overlays) {
+    commands_.clear();
+    texts_.clear();
+    textCount_ = 0;
+    view_ = view.viewRect();
+    scale_ = view.scale();
+    Vec2 screen = e.device().screenSize();
+    // The camera is orthographic: world to screen is a scale and an offset.
+    Vec2 o = e.worldToScreen({0, 0});
+    worldOrigin_ = {o.x, screen.y - o.y};
+    worldScale_ = {e.worldToScreen({1, 0}).x - o.x, e.worldToScreen({0, 1}).y - o.y};
+
+    list_.build(e);
+    push(static_cast<int>(DrawOp::FillRect), 0, {0, 0, canvas.x, canvas.y}, {24 / 255.0f, 18 / 255.0f, 30 / 255.0f, 1});
+    float vw = view_.max.x - view_.min.x, vh = view_.max.y - view_.min.y;
+    push(static_cast<int>(DrawOp::Clip), 0, {view_.min.x, view_.min.y, vw, vh}, {});
+    push(static_cast<int>(DrawOp::FillRect), 0, {view_.min.x, view_.min.y, vw, vh}, list_.background());
+
+    if (e.activeScene() != lastScene_) {
+        particles_.clear();
+        lastScene_ = e.activeScene();
+    }
+    double scaled = e.time().scaledTime();
+    float dt = lastScaledTime_ < 0 ? 0 : static_cast<float>(scaled - lastScaledTime_);
+    lastScaledTime_ = scaled;
+    particles_.update(list_.effects(), dt);
+
+    for (const DrawItem& it : list_.items()) drawItem(e, it);
+    push(static_cast<int>(DrawOp::Unclip), 0, {}, {});
+    drawOverlays(overlays);
+    slime_draw(commands_.data(), static_cast<int>(commands_.size() / kDrawStride), texts_.c_str());
+}
+
+void WebRenderer::drawItem(Engine& e, const DrawItem& it) {
+    Vec2 c0 = toCanvas(it.corners[0]), c1 = toCanvas(it.corners[1]), c3 = toCanvas(it.corners[3]);
+    switch (it.kind) {
+        case DrawItem::Kind::Particles: drawParticles(*it.object); break;
+        case DrawItem::Kind::Solid:
+            push(static_cast<int>(DrawOp::Solid), 0, {c1.x - c0.x, c1.y - c0.y, c3.x - c0.x, c3.y - c0.y, c0.x, c0.y},
+                 it.color);
+            break;
+        case DrawItem::Kind::Image: {
+            // The page maps the source rect's pixels onto the parallelogram.
+            float sw = (it.u1 - it.u0) * static_cast<float>(it.sprite->width);
+            float sh = (it.v1 - it.v0) * static_cast<float>(it.sprite->height);
+            if (sw <= 0 || sh <= 0) return;
+            push(static_cast<int>(DrawOp::Image), spriteId(e, it.sprite),
+                 {(c1.x - c0.x) / sw, (c1.y - c0.y) / sw, (c3.x - c0.x) / sh, (c3.y - c0.y) / sh, c0.x, c0.y, it.u0, it.v0,
+                  it.u1 - it.u0, it.v1 - it.v0},
+                 it.color);
+            break;
+        }
+        case DrawItem::Kind::RadialImage: {
+            Vec2 c2 = toCanvas(it.corners[2]);
+            push(static_cast<int>(DrawOp::Radial), spriteId(e, it.sprite), {c0.x, c0.y, c2.x - c0.x, c2.y - c0.y, it.fill},
+                 it.color);
+            break;
+        }
+    }
+}
+
+void WebRenderer::drawParticles(GameObject& o) {
+    const std::vector<sdl::Particle>& list = particles_.particles(&o);
+    ParticleEffect* fx = o.particles();
+    if (list.empty() || !fx) return;
+    const float k = worldScale_.x * scale_;  // canvas pixels per world unit
+    auto fade = [](const sdl::Particle& p) {
+        float t = p.life > 0 ? p.age / p.life : 1;
+        float in = clampf(t / 0.08f, 0, 1), out = clampf((1 - t) / 0.3f, 0, 1);
+        return in * out;
+    };
+    // y points down on the canvas, so world angles turn the other way.
+    auto angleOf = [](Vec2 axis) { return std::atan2(-axis.y, axis.x); };
+    for (const sdl::Particle& p : list) {
+        Color col = p.color;
+        col.a *= fade(p);
+        if (col.a <= 0.01f) continue;
+        Vec2 at = worldToCanvas(p.pos);
+        switch (fx->style) {
+            case ParticleStyle::Drops: {
+                float speed = std::sqrt(p.vel.x * p.vel.x + p.vel.y * p.vel.y);
+                Vec2 axis = speed > 0.01f ? Vec2{p.vel.x / speed, p.vel.y / speed} : Vec2{0, -1};
+                float stretch = 1 + std::min(speed * 0.12f, 1.4f);
+                push(static_cast<int>(DrawOp::Ellipse), 0, {at.x, at.y, angleOf(axis), p.size * 0.5f * stretch * k, p.size * 0.5f * k}, col);
+                break;
+            }
+            case ParticleStyle::Powder:
+                col.a *= 0.65f + 0.35f * std::sin(p.phase + p.age * 13);
+                push(static_cast<int>(DrawOp::Ellipse), 0, {at.x, at.y, 0, p.size * 0.5f * k, p.size * 0.5f * k}, col);
+                break;
+            case ParticleStyle::Sparkle: {
+                float a = degToRad(p.spin * p.age) + p.phase;
+                float s = p.size * (0.55f + 0.45f * std::sin(p.age * 11 + p.phase));
+                push(static_cast<int>(DrawOp::Sparkle), 0, {at.x, at.y, -a, s * 0.5f * k}, col);
+                break;
+            }
+            case ParticleStyle::Cream:
+                push(static_cast<int>(DrawOp::Ellipse), 0, {at.x, at.y, 0, p.size * 0.5f * k, p.size * 0.45f * k}, col);
+                break;
+        }
+    }
+    // A small light spot on each drop and blob makes them read as wet and round.
+    if (fx->style == ParticleStyle::Drops || fx->style == ParticleStyle::Cream) {
+        for (const sdl::Particle& p : list) {
+            float a = fade(p) * 0.55f * p.color.a;
+            if (a <= 0.01f || p.size * k < 5) continue;
+            Vec2 at = worldToCanvas({p.pos.x - p.size * 0.16f, p.pos.y + p.size * 0.14f});
+            push(static_cast<int>(DrawOp::Ellipse), 0, {at.x, at.y, 0, p.size * 0.16f * k, p.size * 0.16f * k}, {1, 1, 1, a});
+        }
+    }
+}
+
+void WebRenderer::drawOverlays(const sdl::Overlays& overlays) {
+    const auto& panels = overlays.panels();
+    if (panels.empty()) return;
+    const Rect vr = view_;
+    const float k = (vr.max.y - vr.min.y) / 720.0f;
+    auto round = [this](Rect r, float radius, Color c) {
+        push(static_cast<int>(DrawOp::RoundRect), 0, {r.min.x, r.min.y, r.max.x - r.min.x, r.max.y - r.min.y, radius}, c);
+    };
+    bool dimmed = false;
+    for (const sdl::OverlayPanel& p : panels) {
+        if (p.modal() && !dimmed) {
+            push(static_cast<int>(DrawOp::FillRect), 0, {vr.min.x, vr.min.y, vr.max.x - vr.min.x, vr.max.y - vr.min.y},
+                 {0.1f, 0.05f, 0.15f, 0.55f});
+            dimmed = true;
+        }
+        const Color ink{0.25f, 0.2f, 0.35f, 1};
+        float h = p.rect.max.y - p.rect.min.y;
+        switch (p.kind) {
+            case sdl::OverlayPanel::Kind::Banner: {
+                round(p.rect, 10 * k, {0.55f, 0.55f, 0.6f, 1});
+                Rect inner{{p.rect.min.x + 3 * k, p.rect.min.y + 3 * k}, {p.rect.max.x - 3 * k, p.rect.max.y - 3 * k}};
+                round(inner, 8 * k, p.color);
+                float bh = std::min(inner.max.y - inner.min.y - 12 * k, 30 * k);
+                float top = inner.max.y - inner.min.y > 80 * k ? inner.min.y + 8 * k : inner.center().y - bh / 2;
+                Rect badge{{inner.min.x + 8 * k, top}, {inner.min.x + 8 * k + 44 * k, top + bh}};
+                round(badge, 5 * k, {1.0f, 0.78f, 0.2f, 1});
+                text("Ad", badge.center(), bh * 0.62f, ink, 0);
+                text(p.title, {badge.max.x + 10 * k, badge.center().y}, bh * 0.62f, ink, -1);
+                break;
+            }
+            case sdl::OverlayPanel::Kind::Dialog: {
+                round({{p.rect.min.x, p.rect.min.y + 6 * k}, {p.rect.max.x, p.rect.max.y + 6 * k}}, 34 * k, {0, 0, 0, 0.25f});
+                round(p.rect, 34 * k, p.color);
+                float y = p.rect.min.y + 56 * k;
+                text(p.title, {p.rect.center().x, y}, 38 * k, ink, 0);
+                y += 52 * k;
+                if (p.stars > 0) {
+                    float step = 62 * k, x = p.rect.center().x - step * static_cast<float>(p.stars - 1) / 2.0f;
+                    for (int i = 0; i < p.stars; ++i)
+                        push(static_cast<int>(DrawOp::Star), 0, {x + step * static_cast<float>(i), y + 10 * k, 26 * k}, {1.0f, 0.8f, 0.15f, 1});
+                    y += 64 * k;
+                }
+                for (const std::string& line : p.lines) {
+                    text(line, {p.rect.center().x, y}, 26 * k, {0.35f, 0.3f, 0.45f, 1}, 0);
+                    y += 40 * k;
+                }
+                break;
+            }
+            case sdl::OverlayPanel::Kind::FullScreen: {
+                push(static_cast<int>(DrawOp::FillRect), 0,
+                     {p.rect.min.x, p.rect.min.y, p.rect.max.x - p.rect.min.x, h}, p.color);
+                text(p.title, {p.rect.center().x, p.rect.min.y + h * 0.38f}, 64 * k, ink, 0);
+                float y = p.rect.min.y + h * 0.38f + 80 * k;
+                for (const std::string& line : p.lines) {
+                    text(line, {p.rect.center().x, y}, 28 * k, {0.35f, 0.3f, 0.45f, 1}, 0);
+                    y += 42 * k;
+                }
+                break;
+            }
+        }
+        for (const sdl::OverlayButton& b : p.buttons) {
+            if (b.closeIcon) {
+                float rad = (b.rect.max.x - b.rect.min.x) / 2;
+                push(static_cast<int>(DrawOp::Circle), 0, {b.rect.center().x, b.rect.center().y, rad}, {0.2f, 0.15f, 0.25f, 0.85f});
+                text("X", b.rect.center(), rad * 1.1f, {1, 1, 1, 1}, 0);
+                continue;
+            }
+            float bh = b.rect.max.y - b.rect.min.y;
+            round({{b.rect.min.x, b.rect.min.y + 5 * k}, {b.rect.max.x, b.rect.max.y + 5 * k}}, bh / 2,
+                  {b.color.r * 0.7f, b.color.g * 0.7f, b.color.b * 0.7f, 1});
+            round(b.rect, bh / 2, b.color);
+            text(b.label, b.rect.center(), 32 * k, {1, 1, 1, 1}, 0);
+        }
+    }
+}
+
+}  // namespace platform::web

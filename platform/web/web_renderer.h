@@ -1,0 +1,51 @@
+#pragma once
+// Draws a frame of the game on the page's canvas: the frame's draw list (platform/draw_list.h, the
+// same rules as the desktop), the particles of its effects, and the overlays of the simulated
+// services, turned into one buffer of commands the page draws with its 2D context.
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/draw_list.h"
+#include "platform/sdl/overlays.h"
+#include "platform/sdl/particles.h"
+#include "platform/sdl/view.h"
+
+namespace platform {
+class Engine;
+struct Sprite;
+}  // namespace platform
+
+namespace platform::web {
+
+class WebRenderer {
+public:
+    /// Draws the engine's frame into the canvas through `view` (canvas pixels).
+    void draw(Engine& e, const sdl::ViewMapping& view, Vec2 canvas, const sdl::Overlays& overlays);
+    /// Forgets what belongs to an engine that is going away.
+    void reset();
+
+private:
+    int spriteId(Engine& e, const Sprite* s);
+    Vec2 toCanvas(Vec2 topLeftScreen) const;
+    Vec2 worldToCanvas(Vec2 world) const;
+    void push(int op, int id, std::initializer_list<float> values, Color c);
+    void text(const std::string& s, Vec2 at, float px, Color c, int align);
+    void drawItem(Engine& e, const DrawItem& it);
+    void drawParticles(GameObject& o);
+    void drawOverlays(const sdl::Overlays& overlays);
+
+    DrawList list_;
+    sdl::ParticleField particles_;
+    std::unordered_map<const Sprite*, int> sprites_;
+    std::vector<float> commands_;
+    std::string texts_;
+    int textCount_ = 0;
+    double lastScaledTime_ = -1;
+    const void* lastScene_ = nullptr;
+    Rect view_;
+    float scale_ = 1;
+    Vec2 worldOrigin_, worldScale_{1, 1};  // world to top-left logical screen
+};
+
+}  // namespace platform::web

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the web game into build-web/site/ (docs/web.md): first the native build's assets (sprites
+# from rsvg-convert, sounds from tools/synth) and its headless binary, which the web test compares
+# with, then the game with emscripten. The folder works from any static web server.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+jobs=${JOBS:-4}
+# Debian's emscripten runs its optimiser on node with Debian's acorn.
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+for tool in emcmake em++ cmake rsvg-convert; do
+  command -v "$tool" >/dev/null || { echo "build.sh: $tool is missing; run ./setup.sh" >&2; exit 2; }
+done
+
+cmake -S "$root" -B "$root/build-webnative" -DSLIME_DESKTOP=OFF -DSLIME_BENCH=OFF >/dev/null
+cmake --build "$root/build-webnative" -j "$jobs" --target assets slime
+
+emcmake cmake -S "$root/web" -B "$root/build-web" -DSLIME_NATIVE_ASSETS="$root/build-webnative/assets" >/dev/null
+cmake --build "$root/build-web" -j "$jobs"
+
+site="$root/build-web/site"
+bytes=$(find "$site" -type f -printf '%s\n' | awk '{s += $1} END {print s}')
+echo "web game in $site: $(find "$site" -type f | wc -l) files, $bytes bytes"

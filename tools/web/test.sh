@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# End-to-end test of the web build in Chromium (docs/web.md): builds the web game, serves it on a
+# free port of 127.0.0.1 for as long as the test runs (with a small icon feed beside it), runs the
+# play scripts natively for their traces, and drives the page with tests/web/web_e2e.js.
+# PLAYS=a,b chooses the play scripts (NAME+feed: NAME with the icon feed).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+plays=${PLAYS:-rainbow,shell,pink,blue,shell+feed}
+limit=10000000  # bytes a phone downloads before the first scene
+
+command -v chromium >/dev/null || command -v chromium-browser >/dev/null || [ -n "${CHROMIUM:-}" ] ||
+  { echo "test.sh: no chromium on PATH; run ./setup.sh" >&2; exit 2; }
+command -v node >/dev/null && command -v npm >/dev/null || { echo "test.sh: node and npm are needed" >&2; exit 2; }
+
+"$root/tools/web/build.sh"
+site="$root/build-web/site"
+bytes=$(find "$site" -type f -printf '%s\n' | awk '{s += $1} END {print s}')
+if [ "$bytes" -ge "$limit" ]; then
+  echo "FAIL the web folder is $bytes bytes, over the $limit a child's device may download" >&2
+  exit 1
+fi
+echo "ok   the web folder is $bytes bytes (under $limit)"
+
+# What the server shows: the site as built, and a feed of two icons on the same origin.
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+serve="$root/build-web/e2e-root"
+rm -rf "$serve"
+mkdir -p "$serve/feed"
+for f in "$site"/*; do ln -s "$f" "$serve/$(basename "$f")"; done
+feed="http://127.0.0.1:$port/feed/icons.json"
+cp "$root/build-webnative/assets/sprites/shell_play.png" "$serve/feed/i1.png"
+cp "$root/build-webnative/assets/sprites/shell_back.png" "$serve/feed/i2.png"
+cat > "$serve/feed/icons.json" <<JSON
+[{"id":1,"bundle_id":"com.example.one","image_url":"","active":true,"image_link":"http://127.0.0.1:$port/feed/i1.png","hit_link":"http://127.0.0.1:$port/feed/hit1"},
+ {"id":2,"bundle_id":"com.example.two","image_url":"","active":true,"image_link":"http://127.0.0.1:$port/feed/i2.png","hit_link":"http://127.0.0.1:$port/feed/hit2"}]
+JSON
+printf '{ "feedUrl": "%s" }\n' "$feed" > "$root/build-web/e2e-feed-profile.json"
+
+# The server ends by itself after the longest the test may take, and at once when the test is over.
+timeout 900 python3 -m http.server "$port" --bind 127.0.0.1 --directory "$serve" >"$root/build-web/server.log" 2>&1 &
+server=$!
+trap 'kill "$server" 2>/dev/null || true' EXIT
+for _ in $(seq 50); do
+  python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/index.html', timeout=1)" 2>/dev/null && break
+  sleep 0.1
+done
+
+# The native headless runs the page must match.
+traces="$root/build-web/native-traces"
+rm -rf "$traces"
+mkdir -p "$traces"
+IFS=, read -ra names <<< "$plays"
+for name in "${names[@]}"; do
+  play=${name%+feed}
+  profile=()
+  [ -f "$root/plays/profiles/$play.json" ] && profile=(--profile "plays/profiles/$play.json")
+  [ "$play" != "$name" ] && profile=(--profile "$root/build-web/e2e-feed-profile.json")
+  (cd "$root" && build-webnative/slime --headless --play "plays/$play.play" "${profile[@]}" --trace "$traces/$name.trace" >/dev/null 2>&1) ||
+    { echo "FAIL plays/$play.play does not run natively; see: build-webnative/slime --headless --play plays/$play.play" >&2; exit 1; }
+done
+
+# playwright-core at the version the lock file pins; it drives the system's Chromium, never its own.
+(cd "$root/tests/web" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+
+node "$root/tests/web/web_e2e.js" --site "http://127.0.0.1:$port/" --traces "$traces" --root "$root" --plays "$plays" \
+  --feed "$feed" --shot "$root/build-web/web-selection.png"

@@ -1,0 +1,611 @@
+// What the page does for the game (declared in platform/web/page.h): drawing on the canvas, Web
+// Audio, local storage, fetch, URLs and the trace the tests read. Linked with --js-library.
+
+var SlimeGlue = {
+  $Slime__deps: ['malloc'],
+  $Slime: {
+    canvas: null,
+    ctx: null,
+    images: {},    // sprite name -> decoded picture, filled before the game starts
+    sprites: [],   // sprite id -> {img, w, h, tints}
+    text: function (ptr) { return ptr ? UTF8ToString(ptr) : ''; },
+    copyString: function (s) {
+      const n = lengthBytesUTF8(s) + 1;
+      const p = _malloc(n);
+      stringToUTF8(s, p, n);
+      return p;
+    },
+    rgb: function (r, g, b) {
+      return 'rgb(' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255) + ')';
+    },
+    /// The picture multiplied by a colour, kept for the next frames (a few per sprite).
+    tinted: function (s, r, g, b) {
+      if (r >= 0.998 && g >= 0.998 && b >= 0.998) return s.img;
+      const key = Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255);
+      let t = s.tints.get(key);
+      if (t) return t;
+      if (s.tints.size >= 24) s.tints.clear();
+      t = document.createElement('canvas');
+      t.width = s.w;
+      t.height = s.h;
+      const c = t.getContext('2d');
+      c.drawImage(s.img, 0, 0);
+      c.globalCompositeOperation = 'multiply';
+      c.fillStyle = Slime.rgb(r, g, b);
+      c.fillRect(0, 0, s.w, s.h);
+      c.globalCompositeOperation = 'destination-in';
+      c.drawImage(s.img, 0, 0);
+      s.tints.set(key, t);
+      return t;
+    },
+    roundRect: function (ctx, x, y, w, h, r) {
+      r = Math.max(0, Math.min(r, w / 2, h / 2));
+      ctx.beginPath();
+      ctx.moveTo(x + r, y);
+      ctx.arcTo(x + w, y, x + w, y + h, r);
+      ctx.arcTo(x + w, y + h, x, y + h, r);
+      ctx.arcTo(x, y + h, x, y, r);
+      ctx.arcTo(x, y, x + w, y, r);
+      ctx.closePath();
+    },
+    scripted: function () { return !!new URLSearchParams(location.search).get('play'); },
+  },
+
+  // --- canvas ------------------------------------------------------------------------------------
+  slime_canvas_size__deps: ['$Slime'],
+  slime_canvas_size: function (w, h) {
+    const c = Slime.canvas || document.getElementById('game');
+    HEAP32[w >> 2] = c ? c.width : 1280;
+    HEAP32[h >> 2] = c ? c.height : 720;
+  },
+  slime_pixel_ratio: function () {
+    return Math.min(window.devicePixelRatio || 1, 2);
+  },
+  slime_sprite__deps: ['$Slime'],
+  slime_sprite: function (id, name, rgba, w, h) {
+    let img = null;
+    if (rgba) {
+      const c = document.createElement('canvas');
+      c.width = w;
+      c.height = h;
+      const data = new ImageData(new Uint8ClampedArray(HEAPU8.subarray(rgba, rgba + w * h * 4)), w, h);
+      c.getContext('2d').putImageData(data, 0, 0);
+      img = c;
+    } else {
+      img = Slime.images[UTF8ToString(name)] || null;
+    }
+    Slime.sprites[id] = img ? { img: img, w: img.width, h: img.height, tints: new Map() } : null;
+  },
+  slime_draw__deps: ['$Slime'],
+  slime_draw: function (ptr, count, textsPtr) {
+    const ctx = Slime.ctx;
+    if (!ctx) return;
+    const f = HEAPF32;
+    const texts = textsPtr ? UTF8ToString(textsPtr).split('\x1f') : [];
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+    for (let i = 0, o = ptr >> 2; i < count; i++, o += 16) {
+      const op = f[o], id = f[o + 1];
+      const a = f[o + 2], b = f[o + 3], c = f[o + 4], d = f[o + 5], e = f[o + 6], g = f[o + 7];
+      const r = f[o + 12], gg = f[o + 13], bb = f[o + 14], al = f[o + 15];
+      switch (op) {
+        case 1:  // fill rect
+          ctx.setTransform(1, 0, 0, 1, 0, 0);
+          ctx.globalAlpha = al;
+          ctx.fillStyle = Slime.rgb(r, gg, bb);
+          ctx.fillRect(a, b, c, d);
+          break;
+        case 2: {  // image over a parallelogram
+          const s = Slime.sprites[id];
+          if (!s) break;
+          const sx = f[o + 8] * s.w, sy = f[o + 9] * s.h, sw = f[o + 10] * s.w, sh = f[o + 11] * s.h;
+          if (sw < 0.01 || sh < 0.01) break;
+          ctx.globalAlpha = al;
+          // The transform maps the source rect's pixels onto the canvas.
+          ctx.setTransform(a, b, c, d, e, g);
+          ctx.drawImage(Slime.tinted(s, r, gg, bb), sx, sy, sw, sh, 0, 0, sw, sh);
+          break;
+        }
+        case 3:  // solid parallelogram
+          ctx.globalAlpha = al;
+          ctx.fillStyle = Slime.rgb(r, gg, bb);
+          ctx.setTransform(a, b, c, d, e, g);
+          ctx.fillRect(0, 0, 1, 1);
+          break;
+        case 4: {  // pie of an image, clockwise from twelve o'clock
+          const s = Slime.sprites[id];
+          if (!s) break;
+          const cx = a + c / 2, cy = b + d / 2, rad = Math.hypot(c, d);
+          ctx.save();
+          ctx.setTransform(1, 0, 0, 1, 0, 0);
+          ctx.beginPath();
+          ctx.moveTo(cx, cy);
+          ctx.arc(cx, cy, rad, -Math.PI / 2, -Math.PI / 2 + e * 2 * Math.PI);
+          ctx.closePath();
+          ctx.clip();
+          ctx.globalAlpha = al;
+          ctx.drawImage(Slime.tinted(s, r, gg, bb), 0, 0, s.w, s.h, a, b, c, d);
+          ctx.restore();
+          break;
+        }
+        case 5:  // ellipse
+          ctx.setTransform(1, 0, 0, 1, 0, 0);
+          ctx.globalAlpha = al;
+          ctx.fillStyle = Slime.rgb(r, gg, bb);
+          ctx.beginPath();
+          ctx.ellipse(a, b, Math.max(d, 0.1), Math.max(e, 0.1), c, 0, 2 * Math.PI);
+          ctx.fill();
+          break;
+        case 6: {  // four-pointed sparkle
+          ctx.setTransform(1, 0, 0, 1, 0, 0);
+          ctx.globalAlpha = al;
+          ctx.fillStyle = Slime.rgb(r, gg, bb);
+          ctx.beginPath();
+          for (let k = 0; k < 8; k++) {
+            const ang = c + k * Math.PI / 4, rr = k % 2 === 0 ? d : d * 0.22;
+            const x = a + Math.cos(ang) * rr, y = b + Math.sin(ang) * rr;
+            if (k === 0) ctx.moveTo(x, y);
+            else ctx.lineTo(x, y);
+          }
+          ctx.closePath();
+          ctx.fill();
+          break;
+        }
+        case 7:  // rounded rect
+          ctx.setTransform(1, 0, 0, 1, 0, 0);
+          ctx.globalAlpha = al;
+          ctx.fillStyle = Slime.rgb(r, gg, bb);
+          Slime.roundRect(ctx, a, b, c, d, e);
+          ctx.fill();
+          break;
+        case 8:  // text
+          ctx.setTransform(1, 0, 0, 1, 0, 0);
+          ctx.globalAlpha = al;
+          ctx.fillStyle = Slime.rgb(r, gg, bb);
+          ctx.font = 'bold ' + Math.max(1, Math.round(c)) + 'px "DejaVu Sans", Verdana, sans-serif';
+          ctx.textBaseline = 'middle';
+          ctx.textAlign = d === 0 ? 'center' : 'left';
+          ctx.fillText(texts[id] || '', a, b);
+          break;
+        case 9:  // clip to the game view
+          ctx.save();
+          ctx.setTransform(1, 0, 0, 1, 0, 0);
+          ctx.beginPath();
+          ctx.rect(a, b, c, d);
+          ctx.clip();
+          break;
+        case 10:
+          ctx.restore();
+          break;
+        case 11: {  // five-pointed star
+          ctx.setTransform(1, 0, 0, 1, 0, 0);
+          ctx.globalAlpha = al;
+          ctx.fillStyle = Slime.rgb(r, gg, bb);
+          ctx.beginPath();
+          for (let k = 0; k < 10; k++) {
+            const ang = -Math.PI / 2 + k * Math.PI / 5, rr = k % 2 === 0 ? c : c * 0.45;
+            const x = a + Math.cos(ang) * rr, y = b + Math.sin(ang) * rr;
+            if (k === 0) ctx.moveTo(x, y);
+            else ctx.lineTo(x, y);
+          }
+          ctx.closePath();
+          ctx.fill();
+          break;
+        }
+        case 12:  // circle
+          ctx.setTransform(1, 0, 0, 1, 0, 0);
+          ctx.globalAlpha = al;
+          ctx.fillStyle = Slime.rgb(r, gg, bb);
+          ctx.beginPath();
+          ctx.arc(a, b, Math.max(c, 0.1), 0, 2 * Math.PI);
+          ctx.fill();
+          break;
+      }
+    }
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+  },
+
+  // --- sound -------------------------------------------------------------------------------------
+  $SlimeAudio__deps: ['$Slime'],
+  $SlimeAudio: {
+    ctx: null,
+    master: null,
+    clips: {},       // clip id -> {ptr, frames, channels, rate, buffer}
+    voices: [],      // {key, src, gain}
+    wanted: {},      // looping voices asked for before sound could start: key -> {clip, volume}
+    paused: false,
+    oneShot: function (key) { return (key & 0x80000000) !== 0; },
+    buffer: function (id) {
+      const c = SlimeAudio.clips[id];
+      if (!c) return null;
+      if (!c.buffer) {
+        const b = SlimeAudio.ctx.createBuffer(c.channels, c.frames, c.rate);
+        const s = HEAP16.subarray(c.ptr >> 1, (c.ptr >> 1) + c.frames * c.channels);
+        for (let ch = 0; ch < c.channels; ch++) {
+          const out = b.getChannelData(ch);
+          for (let i = 0; i < c.frames; i++) out[i] = s[i * c.channels + ch] / 32768;
+        }
+        c.buffer = b;
+      }
+      return c.buffer;
+    },
+    start: function (key, clip, volume, loop) {
+      const buf = SlimeAudio.buffer(clip);
+      if (!buf) return;
+      // Oldest one-shots give way, so a child tapping wildly cannot pile up noise.
+      if (SlimeAudio.voices.length >= 48) {
+        const i = SlimeAudio.voices.findIndex(v => SlimeAudio.oneShot(v.key));
+        if (i < 0) return;
+        SlimeAudio.end(SlimeAudio.voices[i]);
+      }
+      const src = SlimeAudio.ctx.createBufferSource();
+      src.buffer = buf;
+      src.loop = !!loop;
+      const gain = SlimeAudio.ctx.createGain();
+      gain.gain.value = volume;
+      src.connect(gain);
+      gain.connect(SlimeAudio.master);
+      const v = { key: key, src: src, gain: gain };
+      src.onended = () => {
+        const i = SlimeAudio.voices.indexOf(v);
+        if (i >= 0) SlimeAudio.voices.splice(i, 1);
+        gain.disconnect();
+      };
+      SlimeAudio.voices.push(v);
+      src.start();
+    },
+    end: function (v) {
+      const i = SlimeAudio.voices.indexOf(v);
+      if (i >= 0) SlimeAudio.voices.splice(i, 1);
+      try { v.src.stop(); } catch (e) { /* never started */ }
+      v.gain.disconnect();
+    },
+    stopKey: function (key) {
+      for (const v of SlimeAudio.voices.filter(v => v.key === key)) SlimeAudio.end(v);
+      delete SlimeAudio.wanted[key];
+    },
+    /// Browsers let a page make sound only after a touch: the first one starts it.
+    unlock: function () {
+      if (Slime.scripted()) return;
+      if (SlimeAudio.ctx) {
+        if (!SlimeAudio.paused && SlimeAudio.ctx.state === 'suspended') SlimeAudio.ctx.resume();
+        return;
+      }
+      const Ctx = window.AudioContext || window.webkitAudioContext;
+      if (!Ctx) return;
+      SlimeAudio.ctx = new Ctx();
+      SlimeAudio.master = SlimeAudio.ctx.createGain();
+      SlimeAudio.master.gain.value = 0.8;
+      SlimeAudio.master.connect(SlimeAudio.ctx.destination);
+      if (SlimeAudio.paused) SlimeAudio.ctx.suspend();
+      for (const key in SlimeAudio.wanted) {
+        const w = SlimeAudio.wanted[key];
+        SlimeAudio.start(Number(key), w.clip, w.volume, true);
+      }
+      SlimeAudio.wanted = {};
+    },
+  },
+  slime_audio_clip__deps: ['$SlimeAudio'],
+  slime_audio_clip: function (id, ptr, frames, channels, rate) {
+    SlimeAudio.clips[id] = { ptr: ptr, frames: frames, channels: channels, rate: rate, buffer: null };
+  },
+  slime_audio_play__deps: ['$SlimeAudio'],
+  slime_audio_play: function (key, clip, volume, loop) {
+    key = key >>> 0;
+    if (!SlimeAudio.oneShot(key)) SlimeAudio.stopKey(key);
+    if (!SlimeAudio.ctx) {
+      if (loop) SlimeAudio.wanted[key] = { clip: clip, volume: volume };
+      return;
+    }
+    SlimeAudio.start(key, clip, volume, loop);
+  },
+  slime_audio_stop__deps: ['$SlimeAudio'],
+  slime_audio_stop: function (key) { SlimeAudio.stopKey(key >>> 0); },
+  slime_audio_stop_all__deps: ['$SlimeAudio'],
+  slime_audio_stop_all: function (source) {
+    source = source >>> 0;
+    SlimeAudio.stopKey((source & 0x7fffffff) >>> 0);
+    SlimeAudio.stopKey((source | 0x80000000) >>> 0);
+  },
+  slime_audio_volume__deps: ['$SlimeAudio'],
+  slime_audio_volume: function (key, volume) {
+    key = key >>> 0;
+    for (const v of SlimeAudio.voices) if (v.key === key) v.gain.gain.value = volume;
+    const w = SlimeAudio.wanted[key];
+    if (w) w.volume = volume;
+  },
+  slime_audio_pause__deps: ['$SlimeAudio'],
+  slime_audio_pause: function (paused) {
+    SlimeAudio.paused = !!paused;
+    if (!SlimeAudio.ctx) return;
+    if (paused) SlimeAudio.ctx.suspend();
+    else SlimeAudio.ctx.resume();
+  },
+  slime_audio_stop_everything__deps: ['$SlimeAudio'],
+  slime_audio_stop_everything: function () {
+    for (const v of SlimeAudio.voices.slice()) SlimeAudio.end(v);
+    SlimeAudio.wanted = {};
+  },
+
+  // --- HTTP --------------------------------------------------------------------------------------
+  $SlimeFetch: { requests: {} },
+  slime_fetch_start__deps: ['$SlimeFetch'],
+  slime_fetch_start: function (id, urlPtr, cap, timeoutMs) {
+    const url = UTF8ToString(urlPtr);
+    const r = { done: false, status: 0, reason: 0, body: new Uint8Array(0), cancelled: false, timedOut: false };
+    const abort = new AbortController();
+    r.abort = abort;
+    SlimeFetch.requests[id] = r;
+    const timer = setTimeout(() => { r.timedOut = true; abort.abort(); }, timeoutMs);
+    // Reason codes as web_http.cpp reads them: 1 timeout, 2 too large, 3 cut short, 5 bad
+    // address, 6 any other network failure.
+    (async () => {
+      let got = false;
+      try {
+        let parsed;
+        try { parsed = new URL(url); } catch (e) { r.reason = 5; return; }
+        if (parsed.protocol !== 'http:' && parsed.protocol !== 'https:') { r.reason = 4; return; }
+        const resp = await fetch(url, { signal: abort.signal, redirect: 'follow', credentials: 'omit', cache: 'no-store' });
+        got = true;
+        r.status = resp.status;
+        const declared = Number(resp.headers.get('content-length') || 0);
+        if (declared > cap) { r.reason = 2; abort.abort(); return; }
+        const chunks = [];
+        let total = 0;
+        if (resp.body) {
+          const reader = resp.body.getReader();
+          for (;;) {
+            const part = await reader.read();
+            if (part.done) break;
+            total += part.value.length;
+            if (total > cap) { r.reason = 2; abort.abort(); return; }
+            chunks.push(part.value);
+          }
+        }
+        const body = new Uint8Array(total);
+        let at = 0;
+        for (const c of chunks) { body.set(c, at); at += c.length; }
+        r.body = body;
+      } catch (e) {
+        if (!r.reason) r.reason = r.timedOut ? 1 : got ? 3 : 6;
+      } finally {
+        clearTimeout(timer);
+        r.done = true;
+      }
+    })();
+  },
+  slime_fetch_state__deps: ['$SlimeFetch'],
+  slime_fetch_state: function (id, status, reason, length) {
+    const r = SlimeFetch.requests[id];
+    if (!r || !r.done) return 0;
+    HEAP32[status >> 2] = r.status;
+    HEAP32[reason >> 2] = r.reason;
+    HEAP32[length >> 2] = r.reason ? 0 : r.body.length;
+    return 1;
+  },
+  slime_fetch_take__deps: ['$SlimeFetch'],
+  slime_fetch_take: function (id, out) {
+    const r = SlimeFetch.requests[id];
+    if (r && !r.reason) HEAPU8.set(r.body, out);
+    delete SlimeFetch.requests[id];
+  },
+  slime_fetch_cancel__deps: ['$SlimeFetch'],
+  slime_fetch_cancel: function (id) {
+    const r = SlimeFetch.requests[id];
+    if (!r) return;
+    r.cancelled = true;
+    r.abort.abort();
+    delete SlimeFetch.requests[id];
+  },
+  slime_fetch_running__deps: ['$SlimeFetch'],
+  slime_fetch_running: function () {
+    let n = 0;
+    for (const k in SlimeFetch.requests) if (!SlimeFetch.requests[k].done) n++;
+    return n;
+  },
+
+  // --- storage and device ------------------------------------------------------------------------
+  slime_storage_load__deps: ['$Slime'],
+  slime_storage_load: function (key) {
+    let v = null;
+    try { v = window.localStorage.getItem(UTF8ToString(key)); } catch (e) { v = null; }
+    return v === null ? 0 : Slime.copyString(v);
+  },
+  slime_storage_save: function (key, text) {
+    try {
+      window.localStorage.setItem(UTF8ToString(key), UTF8ToString(text));
+      return 1;
+    } catch (e) {
+      return 0;
+    }
+  },
+  slime_open_url__deps: ['$Slime'],
+  slime_open_url: function (url) {
+    // A play script in the page opens nothing; the trace says what it would have opened.
+    if (Slime.scripted()) return;
+    window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer');
+  },
+  slime_vibrate__deps: ['$Slime'],
+  slime_vibrate: function (ms) {
+    const active = !navigator.userActivation || navigator.userActivation.hasBeenActive;
+    if (navigator.vibrate && active && !Slime.scripted()) navigator.vibrate(ms);
+  },
+  slime_keep_awake__deps: ['$Slime'],
+  slime_keep_awake: function (on) {
+    if (!navigator.wakeLock || Slime.scripted()) return;
+    if (on && !Slime.wakeLock) {
+      navigator.wakeLock.request('screen').then(l => { Slime.wakeLock = l; }).catch(() => {});
+    } else if (!on && Slime.wakeLock) {
+      Slime.wakeLock.release().catch(() => {});
+      Slime.wakeLock = null;
+    }
+  },
+  slime_quit__deps: ['$SlimeAudio'],
+  slime_quit: function () {
+    for (const v of SlimeAudio.voices.slice()) SlimeAudio.end(v);
+    const bye = document.getElementById('bye');
+    if (bye) bye.style.display = 'flex';
+  },
+  slime_query__deps: ['$Slime'],
+  slime_query: function (name) {
+    const v = new URLSearchParams(location.search).get(UTF8ToString(name));
+    return v === null ? 0 : Slime.copyString(v);
+  },
+
+  // --- what the tests read -----------------------------------------------------------------------
+  slime_trace_line: function (line, isLog, isError) {
+    const s = UTF8ToString(line);
+    const t = window.slimeTrace || (window.slimeTrace = []);
+    if (t.length < 200000) t.push(s);
+    const words = s.slice(s.indexOf(' ', s.indexOf(' ') + 1) + 1);
+    if (isLog) console.log(words);
+    else if (isError) console.warn('error: ' + words);
+  },
+  slime_play_done: function (error) {
+    window.slimeError = error ? UTF8ToString(error) : null;
+    window.slimeDone = true;
+  },
+  // --- the page's start: the game's files, the pictures, then the game and its events ------------
+  $SlimeBoot__deps: ['$Slime', '$SlimeAudio', '$FS'],
+  $SlimeBoot__postset: 'SlimeBoot.init();',
+  $SlimeBoot: {
+    init: function () {
+      if (typeof document === 'undefined') return;
+      Module.noInitialRun = true;
+      window.slimeTrace = [];
+      window.slimeDone = false;
+      window.slimeError = null;
+      Slime.canvas = document.getElementById('game');
+      Slime.ctx = Slime.canvas.getContext('2d', { alpha: false });
+      SlimeBoot.fit();
+      // The game's files are most of the download: they fill the bar to nine tenths.
+      Module.setStatus = (text) => {
+        const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
+        if (m && Number(m[2]) > 0) SlimeBoot.progress(0.9 * Number(m[1]) / Number(m[2]));
+      };
+      Module.onAbort = (what) => SlimeBoot.fail('The game could not start: ' + what);
+      window.slimeBoot = {};
+      Module.onRuntimeInitialized = () => {
+        window.slimeBoot.filesMs = performance.now();
+        SlimeBoot.pictures().then(() => {
+          window.slimeBoot.picturesMs = performance.now();
+          SlimeBoot.progress(1);
+          SlimeBoot.listen();
+          Module.callMain([]);
+        });
+      };
+      window.slime = {
+        /// Where a play-script target is on the page, in CSS pixels, or null.
+        target(name) {
+          const s = Slime.copyString(name), out = _malloc(8);
+          const found = Module['_slime_target'](s, out);
+          const at = found ? { x: HEAPF32[out >> 2], y: HEAPF32[(out >> 2) + 1] } : null;
+          _free(s);
+          _free(out);
+          return at;
+        },
+        /// The overlay buttons on screen (ads, consent form, rate popup), centres in CSS pixels.
+        overlayButtons() {
+          const text = UTF8ToString(Module['_slime_overlay_buttons']());
+          return text.split('\n').filter(l => l).map(l => {
+            const part = l.split('\t');
+            return { label: part[0], x: Number(part[1]), y: Number(part[2]) };
+          });
+        },
+        /// The touches held down as given to the game (finger 0 is the mouse), in logical pixels.
+        touches: function () {
+          return UTF8ToString(Module['_slime_touches']()).split('\n').filter(l => l).map(l => {
+            const part = l.split('\t');
+            return { finger: Number(part[0]), x: Number(part[1]), y: Number(part[2]) };
+          });
+        },
+        /// The sound output: whether it runs, and how many voices sound.
+        audio: function () {
+          return { state: SlimeAudio.ctx ? SlimeAudio.ctx.state : 'none', voices: SlimeAudio.voices.length };
+        },
+        /// Milliseconds of game and drawing per animation frame.
+        frameStats() { return JSON.parse(UTF8ToString(Module['_slime_frame_stats']())); },
+      };
+    },
+    progress: function (f) {
+      const bar = document.getElementById('bar');
+      if (bar) bar.style.width = Math.round(Math.min(1, Math.max(0, f)) * 100) + '%';
+    },
+    fail: function (text) {
+      const label = document.getElementById('boot-label');
+      if (label) label.textContent = text;
+    },
+    fit: function () {
+      const c = Slime.canvas, ratio = Math.min(window.devicePixelRatio || 1, 2);
+      const w = Math.max(1, Math.round(c.clientWidth * ratio)), h = Math.max(1, Math.round(c.clientHeight * ratio));
+      if (c.width !== w || c.height !== h) {
+        c.width = w;
+        c.height = h;
+      }
+    },
+    /// Decodes every sprite before the first scene, so no frame waits for a picture.
+    pictures: function () {
+      const dir = '/game/assets/sprites';
+      const names = FS.readdir(dir).filter(n => n.endsWith('.png'));
+      let done = 0;
+      return Promise.all(names.map(n => {
+        const blob = new Blob([FS.readFile(dir + '/' + n)], { type: 'image/png' });
+        return createImageBitmap(blob).then(img => {
+          Slime.images[n.slice(0, -4)] = img;
+          SlimeBoot.progress(0.9 + 0.1 * (++done / names.length));
+        }, () => console.warn('slime: the picture ' + n + ' could not be decoded'));
+      }));
+    },
+    listen: function () {
+      const c = Slime.canvas, scripted = Slime.scripted();
+      window.addEventListener('resize', SlimeBoot.fit);
+      const send = (e, phase) => {
+        const r = c.getBoundingClientRect();
+        const kx = c.width / Math.max(1, r.width), ky = c.height / Math.max(1, r.height);
+        Module['_slime_on_pointer'](e.pointerId, e.pointerType === 'mouse' ? 1 : 0,
+                                    (e.clientX - r.left) * kx, (e.clientY - r.top) * ky, phase);
+      };
+      c.addEventListener('pointerdown', e => {
+        if (e.pointerType === 'mouse' && e.button !== 0) return;
+        try { c.setPointerCapture(e.pointerId); } catch (err) { /* already gone */ }
+        send(e, 0);
+        e.preventDefault();
+      });
+      c.addEventListener('pointermove', e => send(e, 1));
+      c.addEventListener('pointerup', e => { send(e, 2); SlimeAudio.unlock(); });
+      c.addEventListener('pointercancel', e => send(e, 3));
+      c.addEventListener('contextmenu', e => e.preventDefault());
+      window.addEventListener('keydown', e => {
+        SlimeAudio.unlock();
+        if ((e.key === 'Escape' || e.key === 'BrowserBack') && !e.repeat) {
+          Module['_slime_on_back'](1);
+          e.preventDefault();
+        }
+      });
+      window.addEventListener('keyup', e => {
+        if (e.key === 'Escape' || e.key === 'BrowserBack') Module['_slime_on_back'](0);
+      });
+      document.addEventListener('visibilitychange', () => Module['_slime_on_visibility'](document.hidden ? 1 : 0));
+      if (!scripted) {
+        // The browser's back gesture is the game's back key: an entry of our own catches it.
+        history.pushState({ slime: 1 }, '');
+        window.addEventListener('popstate', () => {
+          Module['_slime_on_back'](2);
+          history.pushState({ slime: 1 }, '');
+        });
+      }
+      const again = document.getElementById('bye');
+      if (again) again.addEventListener('click', () => location.reload());
+    },
+  },
+  slime_first_frame__deps: ['$SlimeBoot'],
+  slime_first_frame: function () {
+    window.slimeFirstFrameMs = performance.now();
+    const boot = document.getElementById('boot');
+    if (boot) boot.style.display = 'none';
+  },
+};
+
+autoAddDeps(SlimeGlue, '$Slime');
+mergeInto(LibraryManager.library, SlimeGlue);
