@@ -123,14 +123,27 @@ public:
         return line;
     }
     bool paused() const { return paused_; }
-    /// A new launch: the input starts from a clean slate; returns its start scene and length.
-    std::string launch(const std::vector<std::string>& scenes, double& seconds, const double range[2]) {
+    /// A new launch: the input starts from a clean slate; returns its start scene ("" for the
+    /// first of the build list, as a real launch) and its length. A launch that starts elsewhere
+    /// starts where the run has been least, so that every scene gets its share.
+    std::string launch(const std::vector<std::string>& scenes, const std::map<std::string, long>& frames, double& seconds,
+                       const double range[2]) {
         pending_.clear();
         paused_ = false;
         network_ = true;
         settingsTaps_ = 0;
         seconds = uniform(range[0], range[1]);
-        return scenes.empty() || chance(0.5) ? "" : scenes[pick(scenes.size())];
+        if (scenes.empty() || chance(0.5)) return "";
+        auto framesIn = [&](const std::string& s) {
+            auto it = frames.find(s);
+            return it == frames.end() ? 0L : it->second;
+        };
+        std::vector<std::string> least;
+        for (const std::string& s : scenes) {
+            if (!least.empty() && framesIn(s) < framesIn(least.front())) least.clear();
+            if (least.empty() || framesIn(s) == framesIn(least.front())) least.push_back(s);
+        }
+        return least[pick(least.size())];
     }
 
 private:
@@ -275,7 +288,7 @@ MonkeyReport runMonkey(const SessionOptions& base, const MonkeyOptions& o) {
 
     while (rep.passed && rep.seconds < o.seconds) {
         double launchSeconds = 0;
-        std::string next = gen.launch(buildList, launchSeconds, o.launchSeconds);
+        std::string next = gen.launch(buildList, rep.sceneFrames, launchSeconds, o.launchSeconds);
         if (rep.launches > 0) scene = next;
         double launchEnd = rep.seconds + launchSeconds;
         rep.prefsAtLaunch = readFile(base.prefsPath);

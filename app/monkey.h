@@ -5,8 +5,8 @@
 // no error line it does not expect, is not stuck, and that the settings file still reads and
 // holds what the game wrote. A run is a series of launches on the same settings file: one ends
 // when the game quits (the exit popup) or after a random while, as if the app were killed, and the
-// next starts at the first scene or, to reach every scene, at a random one of the build list;
-// nothing written before may be missing after a launch.
+// next starts at the first scene or, to reach every scene, at the one the run has spent least
+// time in; nothing written before may be missing after a launch.
 //
 //   slime --headless --monkey 7 --seconds 600
 //
@@ -28,7 +28,7 @@ struct MonkeyOptions {
     double seconds = 60;        ///< game seconds to play, over all launches
     double stuckSeconds = 10;   ///< how long the game may show no way on before that is a failure
     std::string firstScene;     ///< where the first launch starts ("" the build list's first)
-    double launchSeconds[2] = {30, 120};  ///< a launch lasts a random while in this range
+    double launchSeconds[2] = {15, 60};  ///< a launch lasts a random while in this range
     bool keepTrace = false;     ///< the report keeps the trace of the last launch
     /// Called after every frame, before the checks (tests bring faults in here).
     std::function<void(platform::Engine&)> afterFrame;
