@@ -121,7 +121,9 @@ TEST_F(SensorWorldVsBox2d, RandomBoxesBeginTheSameContactsInTheSameFrames) {
             std::sort(out.begin(), out.end());
             return out;
         };
-        if (box2d.size() == 2) EXPECT_EQ(mine, box2d);
+        if (box2d.size() == 2) {
+            EXPECT_EQ(mine, box2d);
+        }
         ASSERT_EQ(firstSides(mine), firstSides(box2d));
         begins += static_cast<int>(box2d.size() / 2);
         frames += !box2d.empty();
