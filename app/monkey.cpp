@@ -29,21 +29,18 @@ using platform::Vec2;
 
 bool expectedErrorLine(const std::string& text) {
     // Ads fail to load or show when the device is offline or nothing fills; consent cannot be
-    // gathered offline. The game logs these and plays on.
-    static const char* const kExpected[] = {
-        "Failed to gather consent with error: ",
-        "interstitial ad",  // "interstitial ad<N> failed to load an ad with error : ..."
-        "Interstitial failed with error : ",
-        "Rewarded ad failed to load an ad with error : ",
-        "Rewarded failed  with error : ",
-        "app open ad failed to load an ad with error : ",
-        "App open ad failed to open full screen content with error : ",
+    // gathered offline. The game logs these and plays on. {how the line starts, what it holds}
+    static const std::pair<const char*, const char*> kExpected[] = {
+        {"Failed to gather consent with error: ", ""},
+        {"interstitial ad", " failed to load an ad with error : "},  // "interstitial ad<N> ..."
+        {"Interstitial failed with error : ", ""},
+        {"Rewarded ad failed to load an ad with error : ", ""},
+        {"Rewarded failed  with error : ", ""},
+        {"app open ad failed to load an ad with error : ", ""},
+        {"App open ad failed to open full screen content with error : ", ""},
     };
-    for (const char* e : kExpected)
-        if (text.rfind(e, 0) == 0) {
-            if (std::string(e) == "interstitial ad") return text.find(" failed to load an ad with error : ") != std::string::npos;
-            return true;
-        }
+    for (auto& [start, holds] : kExpected)
+        if (text.rfind(start, 0) == 0 && text.find(holds) != std::string::npos) return true;
     return false;
 }
 
@@ -398,12 +395,12 @@ int runMonkeyCommand(const Options& o, SessionOptions so) {
     }
     std::fprintf(stderr, "monkey: seed %llu: %.1f s in %ld launch%s, %ld commands, %ld frames, %ld expected error lines; scenes: %s\n",
                  o.monkeySeed, r.seconds, r.launches, r.launches == 1 ? "" : "es", r.commands, r.frames, r.expectedErrors, scenes.c_str());
+    if (!tmp.empty()) {  // a failure prints the file the failing launch started from
+        std::error_code ec;
+        std::filesystem::remove_all(tmp, ec);
+    }
     if (r.passed) {
         std::fprintf(stderr, "monkey: seed %llu passed\n", o.monkeySeed);
-        if (!tmp.empty()) {
-            std::error_code ec;
-            std::filesystem::remove_all(tmp, ec);
-        }
         return 0;
     }
     std::string replay = "slime --headless --prefs monkey.prefs --play monkey.play";

@@ -146,7 +146,7 @@ TEST_F(MonkeyTest, ErrorLinesOfAdsAndConsentAreExpectedAndOthersAreNot) {
 }
 
 TEST_F(MonkeyTest, ACrashPrintsTheScriptSoFarBeforeTheProcessDies) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The default style forks: the child dies in this fixture's folder, which the parent removes.
     MonkeyOptions mo;
     mo.seed = 9;
     mo.seconds = 30;

@@ -54,7 +54,7 @@ for t in "${targets[@]}"; do
     failed+=("$t")
     echo "   FAILED (log: $build/fuzz-$t.log)"
     grep -E 'ERROR:|SUMMARY:|runtime error:|Test unit written to|deadly signal|timeout' "$build/fuzz-$t.log" | head -20 || true
-    for a in $(grep -oE 'Test unit written to .*' "$build/fuzz-$t.log" | sed 's/Test unit written to //'); do
+    for a in $(grep -oE 'Test unit written to .*' "$build/fuzz-$t.log" | sed 's/Test unit written to //' | sort -u); do
       echo "   input ($a):"
       od -An -c "$a" | head -8
     done

@@ -19,7 +19,7 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 if [ ! -x "$build/slime" ]; then
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSLIME_SANITIZE=ON -DSLIME_DESKTOP=OFF -DSLIME_BENCH=OFF >/dev/null
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSLIME_SANITIZE=ON -DSLIME_DESKTOP=ON -DSLIME_BENCH=OFF >/dev/null
   cmake --build "$build" -j "$jobs" --target slime
 fi
 out=$build/monkey
@@ -33,7 +33,7 @@ run_seed() {
   local args=(--headless --monkey "$seed" --seconds "$seconds")
   [ -n "$profile" ] && args+=(--profile "$profile")
   if "$build/slime" "${args[@]}" >/dev/null 2>"$log"; then
-    grep '^monkey: seed .*: ' "$log" | head -n 1
+    echo "$(grep '^monkey: seed .*: ' "$log" | head -n 1)${profile:+ [$profile]}"
   else
     echo "FAILED seed $seed${profile:+ with $profile}:"
     grep -E '^monkey:|ERROR|SUMMARY|runtime error' "$log" | head -n 12 | sed 's/^/   /'

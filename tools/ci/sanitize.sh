@@ -19,7 +19,7 @@ elapsed() { echo "   $1 in $(( $(date +%s) - $2 ))s"; }
 
 t=$(date +%s)
 stage "build ($build)"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSLIME_SANITIZE=ON -DSLIME_DESKTOP=OFF -DSLIME_BENCH=OFF >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSLIME_SANITIZE=ON -DSLIME_DESKTOP=ON -DSLIME_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$jobs"
 elapsed built "$t"
 
