@@ -101,7 +101,9 @@ void Engine::dontDestroyOnLoad(GameObject& obj) {
     Scene* from = root->scene();
     if (from == persistent_.get() || !from) return;
     auto keep = from->releaseRoot(root);
-    if (keep) persistent_->adoptRoot(std::move(keep));
+    if (!keep) return;
+    persistent_->takeNamedSprites(*from, *keep);
+    persistent_->adoptRoot(std::move(keep));
 }
 
 GameObject* Engine::instantiatePrefab(const std::string& prefab, GameObject* parent) {

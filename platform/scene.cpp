@@ -1,10 +1,20 @@
 #include "platform/scene.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace platform {
 
+Scene::Scene(std::string name) : name_(std::move(name)) {
+    static std::atomic<std::uint64_t> next{1};
+    serial_ = next++;
+}
+
 Scene::~Scene() = default;
+
+void Scene::noteSprite(const Sprite* s, GameObject& by) {
+    if (s) namedSprites_.push_back({s, by.ref()});
+}
 
 std::shared_ptr<GameObject> Scene::createRoot(std::string name) {
     auto obj = std::make_shared<GameObject>(std::move(name));
@@ -48,6 +58,17 @@ bool Scene::forEach(const std::function<bool(GameObject&)>& visit) const {
     for (std::size_t i = 0; i < roots_.size(); ++i)
         if (!visitTree(*roots_[i], visit)) return false;
     return true;
+}
+
+void Scene::takeNamedSprites(Scene& from, GameObject& root) {
+    auto under = [&root](const NamedSprite& n) {
+        for (GameObject* o = n.by.get(); o; o = o->parent())
+            if (o == &root) return true;
+        return false;
+    };
+    for (const NamedSprite& n : from.namedSprites_)
+        if (under(n)) namedSprites_.push_back(n);
+    std::erase_if(from.namedSprites_, under);
 }
 
 void Scene::destroyAll() {

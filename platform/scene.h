@@ -2,6 +2,7 @@
 // Scenes: a named tree of objects with a camera and a UI canvas. The SceneManager holds the active
 // scene and the persistent scene of objects that survive scene loads; loads happen at the end of
 // the frame.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,9 +19,11 @@ struct CanvasSettings {
 
 class Scene {
 public:
-    explicit Scene(std::string name) : name_(std::move(name)) {}
+    explicit Scene(std::string name);
     ~Scene();
     const std::string& name() const { return name_; }
+    /// Tells scenes apart even when a new one takes the address of one that was freed.
+    std::uint64_t serial() const { return serial_; }
     int buildIndex = -1;
 
     const std::vector<std::shared_ptr<GameObject>>& roots() const { return roots_; }
@@ -42,8 +45,29 @@ public:
     /// Audio sources that start when the scene does (loader fills it).
     std::vector<GameObject*> playOnAwake;
 
+    /// A sprite the scene's data named (prefabs instantiated into it too), with the object whose
+    /// part or script named it: a renderer keeps ready the sprites of active objects.
+    struct NamedSprite {
+        const Sprite* sprite;
+        Ref<GameObject> by;
+    };
+    const std::vector<NamedSprite>& namedSprites() const { return namedSprites_; }
+    void noteSprite(const Sprite* s, GameObject& by);
+    /// Takes over what `from` named for the objects under `root` (moved into this scene).
+    void takeNamedSprites(Scene& from, GameObject& root);
+    /// Calls `fn` with each named sprite whose object is active in the hierarchy; forgets those
+    /// of destroyed objects.
+    template <class F>
+    void forEachSpriteOfActiveObjects(F&& fn) {
+        std::erase_if(namedSprites_, [](const NamedSprite& n) { return !n.by; });
+        for (const NamedSprite& n : namedSprites_)
+            if (n.by->activeInHierarchy()) fn(n.sprite);
+    }
+
 private:
     std::string name_;
+    std::uint64_t serial_;
+    std::vector<NamedSprite> namedSprites_;
     std::vector<std::shared_ptr<GameObject>> roots_;
     Ref<GameObject> camera_;
 };

@@ -104,6 +104,7 @@ public:
         std::string n = text(j, where);
         const Sprite* s = engine_.assets().sprite(n);
         if (!s) fail(where, "unknown sprite '" + n + "'");
+        if (naming_) scene_.noteSprite(s, *naming_);
         return s;
     }
     const AudioClip* clip(const json& j, const std::string& where) const {
@@ -152,6 +153,7 @@ public:
     }
 
     void fillObject(GameObject& o, const json& j, const std::string& where, GameObject* base, bool root) {
+        naming_ = &o;
         fillTransform(o, j, where);
         if (j.contains("sprite")) {
             const json& s = j["sprite"];
@@ -440,6 +442,7 @@ public:
 
     void resolve() {
         for (auto& p : pendingFields_) {
+            naming_ = &p.script->gameObject();
             FieldValue v = convert(p.value, p.field->kind, p.base, p.where);
             std::string err = p.field->assign(*p.script, v);
             if (!err.empty()) fail(p.where, err);
@@ -475,6 +478,7 @@ public:
 private:
     Engine& engine_;
     Scene& scene_;
+    GameObject* naming_ = nullptr;  // whose part or script field is being read
     std::string file_;
     GameObject* prefabRoot_ = nullptr;
     std::vector<PendingField> pendingFields_;

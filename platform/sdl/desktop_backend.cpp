@@ -92,7 +92,6 @@ void DesktopBackend::attach(Engine& e) {
     detach();
     engine_ = &e;
     renderer_->releaseSpriteTextures();
-    renderer_->prefetch(e);
     e.setAudioOutput(audio_);
     Device& d = e.device();
     d.onOpenURL = [this](const std::string& url) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <unordered_set>
 
 #include "platform/draw_list.h"
 #include "platform/engine.h"
@@ -61,20 +62,72 @@ Renderer::~Renderer() {
 
 void Renderer::releaseSpriteTextures() {
     loader_.stop();
-    for (auto& [s, t] : textures_) {
-        if (t.texture) SDL_DestroyTexture(t.texture);
-        if (t.sized) SDL_DestroyTexture(t.sized);
-    }
+    for (auto& [s, t] : textures_) destroy(t);
     textures_.clear();
+    followed_ = scratch_ = {};
+    dropPending_ = false;
     particles_.clear();
     lastScene_ = nullptr;
     lastScaledTime_ = -1;
 }
 
-void Renderer::prefetch(Engine& e) {
+void Renderer::destroy(Tex& t) {
+    if (t.texture) SDL_DestroyTexture(t.texture);
+    if (t.sized) SDL_DestroyTexture(t.sized);
+    t = {};
+}
+
+// Textures follow what the loaded scenes' active objects name rather than the whole game: every
+// sprite decoded at once would hold far more memory than any one scene shows (a scene may also
+// carry big inactive parts, such as the stages of the slimes not chosen).
+void Renderer::collectWanted(Engine& e, Wanted& w) {
+    w.scenes.clear();
+    w.sprites.clear();
+    w.sum = 0;
+    for (Scene* sc : {e.activeScene(), &e.persistentScene()}) {
+        if (!sc) continue;
+        w.scenes.push_back(sc->serial());
+        sc->forEachSpriteOfActiveObjects([&w](const Sprite* s) {
+            w.sprites.push_back(s);
+            w.sum += reinterpret_cast<std::uintptr_t>(s) * 0x9e3779b97f4a7c15ull;  // order does not matter
+        });
+    }
+}
+
+void Renderer::followScenes(Engine& e) {
+    Wanted& now = scratch_;  // kept between frames: no allocation on a frame like the last
+    collectWanted(e, now);
+    if (now.scenes == followed_.scenes && now.sum == followed_.sum && now.sprites.size() == followed_.sprites.size()) return;
+    dropPending_ = dropPending_ || now.scenes != followed_.scenes;
+    std::swap(followed_, now);
+    storeReady(std::chrono::steady_clock::time_point::max());  // what the worker made is kept
     std::vector<SpriteLoader::Job> jobs;
-    for (auto& [name, sprite] : e.assets().sprites()) jobs.push_back({sprite.get(), e.assets().spritePath(*sprite)});
+    std::unordered_set<const Sprite*> queued;
+    for (const Sprite* s : followed_.sprites)
+        if (s->rgba.empty() && !textures_.count(s) && queued.insert(s).second) jobs.push_back({s, e.assets().spritePath(*s)});
     loader_.start(std::move(jobs));
+}
+
+void Renderer::dropUnused() {
+    dropPending_ = false;
+    std::unordered_set<const Sprite*> keep(followed_.sprites.begin(), followed_.sprites.end());
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (!keep.count(it->first) && it->second.lastDrawn != frame_) {
+            destroy(it->second);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Renderer::storeReady(std::chrono::steady_clock::time_point until) {
+    while (std::chrono::steady_clock::now() < until) {
+        auto [key, picture] = loader_.takeAnyReady();
+        if (!key) break;
+        const Sprite* sprite = static_cast<const Sprite*>(key);
+        if (!textures_.count(sprite)) store(sprite, picture);
+    }
 }
 
 SDL_Texture* Renderer::makeTexture(const PreparedPicture& p) {
@@ -104,7 +157,10 @@ Renderer::Tex& Renderer::store(const Sprite* s, const PreparedPicture& p) {
 
 Renderer::Tex* Renderer::texture(Engine& e, const Sprite* s) {
     if (!s) return nullptr;
-    if (auto it = textures_.find(s); it != textures_.end()) return it->second.failed ? nullptr : &it->second;
+    if (auto it = textures_.find(s); it != textures_.end()) {
+        it->second.lastDrawn = frame_;
+        return it->second.failed ? nullptr : &it->second;
+    }
     PreparedPicture p;
     if (!s->rgba.empty() && s->width > 0 && s->height > 0 &&
         s->rgba.size() == static_cast<std::size_t>(s->width) * static_cast<std::size_t>(s->height) * 4)
@@ -112,6 +168,7 @@ Renderer::Tex* Renderer::texture(Engine& e, const Sprite* s) {
     else
         p = loader_.take(s, e.assets().spritePath(*s));
     Tex& t = store(s, p);
+    t.lastDrawn = frame_;
     return t.failed ? nullptr : &t;
 }
 
@@ -137,13 +194,10 @@ void Renderer::draw(Engine& e, const ViewMapping& view, Vec2 shake, const Overla
     SDL_SetRenderDrawColor(r_, 24, 18, 30, 255);  // the bars beside the game view
     SDL_RenderClear(r_);
 
+    ++frame_;
+    followScenes(e);
     // Textures for what the worker has decoded meanwhile, a couple of milliseconds' worth a frame.
-    for (auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2); std::chrono::steady_clock::now() < until;) {
-        auto [key, picture] = loader_.takeAnyReady();
-        if (!key) break;
-        const Sprite* sprite = static_cast<const Sprite*>(key);
-        if (!textures_.count(sprite)) store(sprite, picture);
-    }
+    storeReady(std::chrono::steady_clock::now() + std::chrono::milliseconds(2));
     list_.build(e);
     Rect vr = view.viewRect();
     // Whole pixels for the clip, so the bars stay crisp.
@@ -171,6 +225,7 @@ void Renderer::draw(Engine& e, const ViewMapping& view, Vec2 shake, const Overla
 
     SDL_RenderSetClipRect(r_, nullptr);
     drawOverlays(overlays);
+    if (dropPending_ && !covered) dropUnused();
 }
 
 Vec2 Renderer::toWindow(Vec2 logicalTopLeft) const {

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -40,14 +41,14 @@ public:
 
     /// Forgets every texture made for the sprites of an engine (its assets are going away).
     void releaseSpriteTextures();
-    /// Starts decoding every sprite of `e` in the background, for textures made as they are ready.
-    void prefetch(Engine& e);
     /// Draws the whole frame into the back buffer (no present). `shake` moves the game view by
     /// that many window pixels (the desktop's stand-in for vibration).
     void draw(Engine& e, const ViewMapping& view, Vec2 shake, const Overlays& overlays);
     /// The back buffer as RGBA, for screenshots; call after draw() and before presenting.
     Image capture();
     const DrawStats& stats() const { return stats_; }
+    /// Whether a texture of `s` is held now (made, or failed to load and remembered as such).
+    bool holdsTexture(const Sprite* s) const { return textures_.count(s) != 0; }
 
 private:
     struct Tex {
@@ -59,7 +60,22 @@ private:
         SDL_Texture* sized = nullptr;
         int sizedW = 0, sizedH = 0;
         int wantW = 0, wantH = 0, wantFrames = 0;
+        std::uint64_t lastDrawn = 0;  // frame number
     };
+    /// The loaded scenes and the sprites their active objects name.
+    struct Wanted {
+        std::vector<std::uint64_t> scenes;
+        std::vector<const Sprite*> sprites;
+        std::uint64_t sum = 0;  // tells one set of sprites from another cheaply
+    };
+    void collectWanted(Engine& e, Wanted& into);
+    /// Queues for the worker the wanted sprites that have no texture yet; after a scene switch,
+    /// marks the textures to drop at the end of the frame.
+    void followScenes(Engine& e);
+    /// Drops the textures of sprites nobody wants that this frame did not draw.
+    void dropUnused();
+    void destroy(Tex& t);
+    void storeReady(std::chrono::steady_clock::time_point until);
     Tex* texture(Engine& e, const Sprite* s);
     /// The copy of `t` at `w` x `h` once that size has held for a few frames, else nullptr.
     SDL_Texture* sizedCopy(Tex& t, int w, int h);
@@ -83,6 +99,9 @@ private:
     SDL_Renderer* r_;
     Uint32 windowFormat_ = SDL_PIXELFORMAT_UNKNOWN;
     std::unordered_map<const Sprite*, Tex> textures_;
+    Wanted followed_, scratch_;
+    bool dropPending_ = false;
+    std::uint64_t frame_ = 0;
     SDL_Texture* fontTexture_ = nullptr;
     SDL_Texture* dot_ = nullptr;     // soft round particle
     SDL_Texture* glint_ = nullptr;   // four-point star

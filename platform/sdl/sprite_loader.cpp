@@ -42,9 +42,14 @@ PreparedPicture loadPicture(const std::string& path) {
 }
 
 void SpriteLoader::start(std::vector<Job> jobs) {
-    stop();
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const Job& j : jobs)
+        if (auto c = claimed_.find(j.key); c != claimed_.end() && c->second == Claim::Given) claimed_.erase(c);
     jobs_ = std::move(jobs);
     next_ = 0;
+    if (!idle_ || jobs_.empty()) return;
+    if (worker_.joinable()) worker_.join();  // it has left run() and needs the lock no more
+    idle_ = false;
     stopping_ = false;
     worker_ = std::thread(&SpriteLoader::run, this);
 }
@@ -65,7 +70,10 @@ void SpriteLoader::run() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             while (next_ < jobs_.size() && claimed_.count(jobs_[next_].key)) ++next_;
-            if (stopping_ || next_ >= jobs_.size()) return;
+            if (stopping_ || next_ >= jobs_.size()) {
+                idle_ = true;
+                return;
+            }
             job = jobs_[next_++];
             claimed_[job.key] = Claim::Worker;
         }

@@ -1,5 +1,5 @@
 #pragma once
-// Decodes the game's sprite pictures on a worker thread from the start, so that a scene's first
+// Decodes sprite pictures on a worker thread, those of the loaded scenes, so that a scene's first
 // frame does not stall on reading PNG files. The render thread takes what is ready (or decodes a
 // picture itself when it is needed before the worker got to it) and makes the textures.
 #include <atomic>
@@ -33,7 +33,8 @@ public:
         std::string path;
     };
     ~SpriteLoader() { stop(); }
-    /// Starts decoding `jobs` in order on the worker (stops an earlier batch first).
+    /// Decodes `jobs` in order on the worker, in place of what of an earlier list it has not
+    /// begun; a picture handed out before may be asked for again (its texture was dropped).
     void start(std::vector<Job> jobs);
     /// Stops the worker and forgets everything it made.
     void stop();
@@ -47,6 +48,7 @@ private:
     std::thread worker_;
     std::atomic<bool> stopping_{false};
     std::mutex mutex_;
+    bool idle_ = true;                                       // no worker running
     std::vector<Job> jobs_;
     std::size_t next_ = 0;                                   // next job the worker takes
     std::unordered_map<const void*, PreparedPicture> ready_;  // done, not taken

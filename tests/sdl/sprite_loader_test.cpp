@@ -93,5 +93,26 @@ TEST_F(SpriteLoaderTest, StoppingHalfwayForgetsEverything) {
     EXPECT_EQ(loader.take(&keys[3], path(3)).width, 13);
 }
 
+TEST_F(SpriteLoaderTest, ANewListReplacesWhatIsLeftAndAPictureHandedOutCanComeAgain) {
+    platform::sdl::SpriteLoader loader;
+    loader.start(jobs());
+    ASSERT_TRUE(loader.take(&keys[0], path(0)));  // handed out, then its texture is dropped
+    loader.start({{&keys[0], path(0)}, {&keys[1], path(1)}});
+    std::set<const void*> seen;
+    for (int tries = 0; tries < 2000; ++tries) {
+        auto [key, p] = loader.takeAnyReady();
+        if (key) {
+            EXPECT_TRUE(p);
+            seen.insert(key);
+        } else if (seen.count(&keys[0]) && seen.count(&keys[1])) {
+            break;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    EXPECT_TRUE(seen.count(&keys[0])) << "the picture asked for again never came";
+    EXPECT_TRUE(seen.count(&keys[1]));
+}
+
 }  // namespace
 #endif  // SLIME_HAVE_SDL
