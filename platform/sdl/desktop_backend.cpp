@@ -101,6 +101,9 @@ void DesktopBackend::attach(Engine& e) {
     d.onVibrate = [this] { shakeUntil_ = nowSeconds() + 0.35; };
     d.onKeepAwake = [](bool on) { on ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); };
     if (d.keepAwake()) SDL_DisableScreenSaver();
+    safeInsets_ = SafeInsets::of(d.screenSize(), d.safeArea());
+    fittedWindow_ = {};
+    fitScreenToWindow();
     // A person answers the rate popup here; a play script keeps the profile's answer.
     if (!options_.scripted) e.ratePopup().autoAnswer = "";
     // Full-screen ads and the consent form stay until the person closes them.
@@ -175,7 +178,23 @@ void DesktopBackend::setForeground(bool fg) {
 bool DesktopBackend::pollEvents() {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) handleEvent(ev);
+    fitScreenToWindow();
     return !closed_;
+}
+
+// A play script keeps the profile's screen, so its runs read the same as headless ones.
+void DesktopBackend::fitScreenToWindow() {
+    if (!engine_ || options_.scripted) return;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
+    Vec2 window{static_cast<float>(w), static_cast<float>(h)};
+    if (window.x == fittedWindow_.x && window.y == fittedWindow_.y) return;
+    Vec2 screen = screenForWindow(window);
+    if (screen.x < 1 || screen.y < 1) return;  // minimised: keep the last screen
+    fittedWindow_ = window;
+    releaseAllTouches();  // a finger's screen point means something else now
+    engine_->device().setScreenSize(screen);
+    engine_->device().setSafeArea(safeInsets_.on(screen));
 }
 
 void DesktopBackend::handleEvent(const SDL_Event& ev) {

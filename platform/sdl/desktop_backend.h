@@ -73,6 +73,8 @@ private:
     void pointer(int finger, Vec2 windowPx, bool down);
     void setForeground(bool fg);
     void releaseAllTouches();
+    /// While a person plays, makes the device's screen the window's and moves the safe area along.
+    void fitScreenToWindow();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
@@ -93,6 +95,8 @@ private:
     Vec2 lastShake_{};
     std::unordered_map<SDL_FingerID, int> fingers_;  // SDL finger -> touch 1..9
     std::unordered_map<int, Vec2> fingerAt_;
+    SafeInsets safeInsets_;  // the profile's safe area, taken at attach
+    Vec2 fittedWindow_{};    // the drawable size the screen was last fitted to
 };
 
 }  // namespace platform::sdl

@@ -1,7 +1,8 @@
 #pragma once
-// Where the game view sits in the window. The game sees a fixed logical screen (the device's
-// screen size, 1280x720 unless the profile says otherwise); the window shows it as large as it
-// fits, centred, with bars on the sides that are left over. No SDL in here so tests can check it.
+// Where the game view sits in the window. The game sees a logical screen (the device's screen
+// size); the window shows it as large as it fits, centred, with bars on the sides that are left
+// over. While a person plays, the screen follows the window's size (screenForWindow). No SDL in
+// here so tests can check it.
 #include "platform/math.h"
 
 namespace platform::sdl {
@@ -25,6 +26,20 @@ private:
     Vec2 screen_;
     float scale_ = 1;
     Rect view_;
+};
+
+/// The screen a window of `windowPixels` gives the game: the window's own shape, kept between
+/// 16:9 and 2.2:1, so that a window taller than the screens the scenes are laid out for never
+/// hides what stands at their sides (bars fill the rest). Whole pixels; {0, 0} for an empty window.
+Vec2 screenForWindow(Vec2 windowPixels);
+
+/// A safe area as its distances from the screen's edges, in fractions of the screen, so that it
+/// follows the screen when the window changes size: a notch stays a notch.
+struct SafeInsets {
+    float left = 0, bottom = 0, right = 0, top = 0;
+    static SafeInsets of(Vec2 screen, Rect safeArea);
+    /// The safe area on `screen`, in whole pixels.
+    Rect on(Vec2 screen) const;
 };
 
 }  // namespace platform::sdl

@@ -245,5 +245,33 @@ TEST_F(DesktopEvents, VibrationShakesThePictureBrieflyAndKeepAwakeHoldsOffTheScr
     EXPECT_TRUE(SDL_IsScreenSaverEnabled());
 }
 
+TEST_F(DesktopEvents, TheWindowIsTheScreenAndTheSafeAreaKeepsItsShareOfIt) {
+    ASSERT_TRUE(backend) << "no offscreen display";
+    // A profile's notch: 120 px on the left and 30 at the top of 1280x720.
+    backend->detach();
+    engine().device().setSafeArea({{120, 0}, {1280, 690}});
+    backend->attach(engine());
+    engine().loadSceneNow("MainMenu");
+    frames(2);
+    platform::GameObject* canvas = engine().activeScene()->findPath("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_NEAR(canvas->uiRect()->anchorMin.x, 120.0f / 1280, 1e-5);
+
+    SDL_SetWindowSize(backend->window(), 1760, 800);  // 2.2:1, a wide phone's shape
+    frames(2);
+    EXPECT_EQ(engine().device().screenSize(), (platform::Vec2{1760, 800}));
+    platform::Rect safe = engine().device().safeArea();
+    EXPECT_EQ(safe.min, (platform::Vec2{165, 0}));
+    EXPECT_EQ(safe.max, (platform::Vec2{1760, 767}));
+    EXPECT_NEAR(canvas->uiRect()->anchorMin.x, 165.0f / 1760, 1e-5) << "the fitted panel did not follow";
+    EXPECT_NEAR(canvas->uiRect()->anchorMax.y, 767.0f / 800, 1e-5);
+    EXPECT_NEAR(backend->view().viewRect().max.x - backend->view().viewRect().min.x, 1760.0f, 0.5f) << "no bars at 2.2:1";
+
+    SDL_SetWindowSize(backend->window(), 1280, 720);
+    frames(2);
+    EXPECT_EQ(engine().device().safeArea().min, (platform::Vec2{120, 0}));
+    EXPECT_NEAR(canvas->uiRect()->anchorMin.x, 120.0f / 1280, 1e-5);
+}
+
 }  // namespace
 #endif  // SLIME_HAVE_SDL
