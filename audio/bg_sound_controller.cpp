@@ -18,4 +18,9 @@ void BgSoundController::awake() {
     }
     instance = Ref<BgSoundController>(std::static_pointer_cast<BgSoundController>(shared_from_this()));
     engine().dontDestroyOnLoad(gameObject());
+    // The first scene has no settings panel to apply the music switch: music a child switched
+    // off in an earlier run stays off through the splash too.
+    SettingsStore& settings = engine().settings();
+    if (settings.getInt("IsFirstTime") == 1 && settings.getInt("Music") != 1)
+        if (auto* source = gameObject().audioSource()) source->setVolume(0);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sstream>
 
 #include "audio/bg_sound_controller.h"
 #include "shell/shell_test_game.h"
@@ -162,6 +163,30 @@ TEST(BgSoundTest, TheMusicStartsWithTheGameAndPlaysOnThroughEveryLoadOfTheFirstS
     EXPECT_TRUE(music->audioSource()->isPlaying());
     EXPECT_EQ(game.count("loop ", before), 0) << "no second start of the music";
     EXPECT_EQ(game.count("stop ", before), 0) << "and no break";
+}
+
+TEST(BgSoundTest, MusicSwitchedOffInAnEarlierRunIsSilentFromTheSplashOn) {
+    struct Case {
+        const char* settings;  // what an earlier run stored
+        float volume;          // of the music during the splash
+    };
+    const Case cases[] = {
+        {"", 0.5f},                             // first run: the music's own volume
+        {"IsFirstTime 1\nMusic 1\n", 0.5f},
+        {"IsFirstTime 1\nMusic 0\n", 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        shell_test::Game game;
+        std::istringstream in(c.settings);
+        std::string key;
+        int value = 0;
+        while (in >> key >> value) game.engine().settings().setInt(key, value);
+        game.session.start();
+        game.play("wait 0.5\n");
+        ASSERT_EQ(game.engine().activeScene()->name(), "FirstScene");
+        EXPECT_FLOAT_EQ(game.volume("BgSound"), c.volume);
+    }
 }
 
 }  // namespace
