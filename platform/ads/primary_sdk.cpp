@@ -34,7 +34,7 @@ std::string ResponseInfo::toString() const { return "{ResponseId: " + responseId
 
 // --- banner views ---------------------------------------------------------------------------
 
-BannerView::BannerView(std::string adUnit) : adUnit_(std::move(adUnit)), loaded_(true), standalone_(true) {}
+BannerView::BannerView(std::string adUnit) : adUnit_(std::move(adUnit)), loaded_(true) {}
 
 BannerView::BannerView(std::weak_ptr<PrimarySdk> sdk, std::string adUnit, AdSize size, AdPosition position)
     : sdk_(std::move(sdk)), adUnit_(std::move(adUnit)), size_(size), position_(position) {}

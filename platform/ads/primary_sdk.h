@@ -108,7 +108,7 @@ private:
     std::string adUnit_;
     AdSize size_;
     AdPosition position_ = AdPosition::Top;
-    bool shown_ = true, loaded_ = false, destroyed_ = false, standalone_ = false;
+    bool shown_ = true, loaded_ = false, destroyed_ = false;
     int loadGeneration_ = 0;
 };
 
