@@ -36,11 +36,13 @@ TEST_F(LoadingScreenTest, ABarThatStartsPartlyFilledStillFillsInExactlyFiveSecon
     routing::loadThroughLoadingScreen("SelectionScene");
     session.step();  // the load happens at the end of this frame
     ASSERT_EQ(session.engine().activeScene()->name(), "LoadingMenu");
-    auto* bar = session.engine().activeScene()->findPath("Canvas/FillBar");
-    ASSERT_TRUE(bar && bar->image());
+    auto* found = session.engine().activeScene()->findPath("Canvas/FillBar");
+    ASSERT_TRUE(found && found->image());
+    platform::Ref<platform::GameObject> bar = found->ref();  // empty, not dangling, if the scene went early
     bar->image()->fillAmount = 0.6f;
     double started = session.engine().time().realTime() + session.frameSeconds();
     session.run(4.9);
+    ASSERT_TRUE(bar) << "the loading screen left before five seconds";
     EXPECT_LT(bar->image()->fillAmount, 1.0f);
     EXPECT_GT(bar->image()->fillAmount, 0.95f);
     EXPECT_EQ(*LoadingMenuScene::PreviousSceneName, "MainMenu");
