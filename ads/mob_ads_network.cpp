@@ -169,6 +169,22 @@ Routine MobAdsNetwork::LoadSceneWithoutAds() {
 
 // --- banners --------------------------------------------------------------------------------
 
+namespace {
+
+/// Lets go of a banner view; a failure of the SDK to destroy it is logged, never thrown on.
+void destroyBanner(std::shared_ptr<BannerView>& view) {
+    if (!view) return;
+    auto old = std::move(view);
+    view.reset();
+    try {
+        old->destroy();
+    } catch (const std::exception& e) {
+        log(e.what());
+    }
+}
+
+}  // namespace
+
 void MobAdsNetwork::ShowBanner() {
     statusOfBanner = BannerStatus::Show;
     if (bannerView) bannerView->show();
@@ -181,15 +197,7 @@ void MobAdsNetwork::HideBanner() {
 }
 
 void MobAdsNetwork::RequestBanner() {
-    if (bannerView) {
-        auto old = std::move(bannerView);
-        bannerView.reset();
-        try {
-            old->destroy();
-        } catch (const std::exception& e) {
-            log(e.what());
-        }
-    }
+    destroyBanner(bannerView);
     AdSize size = _bannerType == AdSizes::SmartBanner ? AdSize::SmartBanner() : AdSize::Banner();
     bannerView = PrimarySdk::of(engine()).createBanner(Admob_Banner, size, _bannerPosition);
     bannerView->loaded += whileAlive([this] { BannerAdLoaded(); });
@@ -204,16 +212,7 @@ void MobAdsNetwork::BannerAdLoaded() {
     }
 }
 
-void MobAdsNetwork::RemoveBanner() {
-    if (!bannerView) return;
-    auto old = std::move(bannerView);
-    bannerView.reset();
-    try {
-        old->destroy();
-    } catch (const std::exception& e) {
-        log(e.what());
-    }
-}
+void MobAdsNetwork::RemoveBanner() { destroyBanner(bannerView); }
 
 void MobAdsNetwork::ShowCustomBanner() {
     statusOfCustomBanner = BannerStatus::Show;
@@ -227,15 +226,7 @@ void MobAdsNetwork::HideCustomBanner() {
 }
 
 void MobAdsNetwork::RequestCustomBanner() {
-    if (customBannerView) {
-        auto old = std::move(customBannerView);
-        customBannerView.reset();
-        try {
-            old->destroy();
-        } catch (const std::exception& e) {
-            log(e.what());
-        }
-    }
+    destroyBanner(customBannerView);
     customBannerView =
         PrimarySdk::of(engine()).createBanner(Admob_Custom_Banner, AdSize::MediumRectangle(), _customBannerPosition);
     customBannerView->loaded += whileAlive([this] { CustomBannerAdLoaded(); });
