@@ -26,6 +26,9 @@ public:
     std::size_t bodyCount() const;
 
 private:
+    using ContactBegins = std::vector<std::pair<std::weak_ptr<GameObject>, std::weak_ptr<GameObject>>>;
+    /// Tells the scripts of both objects of each pair that still exist.
+    static void reportContactBegins(const ContactBegins& begins);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

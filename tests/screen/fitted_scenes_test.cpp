@@ -37,7 +37,9 @@ TEST(FittedScenes, EveryButtonOfEverySceneSitsInAPanelFittedToTheSafeArea) {
                 EXPECT_TRUE(underFittedPanel(o)) << o.localPath() << " can fall under a notch";
                 return true;
             });
-        if (buttons > 0) EXPECT_TRUE(watched) << "nothing in the scene follows changes of the safe area";
+        if (buttons > 0) {
+            EXPECT_TRUE(watched) << "nothing in the scene follows changes of the safe area";
+        }
     }
 }
 
