@@ -1,0 +1,203 @@
+// What every request goes through, whichever transport moves its bytes (http_transport.h).
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/device.h"
+#include "platform/http_transport.h"
+#include "platform/trace.h"
+
+namespace platform {
+
+namespace detail {
+
+namespace {
+
+/// Addresses come from outside: spaces and control characters would break the trace line.
+std::string traceSafe(const std::string& url) {
+    std::string out;
+    out.reserve(url.size());
+    for (unsigned char c : url) {
+        if (c <= 0x20 || c == 0x7f) {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+void fillResponse(HttpTransfer& t, HttpOutcome outcome) {
+    HttpResponse& r = t.response;
+    r.status = outcome.status;
+    if (!outcome.failure.empty()) {
+        r.networkError = true;
+        r.reason = std::move(outcome.failure);
+    } else if (outcome.status >= 400) {
+        r.httpError = true;
+    }
+    if (t.kind == Kind::Text) {
+        r.body = std::move(outcome.body);
+    } else if (t.kind == Kind::Image && r.ok()) {
+        if (!decodePicture(outcome.body, r.image, r.reason)) r.imageError = true;
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<HttpTransfer> HttpCore::start(const std::string& url, Kind kind) {
+    auto t = std::make_shared<HttpTransfer>();
+    t->seq = nextSeq++;
+    t->url = url;
+    t->kind = kind;
+    t->cap = kind == Kind::Image ? kImageBodyCap : kTextBodyCap;
+    t->core = weak_from_this();
+    auto failNow = [&](const char* reason) {
+        t->response.networkError = true;
+        t->response.reason = reason;
+        finished.push_back(t);
+        return t;
+    };
+    // Checked here too so that nothing but http(s) ever reaches the network.
+    if (!isHttpUrl(url)) return failNow("scheme");
+    if (!device.networkReachable()) return failNow("offline");
+    if (!transport->begin(*t, settings)) return failNow("network");
+    running.push_back(t);
+    return t;
+}
+
+void HttpCore::collect() {
+    if (running.empty()) return;
+    transport->collect([this](HttpTransfer& ended, HttpOutcome outcome) {
+        auto it = std::find_if(running.begin(), running.end(), [&](auto& t) { return t.get() == &ended; });
+        if (it == running.end()) return;
+        std::shared_ptr<HttpTransfer> t = *it;
+        running.erase(it);
+        fillResponse(*t, std::move(outcome));
+        finished.push_back(std::move(t));
+    });
+}
+
+void HttpCore::report() {
+    if (finished.empty()) return;
+    auto list = std::move(finished);
+    finished.clear();
+    // Several may end in one frame; the order they were made in keeps traces repeatable.
+    std::sort(list.begin(), list.end(), [](auto& a, auto& b) { return a->seq < b->seq; });
+    for (auto& t : list) {
+        t->reported = true;
+        const HttpResponse& r = t->response;
+        trace.write("http", "GET " + traceSafe(t->url) + " " + std::to_string(r.status) +
+                                (r.reason.empty() ? "" : " " + r.reason));
+        if (t->waiting) scheduler.resumeNextFrame(t->waiter);
+    }
+}
+
+void HttpCore::cancel(HttpTransfer* t) {
+    auto same = [t](auto& p) { return p.get() == t; };
+    if (std::any_of(running.begin(), running.end(), same)) transport->cancel(*t);
+    std::erase_if(running, same);
+    std::erase_if(finished, same);
+}
+
+}  // namespace detail
+
+// --- HttpRequest ---------------------------------------------------------------------------------
+HttpRequest& HttpRequest::operator=(HttpRequest&& o) noexcept {
+    if (this != &o) {
+        cancel();
+        t_ = std::move(o.t_);
+    }
+    return *this;
+}
+
+HttpRequest::~HttpRequest() { cancel(); }
+
+void HttpRequest::cancel() {
+    if (t_ && !t_->reported)
+        if (auto core = t_->core.lock()) core->cancel(t_.get());
+    t_.reset();
+}
+
+void HttpRequest::await_suspend(Routine::Handle h) {
+    Scheduler& s = *h.promise().scheduler;
+    RoutineId id = s.idOf(h.promise().slot);
+    if (!t_ || t_->reported) {
+        s.resumeNextFrame(id);  // already over: go on next frame, like any other request
+        return;
+    }
+    t_->waiting = true;
+    t_->waiter = id;
+}
+
+HttpResponse HttpRequest::await_resume() {
+    if (!t_ || !t_->reported) {
+        HttpResponse r;
+        r.networkError = true;
+        r.reason = "cancelled";
+        return r;
+    }
+    return std::move(t_->response);
+}
+
+// --- Http ---------------------------------------------------------------------------------------
+
+Http::Http(Scheduler& scheduler, Device& device, Trace& trace)
+    : core_(std::make_shared<detail::HttpCore>(scheduler, device, trace)) {}
+
+Http::~Http() = default;
+
+HttpRequest Http::get(const std::string& url) { return HttpRequest(core_->start(url, detail::Kind::Text)); }
+
+HttpRequest Http::getImage(const std::string& url) { return HttpRequest(core_->start(url, detail::Kind::Image)); }
+
+void Http::send(const std::string& url) { core_->start(url, detail::Kind::Forget); }
+
+void Http::poll() {
+    core_->collect();
+    core_->report();
+}
+
+void Http::waitForInFlight() {
+    if (!core_->running.empty()) core_->transport->waitForAll(core_->settings);
+}
+
+std::size_t Http::inFlight() const { return core_->running.size() + core_->finished.size(); }
+
+HttpSettings& Http::settings() { return core_->settings; }
+
+// --- helpers --------------------------------------------------------------------------------------
+
+bool isHttpUrl(std::string_view url) {
+    auto startsNoCase = [&](std::string_view prefix) {
+        if (url.size() < prefix.size()) return false;
+        for (std::size_t i = 0; i < prefix.size(); ++i) {
+            char c = url[i];
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            if (c != prefix[i]) return false;
+        }
+        return true;
+    };
+    return startsNoCase("http://") || startsNoCase("https://");
+}
+
+std::string urlEncode(std::string_view text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                          c == '.' || c == '_' || c == '~';
+        if (unreserved) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,75 @@
+#pragma once
+// The HTTP client in two halves. http_client.cpp holds what every request goes through however the
+// bytes travel: the checks before anything is sent, the response made from what came back, the
+// trace line, waking the waiting routine. A transport moves the bytes: libcurl natively
+// (http_curl.cpp), the page's fetch in the browser (web/web_http.cpp). Each build links one.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/http.h"
+
+namespace platform::detail {
+
+enum class Kind { Text, Image, Forget };
+
+struct HttpTransfer {
+    std::uint64_t seq = 0;
+    std::string url;
+    Kind kind = Kind::Text;
+    std::size_t cap = kTextBodyCap;  ///< most bytes of body taken
+    bool reported = false;           ///< poll() wrote its line; the response is ready
+    bool waiting = false;            ///< a routine awaits it
+    RoutineId waiter;
+    HttpResponse response;
+    std::weak_ptr<HttpCore> core;
+};
+
+/// What came back for a transfer that ended.
+struct HttpOutcome {
+    long status = 0;          ///< of the final answer; 0 when none came
+    std::string failure;      ///< the reason word when no usable answer came, else ""
+    std::string body;         ///< empty for fire-and-forget requests
+};
+
+class HttpTransport {
+public:
+    using Ended = std::function<void(HttpTransfer&, HttpOutcome)>;
+    virtual ~HttpTransport() = default;
+    /// Sends `t` (already checked: http or https, device online); false when it cannot be sent.
+    virtual bool begin(HttpTransfer& t, const HttpSettings& settings) = 0;
+    /// Calls `ended` for each transfer that ended since the last call.
+    virtual void collect(const Ended& ended) = 0;
+    /// Stops a transfer that has not ended; it is never reported.
+    virtual void cancel(HttpTransfer& t) = 0;
+    /// Blocks until every transfer has ended, if the platform can block at all.
+    virtual void waitForAll(const HttpSettings& settings) = 0;
+};
+
+/// The transport of this build.
+std::unique_ptr<HttpTransport> makeHttpTransport();
+
+/// Decodes a picture already checked against the body cap (http_image.cpp).
+bool decodePicture(const std::string& bytes, Image& out, std::string& reason);
+
+struct HttpCore : std::enable_shared_from_this<HttpCore> {
+    HttpCore(Scheduler& s, Device& d, Trace& t) : scheduler(s), device(d), trace(t), transport(makeHttpTransport()) {}
+
+    std::shared_ptr<HttpTransfer> start(const std::string& url, Kind kind);
+    void collect();
+    void report();
+    void cancel(HttpTransfer* t);
+
+    Scheduler& scheduler;
+    Device& device;
+    Trace& trace;
+    HttpSettings settings;
+    std::unique_ptr<HttpTransport> transport;
+    std::uint64_t nextSeq = 0;
+    std::vector<std::shared_ptr<HttpTransfer>> running;   ///< with the transport
+    std::vector<std::shared_ptr<HttpTransfer>> finished;  ///< ended, not yet reported
+};
+
+}  // namespace platform::detail
