@@ -48,7 +48,7 @@ public:
         all_.push_back(s);
         if (!scene.empty()) perScene_[scene].push_back(s);
     }
-    void print(std::FILE* out, const char* renderer, platform::sdl::ViewMapping view) const {
+    void print(std::FILE* out, const char* renderer, platform::ViewMapping view) const {
         if (all_.empty()) {
             std::fprintf(out, "slime: no frames drawn\n");
             return;

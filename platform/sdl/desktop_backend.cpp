@@ -128,9 +128,7 @@ void DesktopBackend::detach() {
     renderer_->releaseSpriteTextures();  // they belong to this engine's sprites
     overlays_ = Overlays{};
     engine_ = nullptr;
-    fingers_.clear();
-    fingerAt_.clear();
-    mouseDown_ = mouseOnOverlay_ = false;
+    touches_.reset();
 }
 
 ViewMapping DesktopBackend::view() const {
@@ -148,23 +146,14 @@ Vec2 DesktopBackend::windowPixels(float x, float y) const {
     return {x * sx, y * sy};
 }
 
-void DesktopBackend::pointer(int finger, Vec2 px, bool down) {
+void DesktopBackend::pointer(bool mouse, std::int64_t finger, Vec2 px, PointerPhase phase) {
     if (!engine_) return;
-    Rect v = view().viewRect();
-    // A finger that slides onto a bar stays at the edge of the game view.
-    px = {clampf(px.x, v.min.x, v.max.x - 1), clampf(px.y, v.min.y, v.max.y - 1)};
-    Vec2 screen = view().windowToScreen(px);
-    engine_->input().setRawTouch(finger, screen, down);
-    if (down) fingerAt_[finger] = px;
-    else fingerAt_.erase(finger);
+    ViewMapping v = view();
+    touches_.route({*engine_, overlays_, v, personInput}, mouse, finger, px, phase);
 }
 
 void DesktopBackend::releaseAllTouches() {
-    if (!engine_) return;
-    auto held = fingerAt_;
-    for (auto& [finger, px] : held) pointer(finger, px, false);
-    fingers_.clear();
-    mouseDown_ = false;
+    if (engine_) touches_.releaseAll(*engine_, view());
 }
 
 void DesktopBackend::setForeground(bool fg) {
@@ -214,70 +203,26 @@ void DesktopBackend::handleEvent(const SDL_Event& ev) {
             }
             setForeground(focused_ && !minimised_);
             break;
-        case SDL_MOUSEBUTTONDOWN: {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
             if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
-            Vec2 p = windowPixels(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
-            if (overlays_.press(p)) {
-                mouseOnOverlay_ = true;
-                break;
-            }
-            if (!personInput || !view().onView(p)) break;
-            mouseDown_ = true;
-            pointer(0, p, true);
+            pointer(true, 0, windowPixels(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)),
+                    ev.type == SDL_MOUSEBUTTONDOWN ? PointerPhase::Down : PointerPhase::Up);
             break;
-        }
         case SDL_MOUSEMOTION:
-            if (ev.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-            pointer(0, windowPixels(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)), true);
+            if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
+            pointer(true, 0, windowPixels(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)), PointerPhase::Move);
             break;
-        case SDL_MOUSEBUTTONUP: {
-            if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
-            Vec2 p = windowPixels(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
-            if (mouseOnOverlay_) {
-                mouseOnOverlay_ = false;
-                overlays_.release(p);
-                break;
-            }
-            if (mouseDown_) {
-                mouseDown_ = false;
-                pointer(0, p, false);
-            }
-            break;
-        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             int pw = 0, ph = 0;
             SDL_GetRendererOutputSize(sdlRenderer_, &pw, &ph);
             Vec2 p{ev.tfinger.x * static_cast<float>(pw), ev.tfinger.y * static_cast<float>(ph)};
-            auto it = fingers_.find(ev.tfinger.fingerId);
-            if (ev.type == SDL_FINGERDOWN) {
-                if (it != fingers_.end()) break;
-                if (overlays_.press(p)) {
-                    fingers_[ev.tfinger.fingerId] = -1;  // this finger works the overlay
-                    break;
-                }
-                if (!personInput || !view().onView(p)) break;
-                // Touch 0 is the mouse; fingers take the lowest free number from 1.
-                int id = 1;
-                for (bool taken = true; taken && id < 10;) {
-                    taken = false;
-                    for (auto& [k, v] : fingers_)
-                        if (v == id) { taken = true; ++id; break; }
-                }
-                if (id >= 10) break;
-                fingers_[ev.tfinger.fingerId] = id;
-                pointer(id, p, true);
-            } else if (it != fingers_.end()) {
-                int id = it->second;
-                if (ev.type == SDL_FINGERUP) {
-                    fingers_.erase(it);
-                    if (id < 0) overlays_.release(p);
-                    else pointer(id, p, false);
-                } else if (id > 0) {
-                    pointer(id, p, true);
-                }
-            }
+            PointerPhase phase = ev.type == SDL_FINGERDOWN ? PointerPhase::Down
+                                 : ev.type == SDL_FINGERUP ? PointerPhase::Up
+                                                           : PointerPhase::Move;
+            pointer(false, ev.tfinger.fingerId, p, phase);
             break;
         }
         case SDL_KEYDOWN:
@@ -302,7 +247,7 @@ void DesktopBackend::draw() {
     if (!engine_) return;
     ViewMapping v = view();
     overlays_.update(*engine_, v.viewRect());
-    if (overlays_.modal() && !fingerAt_.empty()) releaseAllTouches();
+    if (overlays_.modal() && !touches_.held().empty()) releaseAllTouches();
     Vec2 shake{};
     double left = shakeUntil_ - nowSeconds();
     if (left > 0) {

@@ -6,13 +6,13 @@
 
 #include <memory>
 #include <string>
-#include <unordered_map>
 
-#include "platform/sdl/overlays.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/url_opener.h"
-#include "platform/sdl/view.h"
+#include "platform/window/overlays.h"
+#include "platform/window/touch_router.h"
+#include "platform/window/view.h"
 
 namespace platform {
 class Engine;
@@ -70,7 +70,7 @@ public:
 private:
     DesktopBackend() = default;
     Vec2 windowPixels(float x, float y) const;  // window coordinates to drawable pixels
-    void pointer(int finger, Vec2 windowPx, bool down);
+    void pointer(bool mouse, std::int64_t finger, Vec2 windowPx, PointerPhase phase);
     void setForeground(bool fg);
     void releaseAllTouches();
     /// While a person plays, makes the device's screen the window's and moves the safe area along.
@@ -87,14 +87,11 @@ private:
     std::string rendererName_;
     bool vsyncPresent_ = false;
     bool closed_ = false;
-    bool mouseDown_ = false;     // the mouse is pressing on the game (touch 0)
-    bool mouseOnOverlay_ = false;
     bool foreground_ = true, focused_ = true, minimised_ = false;
     bool cursorShown_ = true;
     double shakeUntil_ = -1;
     Vec2 lastShake_{};
-    std::unordered_map<SDL_FingerID, int> fingers_;  // SDL finger -> touch 1..9
-    std::unordered_map<int, Vec2> fingerAt_;
+    TouchRouter touches_;
     SafeInsets safeInsets_;  // the profile's safe area, taken at attach
     Vec2 fittedWindow_{};    // the drawable size the screen was last fitted to
 };

@@ -15,10 +15,10 @@
 #include "platform/math.h"
 #include "platform/sdl/font.h"
 #include "platform/sdl/image_io.h"
-#include "platform/sdl/overlays.h"
-#include "platform/sdl/particles.h"
+#include "platform/window/overlays.h"
+#include "platform/window/particles.h"
 #include "platform/sdl/sprite_loader.h"
-#include "platform/sdl/view.h"
+#include "platform/window/view.h"
 
 namespace platform {
 class Engine;

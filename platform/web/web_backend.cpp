@@ -56,10 +56,10 @@ void WebBackend::attach(Engine& e) {
     // profile's answers and timings.
     if (!options_.scripted) e.ratePopup().autoAnswer = "";
     if (auto* ads = e.service<ads::AdsOverlay>(); ads && !options_.scripted) ads->manualClose = true;
-    overlays_ = sdl::Overlays{};
+    overlays_ = Overlays{};
     overlays_.interactive = !options_.scripted;
-    overlays_.addSource(&sdl::adsOverlay);
-    overlays_.addSource(&sdl::rateOverlay);
+    overlays_.addSource(&adsOverlay);
+    overlays_.addSource(&rateOverlay);
 }
 
 void WebBackend::detach() {
@@ -72,105 +72,36 @@ void WebBackend::detach() {
     d.onQuit = nullptr;
     audio_->stopEverything();
     engine_->setAudioOutput(std::make_shared<SilentAudio>());
-    overlays_ = sdl::Overlays{};
+    overlays_ = Overlays{};
     renderer_.reset();
     engine_ = nullptr;
-    fingers_.clear();
-    fingerAt_.clear();
-    mouseDown_ = mouseOnOverlay_ = false;
+    touches_.reset();
 }
 
-sdl::ViewMapping WebBackend::view() const {
+ViewMapping WebBackend::view() const {
     int w = 0, h = 0;
     slime_canvas_size(&w, &h);
     Vec2 screen = engine_ ? engine_->device().screenSize() : Vec2{1280, 720};
-    return sdl::ViewMapping({static_cast<float>(w), static_cast<float>(h)}, screen);
+    return ViewMapping({static_cast<float>(w), static_cast<float>(h)}, screen);
 }
 
 Vec2 WebBackend::screenToCanvas(Vec2 screen) const { return view().screenToWindow(screen); }
 
 std::vector<std::pair<int, Vec2>> WebBackend::heldTouches() const {
     std::vector<std::pair<int, Vec2>> out;
-    sdl::ViewMapping v = view();
-    for (auto& [finger, px] : fingerAt_) out.emplace_back(finger, v.windowToScreen(px));
-    std::sort(out.begin(), out.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    ViewMapping v = view();
+    for (auto& [finger, px] : touches_.held()) out.emplace_back(finger, v.windowToScreen(px));
     return out;
 }
 
-void WebBackend::touch(int finger, Vec2 px, bool down) {
-    if (!engine_) return;
-    Rect v = view().viewRect();
-    // A finger that slides onto a bar stays at the edge of the game view.
-    px = {clampf(px.x, v.min.x, v.max.x - 1), clampf(px.y, v.min.y, v.max.y - 1)};
-    engine_->input().setRawTouch(finger, view().windowToScreen(px), down);
-    if (down) fingerAt_[finger] = px;
-    else fingerAt_.erase(finger);
-}
-
 void WebBackend::releaseAllTouches() {
-    if (!engine_) return;
-    auto held = fingerAt_;
-    for (auto& [finger, px] : held) touch(finger, px, false);
-    fingers_.clear();
-    mouseDown_ = false;
+    if (engine_) touches_.releaseAll(*engine_, view());
 }
 
 void WebBackend::pointer(int pointerId, bool mouse, Vec2 p, PointerPhase phase) {
     if (!engine_) return;
-    const bool personInput = !options_.scripted;
-    const bool ending = phase == PointerPhase::Up || phase == PointerPhase::Cancel;
-    // A cancelled press (the browser took the gesture) lifts the finger but clicks nothing.
-    const Vec2 nowhere{-1e9f, -1e9f};
-    if (mouse) {
-        if (phase == PointerPhase::Down) {
-            if (overlays_.press(p)) {
-                mouseOnOverlay_ = true;
-                return;
-            }
-            if (!personInput || !view().onView(p)) return;
-            mouseDown_ = true;
-            touch(0, p, true);
-        } else if (phase == PointerPhase::Move) {
-            if (mouseDown_) touch(0, p, true);
-        } else if (ending) {
-            if (mouseOnOverlay_) {
-                mouseOnOverlay_ = false;
-                overlays_.release(phase == PointerPhase::Up ? p : nowhere);
-            } else if (mouseDown_) {
-                mouseDown_ = false;
-                touch(0, phase == PointerPhase::Up ? p : fingerAt_[0], false);
-            }
-        }
-        return;
-    }
-    auto it = fingers_.find(pointerId);
-    if (phase == PointerPhase::Down) {
-        if (it != fingers_.end()) return;
-        if (overlays_.press(p)) {
-            fingers_[pointerId] = -1;  // this finger works the overlay
-            return;
-        }
-        if (!personInput || !view().onView(p)) return;
-        // Touch 0 is the mouse; fingers take the lowest free number from 1.
-        int id = 1;
-        for (bool taken = true; taken && id < 10;) {
-            taken = false;
-            for (auto& [k, v] : fingers_)
-                if (v == id) { taken = true; ++id; break; }
-        }
-        if (id >= 10) return;
-        fingers_[pointerId] = id;
-        touch(id, p, true);
-    } else if (it != fingers_.end()) {
-        int id = it->second;
-        if (ending) {
-            fingers_.erase(it);
-            if (id < 0) overlays_.release(phase == PointerPhase::Up ? p : nowhere);
-            else touch(id, phase == PointerPhase::Up ? p : fingerAt_[id], false);
-        } else if (id > 0) {
-            touch(id, p, true);
-        }
-    }
+    ViewMapping v = view();
+    touches_.route({*engine_, overlays_, v, !options_.scripted}, mouse, pointerId, p, phase);
 }
 
 void WebBackend::backKey(bool down) {
@@ -205,9 +136,9 @@ void WebBackend::setHidden(bool hidden) {
 
 void WebBackend::draw() {
     if (!engine_) return;
-    sdl::ViewMapping v = view();
+    ViewMapping v = view();
     overlays_.update(*engine_, v.viewRect());
-    if (overlays_.modal() && !fingerAt_.empty()) releaseAllTouches();
+    if (overlays_.modal() && !touches_.held().empty()) releaseAllTouches();
     int w = 0, h = 0;
     slime_canvas_size(&w, &h);
     renderer_.draw(*engine_, v, {static_cast<float>(w), static_cast<float>(h)}, overlays_);

@@ -5,15 +5,15 @@
 // (1280x720 unless the profile says otherwise), shown as large as the canvas allows, centred.
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "platform/math.h"
-#include "platform/sdl/overlays.h"
-#include "platform/sdl/view.h"
 #include "platform/web/web_audio.h"
 #include "platform/web/web_renderer.h"
+#include "platform/window/overlays.h"
+#include "platform/window/touch_router.h"
+#include "platform/window/view.h"
 
 namespace platform {
 class Engine;
@@ -27,8 +27,6 @@ struct BackendOptions {
     bool scripted = false;
     std::string storeWebPage = "https://play.google.com/store/apps/details?id=";
 };
-
-enum class PointerPhase { Down = 0, Move = 1, Up = 2, Cancel = 3 };
 
 class WebBackend {
 public:
@@ -56,23 +54,20 @@ public:
     std::vector<std::pair<int, Vec2>> heldTouches() const;
     /// Where a logical screen point (bottom-left origin) is on the canvas, in canvas pixels.
     Vec2 screenToCanvas(Vec2 screen) const;
-    sdl::ViewMapping view() const;
-    const sdl::Overlays& overlays() const { return overlays_; }
+    ViewMapping view() const;
+    const Overlays& overlays() const { return overlays_; }
     WebAudio& audio() { return *audio_; }
     bool hidden() const { return hidden_; }
 
 private:
-    void touch(int finger, Vec2 canvasPx, bool down);
     void releaseAllTouches();
 
     BackendOptions options_;
     Engine* engine_ = nullptr;
     std::shared_ptr<WebAudio> audio_;
     WebRenderer renderer_;
-    sdl::Overlays overlays_;
-    std::unordered_map<int, int> fingers_;  // page pointer -> touch 1..9, or -1 on an overlay
-    std::unordered_map<int, Vec2> fingerAt_;
-    bool mouseDown_ = false, mouseOnOverlay_ = false;
+    Overlays overlays_;
+    TouchRouter touches_;
     bool hidden_ = false;
     bool backSeen_ = true, backReleaseLater_ = false;
 };

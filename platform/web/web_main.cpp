@@ -246,7 +246,7 @@ void tickPage() { g_page->tick(); }
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void slime_on_pointer(int id, int mouse, float x, float y, int phase) {
-    if (g_page) g_page->backend().pointer(id, mouse != 0, {x, y}, static_cast<platform::web::PointerPhase>(phase));
+    if (g_page) g_page->backend().pointer(id, mouse != 0, {x, y}, static_cast<platform::PointerPhase>(phase));
 }
 
 /// 1 down, 0 up, 2 down and up again (the browser's back gesture).

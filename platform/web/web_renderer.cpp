@@ -51,7 +51,7 @@ void WebRenderer::text(const std::string& s, Vec2 at, float px, Color c, int ali
     push(static_cast<int>(DrawOp::Text), textCount_++, {at.x, at.y, px, static_cast<float>(align)}, c);
 }
 
-void WebRenderer::draw(Engine& e, const sdl::ViewMapping& view, Vec2 canvas, const sdl::Overlays& overlays) {
+void WebRenderer::draw(Engine& e, const ViewMapping& view, Vec2 canvas, const Overlays& overlays) {
     commands_.clear();
     texts_.clear();
     textCount_ = 0;
@@ -113,18 +113,18 @@ void WebRenderer::drawItem(Engine& e, const DrawItem& it) {
 }
 
 void WebRenderer::drawParticles(GameObject& o) {
-    const std::vector<sdl::Particle>& list = particles_.particles(&o);
+    const std::vector<Particle>& list = particles_.particles(&o);
     ParticleEffect* fx = o.particles();
     if (list.empty() || !fx) return;
     const float k = worldScale_.x * scale_;  // canvas pixels per world unit
-    auto fade = [](const sdl::Particle& p) {
+    auto fade = [](const Particle& p) {
         float t = p.life > 0 ? p.age / p.life : 1;
         float in = clampf(t / 0.08f, 0, 1), out = clampf((1 - t) / 0.3f, 0, 1);
         return in * out;
     };
     // y points down on the canvas, so world angles turn the other way.
     auto angleOf = [](Vec2 axis) { return std::atan2(-axis.y, axis.x); };
-    for (const sdl::Particle& p : list) {
+    for (const Particle& p : list) {
         Color col = p.color;
         col.a *= fade(p);
         if (col.a <= 0.01f) continue;
@@ -154,7 +154,7 @@ void WebRenderer::drawParticles(GameObject& o) {
     }
     // A small light spot on each drop and blob makes them read as wet and round.
     if (fx->style == ParticleStyle::Drops || fx->style == ParticleStyle::Cream) {
-        for (const sdl::Particle& p : list) {
+        for (const Particle& p : list) {
             float a = fade(p) * 0.55f * p.color.a;
             if (a <= 0.01f || p.size * k < 5) continue;
             Vec2 at = worldToCanvas({p.pos.x - p.size * 0.16f, p.pos.y + p.size * 0.14f});
@@ -163,7 +163,7 @@ void WebRenderer::drawParticles(GameObject& o) {
     }
 }
 
-void WebRenderer::drawOverlays(const sdl::Overlays& overlays) {
+void WebRenderer::drawOverlays(const Overlays& overlays) {
     const auto& panels = overlays.panels();
     if (panels.empty()) return;
     const Rect vr = view_;
@@ -172,7 +172,7 @@ void WebRenderer::drawOverlays(const sdl::Overlays& overlays) {
         push(static_cast<int>(DrawOp::RoundRect), 0, {r.min.x, r.min.y, r.max.x - r.min.x, r.max.y - r.min.y, radius}, c);
     };
     bool dimmed = false;
-    for (const sdl::OverlayPanel& p : panels) {
+    for (const OverlayPanel& p : panels) {
         if (p.modal() && !dimmed) {
             push(static_cast<int>(DrawOp::FillRect), 0, {vr.min.x, vr.min.y, vr.max.x - vr.min.x, vr.max.y - vr.min.y},
                  {0.1f, 0.05f, 0.15f, 0.55f});
@@ -181,7 +181,7 @@ void WebRenderer::drawOverlays(const sdl::Overlays& overlays) {
         const Color ink{0.25f, 0.2f, 0.35f, 1};
         float h = p.rect.max.y - p.rect.min.y;
         switch (p.kind) {
-            case sdl::OverlayPanel::Kind::Banner: {
+            case OverlayPanel::Kind::Banner: {
                 round(p.rect, 10 * k, {0.55f, 0.55f, 0.6f, 1});
                 Rect inner{{p.rect.min.x + 3 * k, p.rect.min.y + 3 * k}, {p.rect.max.x - 3 * k, p.rect.max.y - 3 * k}};
                 round(inner, 8 * k, p.color);
@@ -193,7 +193,7 @@ void WebRenderer::drawOverlays(const sdl::Overlays& overlays) {
                 text(p.title, {badge.max.x + 10 * k, badge.center().y}, bh * 0.62f, ink, -1);
                 break;
             }
-            case sdl::OverlayPanel::Kind::Dialog: {
+            case OverlayPanel::Kind::Dialog: {
                 round({{p.rect.min.x, p.rect.min.y + 6 * k}, {p.rect.max.x, p.rect.max.y + 6 * k}}, 34 * k, {0, 0, 0, 0.25f});
                 round(p.rect, 34 * k, p.color);
                 float y = p.rect.min.y + 56 * k;
@@ -211,7 +211,7 @@ void WebRenderer::drawOverlays(const sdl::Overlays& overlays) {
                 }
                 break;
             }
-            case sdl::OverlayPanel::Kind::FullScreen: {
+            case OverlayPanel::Kind::FullScreen: {
                 push(static_cast<int>(DrawOp::FillRect), 0,
                      {p.rect.min.x, p.rect.min.y, p.rect.max.x - p.rect.min.x, h}, p.color);
                 text(p.title, {p.rect.center().x, p.rect.min.y + h * 0.38f}, 64 * k, ink, 0);
@@ -223,7 +223,7 @@ void WebRenderer::drawOverlays(const sdl::Overlays& overlays) {
                 break;
             }
         }
-        for (const sdl::OverlayButton& b : p.buttons) {
+        for (const OverlayButton& b : p.buttons) {
             if (b.closeIcon) {
                 float rad = (b.rect.max.x - b.rect.min.x) / 2;
                 push(static_cast<int>(DrawOp::Circle), 0, {b.rect.center().x, b.rect.center().y, rad}, {0.2f, 0.15f, 0.25f, 0.85f});

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/draw_list.h"
-#include "platform/sdl/overlays.h"
-#include "platform/sdl/particles.h"
-#include "platform/sdl/view.h"
+#include "platform/window/overlays.h"
+#include "platform/window/particles.h"
+#include "platform/window/view.h"
 
 namespace platform {
 class Engine;
@@ -21,7 +21,7 @@ namespace platform::web {
 class WebRenderer {
 public:
     /// Draws the engine's frame into the canvas through `view` (canvas pixels).
-    void draw(Engine& e, const sdl::ViewMapping& view, Vec2 canvas, const sdl::Overlays& overlays);
+    void draw(Engine& e, const ViewMapping& view, Vec2 canvas, const Overlays& overlays);
     /// Forgets what belongs to an engine that is going away.
     void reset();
 
@@ -33,10 +33,10 @@ private:
     void text(const std::string& s, Vec2 at, float px, Color c, int align);
     void drawItem(Engine& e, const DrawItem& it);
     void drawParticles(GameObject& o);
-    void drawOverlays(const sdl::Overlays& overlays);
+    void drawOverlays(const Overlays& overlays);
 
     DrawList list_;
-    sdl::ParticleField particles_;
+    ParticleField particles_;
     std::unordered_map<const Sprite*, int> sprites_;
     std::vector<float> commands_;
     std::string texts_;

@@ -162,7 +162,7 @@ TEST_F(DesktopEvents, AMouseClickOnPlayStartsTheRouteAtTwoWindowSizes) {
         engine().trace().clearLines();
         engine().loadSceneNow("MainMenu");
         frames(3);
-        platform::sdl::ViewMapping view = backend->view();
+        platform::ViewMapping view = backend->view();
         ASSERT_NEAR(view.viewRect().max.x - view.viewRect().min.x, static_cast<float>(size.w), 1.0f);
 
         // A click on a bar reaches nothing.

@@ -56,7 +56,7 @@ protected:
     void draw() {
         for (int i = 0; i < 20; ++i) {
             engine->frame(1.0 / 60);
-            renderer->draw(*engine, sdl::ViewMapping({320, 180}, {1280, 720}), {}, overlays);
+            renderer->draw(*engine, ViewMapping({320, 180}, {1280, 720}), {}, overlays);
             SDL_Delay(2);
         }
     }
@@ -67,7 +67,7 @@ protected:
     SDL_Surface* surface = nullptr;
     SDL_Renderer* sdlRenderer = nullptr;
     std::unique_ptr<sdl::Renderer> renderer;
-    sdl::Overlays overlays;
+    Overlays overlays;
 };
 
 TEST_F(SpriteTexturesTest, TexturesFollowTheActiveObjectsOfTheLoadedScenes) {

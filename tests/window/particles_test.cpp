@@ -1,17 +1,16 @@
-#ifdef SLIME_HAVE_SDL
-// Particle effects on desktop: they emit at their rate while playing, live in world space,
+// Particle effects in a window (desktop and browser): they emit at their rate while playing, live in world space,
 // fall, and are gone a lifetime after the effect stops or its object goes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "platform/sdl/particles.h"
+#include "platform/window/particles.h"
 #include "support/fixture.h"
 
 namespace {
 
 using platform::ParticleStyle;
-using platform::sdl::ParticleField;
+using platform::ParticleField;
 
 class ParticlesTest : public testing_support::EngineFixture {
 protected:
@@ -108,4 +107,3 @@ TEST_F(ParticlesTest, AHugeRateStaysWithinTheCap) {
 }
 
 }  // namespace
-#endif  // SLIME_HAVE_SDL

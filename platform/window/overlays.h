@@ -1,7 +1,7 @@
 #pragma once
-// What the desktop draws over the game for the simulated services: banner ads, full-screen ads,
-// the consent form and the rate popup. Panels are gathered from the engine every frame; a modal
-// panel takes the pointer, so the game under it sees no touches until it closes.
+// What a window (desktop or browser) draws over the game for the simulated services: banner ads,
+// full-screen ads, the consent form and the rate popup. Panels are gathered from the engine every
+// frame; a modal panel takes the pointer, so the game under it sees no touches until it closes.
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,7 +12,7 @@ namespace platform {
 class Engine;
 }
 
-namespace platform::sdl {
+namespace platform {
 
 struct OverlayButton {
     std::string label;
@@ -70,4 +70,4 @@ void rateOverlay(Engine& e, std::vector<OverlayPanel>& out);
 /// and the consent form with its two choices.
 void adsOverlay(Engine& e, std::vector<OverlayPanel>& out);
 
-}  // namespace platform::sdl
+}  // namespace platform

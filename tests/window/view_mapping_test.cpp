@@ -1,17 +1,16 @@
-#ifdef SLIME_HAVE_SDL
 // World <-> logical screen <-> window pixels, and UI canvas <-> window, for windows of several
 // shapes: the game view keeps the screen's shape and sits centred between bars; the screen a
 // person's window gives the game, and the safe area carried along with it.
 #include <gtest/gtest.h>
 
-#include "platform/sdl/view.h"
+#include "platform/window/view.h"
 #include "support/fixture.h"
 
 namespace {
 
 using platform::Rect;
 using platform::Vec2;
-using platform::sdl::ViewMapping;
+using platform::ViewMapping;
 
 struct WindowCase {
     Vec2 window;
@@ -132,14 +131,14 @@ TEST(ScreenForWindow, IsTheWindowsShapeBetween16By9And2Point2To1) {
         {{0, 500}, {0, 0}},            // nothing to fit to
     };
     for (const ScreenCase& c : cases) {
-        Vec2 got = platform::sdl::screenForWindow(c.window);
+        Vec2 got = platform::screenForWindow(c.window);
         EXPECT_EQ(got.x, c.screen.x) << c.window.x << "x" << c.window.y;
         EXPECT_EQ(got.y, c.screen.y) << c.window.x << "x" << c.window.y;
     }
 }
 
 TEST(SafeInsets, ANotchKeepsItsShareOfTheScreenWhenTheScreenChanges) {
-    using platform::sdl::SafeInsets;
+    using platform::SafeInsets;
     // 120 px on the left and 30 at the top of 1280x720, as the notch profile has it.
     SafeInsets notch = SafeInsets::of({1280, 720}, {{120, 0}, {1280, 690}});
     Rect big = notch.on({2560, 1440});
@@ -155,4 +154,3 @@ TEST(SafeInsets, ANotchKeepsItsShareOfTheScreenWhenTheScreenChanges) {
 }
 
 }  // namespace
-#endif  // SLIME_HAVE_SDL

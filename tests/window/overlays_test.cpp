@@ -1,28 +1,27 @@
-#ifdef SLIME_HAVE_SDL
-// The desktop's overlays for the simulated services: what shows, what a click on it does, and
+// The window's overlays for the simulated services: what shows, what a click on it does, and
 // that the game under a modal panel gets no pointer.
 #include <gtest/gtest.h>
 
 #include "platform/ads/install.h"
 #include "platform/ads/overlay.h"
 #include "platform/ads/primary_sdk.h"
-#include "platform/sdl/overlays.h"
+#include "platform/window/overlays.h"
 #include "support/fixture.h"
 
 namespace {
 
 using platform::Rect;
 using platform::Vec2;
-using platform::sdl::OverlayPanel;
-using platform::sdl::Overlays;
+using platform::OverlayPanel;
+using platform::Overlays;
 
 const Rect kView{{0, 0}, {1280, 720}};
 
 class OverlaysTest : public testing_support::EngineFixture {
 protected:
     OverlaysTest() {
-        overlays.addSource(&platform::sdl::adsOverlay);
-        overlays.addSource(&platform::sdl::rateOverlay);
+        overlays.addSource(&platform::adsOverlay);
+        overlays.addSource(&platform::rateOverlay);
     }
     /// Centre of the button with that label on the top panel.
     Vec2 button(const std::string& label) {
@@ -133,4 +132,3 @@ TEST_F(OverlaysTest, WithoutAPersonTheButtonsDoNothing) {
 }
 
 }  // namespace
-#endif  // SLIME_HAVE_SDL

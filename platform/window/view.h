@@ -1,11 +1,11 @@
 #pragma once
 // Where the game view sits in the window. The game sees a logical screen (the device's screen
 // size); the window shows it as large as it fits, centred, with bars on the sides that are left
-// over. While a person plays, the screen follows the window's size (screenForWindow). No SDL in
-// here so tests can check it.
+// over. While a person plays, the screen follows the window's size (screenForWindow). Shared by the
+// desktop and the browser backends.
 #include "platform/math.h"
 
-namespace platform::sdl {
+namespace platform {
 
 class ViewMapping {
 public:
@@ -42,4 +42,4 @@ struct SafeInsets {
     Rect on(Vec2 screen) const;
 };
 
-}  // namespace platform::sdl
+}  // namespace platform

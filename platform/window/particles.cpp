@@ -1,11 +1,11 @@
-#include "platform/sdl/particles.h"
+#include "platform/window/particles.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/game_object.h"
 
-namespace platform::sdl {
+namespace platform {
 
 const std::vector<Particle> ParticleField::kNone;
 
@@ -128,4 +128,4 @@ void ParticleField::step(Particle& p, ParticleStyle style, float dt) {
     p.pos = p.pos + p.vel * dt;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform

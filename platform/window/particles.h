@@ -1,5 +1,5 @@
 #pragma once
-// The look of particle effects on desktop: each playing ParticleEffect emits particles at its
+// The look of particle effects in a window (desktop and browser): each playing ParticleEffect emits particles at its
 // rate from its object's world position; they live in world space, so a tool that moves on
 // leaves its drops behind. Styles: drops (round, falling, stretched by speed), powder (fine
 // grains drifting down), sparkle (twinkling stars around the emitter), cream (soft blobs).
@@ -17,7 +17,7 @@ namespace platform {
 class GameObject;
 }
 
-namespace platform::sdl {
+namespace platform {
 
 struct Particle {
     Vec2 pos, vel;
@@ -60,4 +60,4 @@ private:
     static const std::vector<Particle> kNone;
 };
 
-}  // namespace platform::sdl
+}  // namespace platform

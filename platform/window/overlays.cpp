@@ -1,4 +1,4 @@
-#include "platform/sdl/overlays.h"
+#include "platform/window/overlays.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "platform/ads/primary_sdk.h"
 #include "platform/engine.h"
 
-namespace platform::sdl {
+namespace platform {
 
 void rateOverlay(Engine& e, std::vector<OverlayPanel>& out) {
     if (!e.ratePopup().visible()) return;
@@ -172,4 +172,4 @@ bool Overlays::release(Vec2 w) {
     return taken;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform

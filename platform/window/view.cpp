@@ -1,9 +1,9 @@
-#include "platform/sdl/view.h"
+#include "platform/window/view.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace platform::sdl {
+namespace platform {
 
 ViewMapping::ViewMapping(Vec2 windowPixels, Vec2 screen) : screen_(screen) {
     if (screen_.x <= 0 || screen_.y <= 0) screen_ = {1280, 720};
@@ -43,4 +43,4 @@ Rect SafeInsets::on(Vec2 screen) const {
             {screen.x - std::round(right * screen.x), screen.y - std::round(top * screen.y)}};
 }
 
-}  // namespace platform::sdl
+}  // namespace platform
