@@ -10,6 +10,7 @@
 #include "platform/draw_list.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
+#include "platform/window/overlay_look.h"
 
 namespace platform::sdl {
 
@@ -517,87 +518,8 @@ void Renderer::text(const std::string& s, Vec2 at, float px, Color c, int align)
 }
 
 void Renderer::drawOverlays(const Overlays& overlays) {
-    const auto& panels = overlays.panels();
-    if (panels.empty()) return;
-    Rect vr = view_.viewRect();
-    float k = (vr.max.y - vr.min.y) / 720.0f;
-    bool dimmed = false;
-    for (const OverlayPanel& p : panels) {
-        ++stats_.overlays;
-        if (p.modal() && p.kind != OverlayPanel::Kind::FullScreen && !dimmed) {
-            fillRect(vr, {0.1f, 0.05f, 0.15f, 0.55f});
-            dimmed = true;
-        }
-        const Color ink{0.25f, 0.2f, 0.35f, 1};
-        float w = p.rect.max.x - p.rect.min.x, h = p.rect.max.y - p.rect.min.y;
-        switch (p.kind) {
-            case OverlayPanel::Kind::Banner: {
-                roundRect(p.rect, 10 * k, {0.55f, 0.55f, 0.6f, 1});
-                Rect inner{{p.rect.min.x + 3 * k, p.rect.min.y + 3 * k}, {p.rect.max.x - 3 * k, p.rect.max.y - 3 * k}};
-                roundRect(inner, 8 * k, p.color);
-                // The "Ad" badge and the title sit on one line: in the middle of a strip banner,
-                // at the top of a big one.
-                float bh = std::min(inner.max.y - inner.min.y - 12 * k, 30 * k);
-                float top = inner.max.y - inner.min.y > 80 * k ? inner.min.y + 8 * k : inner.center().y - bh / 2;
-                Rect badge{{inner.min.x + 8 * k, top}, {inner.min.x + 8 * k + 44 * k, top + bh}};
-                roundRect(badge, 5 * k, {1.0f, 0.78f, 0.2f, 1});
-                text("Ad", badge.center(), bh * 0.62f, ink, 0);
-                text(p.title, {badge.max.x + 10 * k, badge.center().y}, bh * 0.62f, ink, -1);
-                break;
-            }
-            case OverlayPanel::Kind::Dialog: {
-                roundRect({{p.rect.min.x, p.rect.min.y + 6 * k}, {p.rect.max.x, p.rect.max.y + 6 * k}}, 34 * k, {0, 0, 0, 0.25f});
-                roundRect(p.rect, 34 * k, p.color);
-                float y = p.rect.min.y + 56 * k;
-                text(p.title, {p.rect.center().x, y}, 38 * k, ink, 0);
-                y += 52 * k;
-                if (p.stars > 0) {
-                    float step = 62 * k, x = p.rect.center().x - step * (p.stars - 1) / 2.0f;
-                    for (int i = 0; i < p.stars; ++i) star({x + step * i, y + 10 * k}, 26 * k, {1.0f, 0.8f, 0.15f, 1});
-                    y += 64 * k;
-                }
-                for (const std::string& line : p.lines) {
-                    text(line, {p.rect.center().x, y}, 26 * k, {0.35f, 0.3f, 0.45f, 1}, 0);
-                    y += 40 * k;
-                }
-                break;
-            }
-            case OverlayPanel::Kind::FullScreen: {
-                // The simulated ad: a card on a soft backdrop, plainly marked as an ad.
-                fillRect(p.rect, p.color);
-                Vec2 c = p.rect.center();
-                Rect card{{c.x - w * 0.34f, c.y - h * 0.32f}, {c.x + w * 0.34f, c.y + h * 0.32f}};
-                roundRect({{card.min.x, card.min.y + 8 * k}, {card.max.x, card.max.y + 8 * k}}, 40 * k, {0.2f, 0.2f, 0.4f, 0.18f});
-                roundRect(card, 40 * k, {1, 1, 1, 1});
-                Rect badge{{card.min.x + 28 * k, card.min.y + 28 * k}, {card.min.x + 100 * k, card.min.y + 72 * k}};
-                roundRect(badge, 8 * k, {1.0f, 0.78f, 0.2f, 1});
-                text("Ad", badge.center(), 30 * k, ink, 0);
-                circle({c.x, card.min.y + h * 0.2f}, 56 * k, {0.55f, 0.75f, 1.0f, 1});
-                star({c.x, card.min.y + h * 0.2f}, 40 * k, {1, 1, 1, 1});
-                float y = card.min.y + h * 0.36f;
-                text(p.title, {c.x, y}, 54 * k, ink, 0);
-                y += 64 * k;
-                for (const std::string& line : p.lines) {
-                    text(line, {c.x, y}, 26 * k, {0.35f, 0.3f, 0.45f, 1}, 0);
-                    y += 38 * k;
-                }
-                break;
-            }
-        }
-        for (const OverlayButton& b : p.buttons) {
-            if (b.closeIcon) {
-                float rad = (b.rect.max.x - b.rect.min.x) / 2;
-                circle(b.rect.center(), rad, {0.2f, 0.15f, 0.25f, 0.85f});
-                text("X", b.rect.center(), rad * 1.1f, {1, 1, 1, 1}, 0);
-                continue;
-            }
-            float bh = b.rect.max.y - b.rect.min.y;
-            roundRect({{b.rect.min.x, b.rect.min.y + 5 * k}, {b.rect.max.x, b.rect.max.y + 5 * k}}, bh / 2,
-                      {b.color.r * 0.7f, b.color.g * 0.7f, b.color.b * 0.7f, 1});
-            roundRect(b.rect, bh / 2, b.color);
-            text(b.label, b.rect.center(), 32 * k, {1, 1, 1, 1}, 0);
-        }
-    }
+    stats_.overlays += static_cast<int>(overlays.panels().size());
+    paintOverlays(overlays.panels(), view_.viewRect(), *this);
 }
 
 Image Renderer::capture() {

@@ -15,6 +15,7 @@
 #include "platform/math.h"
 #include "platform/sdl/font.h"
 #include "platform/sdl/image_io.h"
+#include "platform/window/overlay_look.h"
 #include "platform/window/overlays.h"
 #include "platform/window/particles.h"
 #include "platform/sdl/sprite_loader.h"
@@ -32,10 +33,10 @@ struct DrawStats {
     int sprites = 0, uiImages = 0, particles = 0, overlays = 0;
 };
 
-class Renderer {
+class Renderer : private OverlayCanvas {
 public:
     explicit Renderer(SDL_Renderer* r);
-    ~Renderer();
+    ~Renderer() override;
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
@@ -90,11 +91,11 @@ private:
     Vec2 worldToWindow(Vec2 w) const;
     Vec2 toWindow(Vec2 logicalTopLeft) const;
     void quad(SDL_Texture* t, const Vec2 corners[4], const float uv[4], Color c);
-    void fillRect(Rect r, Color c);
-    void roundRect(Rect r, float radius, Color c);
-    void circle(Vec2 centre, float radius, Color c);
-    void star(Vec2 centre, float radius, Color c);
-    void text(const std::string& s, Vec2 at, float px, Color c, int align);  // align -1 left, 0 centre
+    void fillRect(Rect r, Color c) override;
+    void roundRect(Rect r, float radius, Color c) override;
+    void circle(Vec2 centre, float radius, Color c) override;
+    void star(Vec2 centre, float radius, Color c) override;
+    void text(const std::string& s, Vec2 at, float px, Color c, int align) override;  // align -1 left, 0 centre
 
     SDL_Renderer* r_;
     Uint32 windowFormat_ = SDL_PIXELFORMAT_UNKNOWN;

@@ -163,80 +163,22 @@ void WebRenderer::drawParticles(GameObject& o) {
     }
 }
 
-void WebRenderer::drawOverlays(const Overlays& overlays) {
-    const auto& panels = overlays.panels();
-    if (panels.empty()) return;
-    const Rect vr = view_;
-    const float k = (vr.max.y - vr.min.y) / 720.0f;
-    auto round = [this](Rect r, float radius, Color c) {
-        push(static_cast<int>(DrawOp::RoundRect), 0, {r.min.x, r.min.y, r.max.x - r.min.x, r.max.y - r.min.y, radius}, c);
-    };
-    bool dimmed = false;
-    for (const OverlayPanel& p : panels) {
-        if (p.modal() && !dimmed) {
-            push(static_cast<int>(DrawOp::FillRect), 0, {vr.min.x, vr.min.y, vr.max.x - vr.min.x, vr.max.y - vr.min.y},
-                 {0.1f, 0.05f, 0.15f, 0.55f});
-            dimmed = true;
-        }
-        const Color ink{0.25f, 0.2f, 0.35f, 1};
-        float h = p.rect.max.y - p.rect.min.y;
-        switch (p.kind) {
-            case OverlayPanel::Kind::Banner: {
-                round(p.rect, 10 * k, {0.55f, 0.55f, 0.6f, 1});
-                Rect inner{{p.rect.min.x + 3 * k, p.rect.min.y + 3 * k}, {p.rect.max.x - 3 * k, p.rect.max.y - 3 * k}};
-                round(inner, 8 * k, p.color);
-                float bh = std::min(inner.max.y - inner.min.y - 12 * k, 30 * k);
-                float top = inner.max.y - inner.min.y > 80 * k ? inner.min.y + 8 * k : inner.center().y - bh / 2;
-                Rect badge{{inner.min.x + 8 * k, top}, {inner.min.x + 8 * k + 44 * k, top + bh}};
-                round(badge, 5 * k, {1.0f, 0.78f, 0.2f, 1});
-                text("Ad", badge.center(), bh * 0.62f, ink, 0);
-                text(p.title, {badge.max.x + 10 * k, badge.center().y}, bh * 0.62f, ink, -1);
-                break;
-            }
-            case OverlayPanel::Kind::Dialog: {
-                round({{p.rect.min.x, p.rect.min.y + 6 * k}, {p.rect.max.x, p.rect.max.y + 6 * k}}, 34 * k, {0, 0, 0, 0.25f});
-                round(p.rect, 34 * k, p.color);
-                float y = p.rect.min.y + 56 * k;
-                text(p.title, {p.rect.center().x, y}, 38 * k, ink, 0);
-                y += 52 * k;
-                if (p.stars > 0) {
-                    float step = 62 * k, x = p.rect.center().x - step * static_cast<float>(p.stars - 1) / 2.0f;
-                    for (int i = 0; i < p.stars; ++i)
-                        push(static_cast<int>(DrawOp::Star), 0, {x + step * static_cast<float>(i), y + 10 * k, 26 * k}, {1.0f, 0.8f, 0.15f, 1});
-                    y += 64 * k;
-                }
-                for (const std::string& line : p.lines) {
-                    text(line, {p.rect.center().x, y}, 26 * k, {0.35f, 0.3f, 0.45f, 1}, 0);
-                    y += 40 * k;
-                }
-                break;
-            }
-            case OverlayPanel::Kind::FullScreen: {
-                push(static_cast<int>(DrawOp::FillRect), 0,
-                     {p.rect.min.x, p.rect.min.y, p.rect.max.x - p.rect.min.x, h}, p.color);
-                text(p.title, {p.rect.center().x, p.rect.min.y + h * 0.38f}, 64 * k, ink, 0);
-                float y = p.rect.min.y + h * 0.38f + 80 * k;
-                for (const std::string& line : p.lines) {
-                    text(line, {p.rect.center().x, y}, 28 * k, {0.35f, 0.3f, 0.45f, 1}, 0);
-                    y += 42 * k;
-                }
-                break;
-            }
-        }
-        for (const OverlayButton& b : p.buttons) {
-            if (b.closeIcon) {
-                float rad = (b.rect.max.x - b.rect.min.x) / 2;
-                push(static_cast<int>(DrawOp::Circle), 0, {b.rect.center().x, b.rect.center().y, rad}, {0.2f, 0.15f, 0.25f, 0.85f});
-                text("X", b.rect.center(), rad * 1.1f, {1, 1, 1, 1}, 0);
-                continue;
-            }
-            float bh = b.rect.max.y - b.rect.min.y;
-            round({{b.rect.min.x, b.rect.min.y + 5 * k}, {b.rect.max.x, b.rect.max.y + 5 * k}}, bh / 2,
-                  {b.color.r * 0.7f, b.color.g * 0.7f, b.color.b * 0.7f, 1});
-            round(b.rect, bh / 2, b.color);
-            text(b.label, b.rect.center(), 32 * k, {1, 1, 1, 1}, 0);
-        }
-    }
+void WebRenderer::fillRect(Rect r, Color c) {
+    push(static_cast<int>(DrawOp::FillRect), 0, {r.min.x, r.min.y, r.max.x - r.min.x, r.max.y - r.min.y}, c);
 }
+
+void WebRenderer::roundRect(Rect r, float radius, Color c) {
+    push(static_cast<int>(DrawOp::RoundRect), 0, {r.min.x, r.min.y, r.max.x - r.min.x, r.max.y - r.min.y, radius}, c);
+}
+
+void WebRenderer::circle(Vec2 centre, float radius, Color c) {
+    push(static_cast<int>(DrawOp::Circle), 0, {centre.x, centre.y, radius}, c);
+}
+
+void WebRenderer::star(Vec2 centre, float radius, Color c) {
+    push(static_cast<int>(DrawOp::Star), 0, {centre.x, centre.y, radius}, c);
+}
+
+void WebRenderer::drawOverlays(const Overlays& overlays) { paintOverlays(overlays.panels(), view_, *this); }
 
 }  // namespace platform::web

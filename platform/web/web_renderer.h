@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/draw_list.h"
+#include "platform/window/overlay_look.h"
 #include "platform/window/overlays.h"
 #include "platform/window/particles.h"
 #include "platform/window/view.h"
@@ -18,7 +19,7 @@ struct Sprite;
 
 namespace platform::web {
 
-class WebRenderer {
+class WebRenderer : private OverlayCanvas {
 public:
     /// Draws the engine's frame into the canvas through `view` (canvas pixels).
     void draw(Engine& e, const ViewMapping& view, Vec2 canvas, const Overlays& overlays);
@@ -30,7 +31,11 @@ private:
     Vec2 toCanvas(Vec2 topLeftScreen) const;
     Vec2 worldToCanvas(Vec2 world) const;
     void push(int op, int id, std::initializer_list<float> values, Color c);
-    void text(const std::string& s, Vec2 at, float px, Color c, int align);
+    void fillRect(Rect r, Color c) override;
+    void roundRect(Rect r, float radius, Color c) override;
+    void circle(Vec2 centre, float radius, Color c) override;
+    void star(Vec2 centre, float radius, Color c) override;
+    void text(const std::string& s, Vec2 at, float px, Color c, int align) override;
     void drawItem(Engine& e, const DrawItem& it);
     void drawParticles(GameObject& o);
     void drawOverlays(const Overlays& overlays);

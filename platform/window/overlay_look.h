@@ -1,0 +1,27 @@
+#pragma once
+// How the overlay panels of the simulated services look, drawn the same way by every window
+// backend through the few primitives it offers.
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/window/overlays.h"
+
+namespace platform {
+
+/// Drawing primitives in window pixels (top-left origin).
+class OverlayCanvas {
+public:
+    virtual ~OverlayCanvas() = default;
+    virtual void fillRect(Rect r, Color c) = 0;
+    virtual void roundRect(Rect r, float radius, Color c) = 0;
+    virtual void circle(Vec2 centre, float radius, Color c) = 0;
+    virtual void star(Vec2 centre, float radius, Color c) = 0;
+    /// `align` -1: `at` is the left end of the line, 0: its centre.
+    virtual void text(const std::string& s, Vec2 at, float px, Color c, int align) = 0;
+};
+
+/// Draws `panels` (laid out by Overlays::update) over the game view `view`, the first at the bottom.
+void paintOverlays(const std::vector<OverlayPanel>& panels, Rect view, OverlayCanvas& canvas);
+
+}  // namespace platform
