@@ -15,18 +15,13 @@
 #include "decor_rainbow/rainbow_working_script.h"
 #include "platform/engine.h"
 #include "shell/game_manager.h"
+#include "support/trace_reader.h"
 
 namespace rainbow_test {
 
-constexpr double kFrame = 1.0 / 60;
-/// Trace times have three decimals; two events of the same frame may differ by this much.
-constexpr double kSameFrame = 0.0015;
-
-inline app::SessionOptions quietOptions() {
-    app::SessionOptions o;
-    o.echoLogs = false;
-    return o;
-}
+using testing_support::kFrame;
+using testing_support::kSameFrame;
+using testing_support::quietOptions;
 
 /// The tapped object of each tool, by button value.
 inline const char* const kToolNames[20] = {
@@ -94,31 +89,15 @@ public:
     }
 
     /// Times of the trace lines whose text after the time is exactly `event`.
-    std::vector<double> times(const std::string& event) {
-        std::vector<double> out;
-        for (const std::string& line : engine().trace().lines()) {
-            auto sp = line.find(' ');
-            if (sp != std::string::npos && line.compare(sp + 1, std::string::npos, event) == 0)
-                out.push_back(std::strtod(line.c_str(), nullptr));
-        }
-        return out;
-    }
+    std::vector<double> times(const std::string& event) { return testing_support::eventTimes(engine().trace().lines(), event); }
     int count(const std::string& event) { return static_cast<int>(times(event).size()); }
     /// Time of the first such line at or after `from`; -1 when there is none.
     double first(const std::string& event, double from = 0) {
-        for (double t : times(event))
-            if (t >= from - 1e-9) return t;
-        return -1;
+        return testing_support::firstEvent(engine().trace().lines(), event, from);
     }
     /// The trace events of one kind ("log", "sound", ...), without their times, from `from` on.
     std::vector<std::string> eventsOf(const std::string& kind, double from = 0) {
-        std::vector<std::string> out;
-        for (const std::string& line : engine().trace().lines()) {
-            auto sp = line.find(' ');
-            if (sp == std::string::npos || std::strtod(line.c_str(), nullptr) < from - 1e-9) continue;
-            if (line.compare(sp + 1, kind.size() + 1, kind + " ") == 0) out.push_back(line.substr(sp + 1));
-        }
-        return out;
+        return testing_support::eventsOfKind(engine().trace().lines(), kind, from);
     }
 
     /// Texts of the log lines written in the frame at `t`.

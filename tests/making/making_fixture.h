@@ -11,18 +11,13 @@
 #include "app/session.h"
 #include "platform/engine.h"
 #include "platform/script.h"
+#include "support/trace_reader.h"
 
 namespace making_test {
 
-constexpr double kFrame = 1.0 / 60;
-/// Trace times have three decimals; two events in the same frame may differ by this much.
-constexpr double kSameFrame = 0.0015;
-
-inline app::SessionOptions quietOptions() {
-    app::SessionOptions o;
-    o.echoLogs = false;
-    return o;
-}
+using testing_support::kFrame;
+using testing_support::kSameFrame;
+using testing_support::quietOptions;
 
 class MakingScene : public ::testing::Test {
 protected:
@@ -47,31 +42,15 @@ protected:
     }
 
     /// Times of the trace lines whose text after the time is exactly `event` ("log Here").
-    std::vector<double> times(const std::string& event) {
-        std::vector<double> out;
-        for (const std::string& line : engine().trace().lines()) {
-            auto sp = line.find(' ');
-            if (sp != std::string::npos && line.compare(sp + 1, std::string::npos, event) == 0)
-                out.push_back(std::strtod(line.c_str(), nullptr));
-        }
-        return out;
-    }
+    std::vector<double> times(const std::string& event) { return testing_support::eventTimes(engine().trace().lines(), event); }
     /// Time of the first such line at or after `from` (trace times are rounded to the
     /// millisecond); -1 when there is none.
     double first(const std::string& event, double from = 0) {
-        for (double t : times(event))
-            if (t >= from - 0.0006) return t;
-        return -1;
+        return testing_support::firstEvent(engine().trace().lines(), event, from, 0.0006);
     }
     /// The trace events of one kind ("log", "sound", ...), without their times, in order.
     std::vector<std::string> eventsOf(const std::string& kind) {
-        std::vector<std::string> out;
-        for (const std::string& line : engine().trace().lines()) {
-            auto sp = line.find(' ');
-            if (sp != std::string::npos && line.compare(sp + 1, kind.size() + 1, kind + " ") == 0)
-                out.push_back(line.substr(sp + 1));
-        }
-        return out;
+        return testing_support::eventsOfKind(engine().trace().lines(), kind);
     }
     double now() { return engine().time().realTime(); }
 

@@ -8,15 +8,11 @@
 
 #include "app/play_script.h"
 #include "app/session.h"
+#include "support/trace_reader.h"
 
 namespace shell_test {
 
-inline app::SessionOptions quietOptions(const std::string& prefsPath = "") {
-    app::SessionOptions o;
-    o.echoLogs = false;
-    o.prefsPath = prefsPath;
-    return o;
-}
+using testing_support::quietOptions;
 
 class Game {
 public:
