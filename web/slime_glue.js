@@ -526,6 +526,8 @@ var SlimeGlue = {
         },
         /// Milliseconds of game and drawing per animation frame.
         frameStats() { return JSON.parse(UTF8ToString(Module['_slime_frame_stats']())); },
+        /// The game's screen and safe area, in pixels.
+        screen() { return JSON.parse(UTF8ToString(Module['_slime_screen']())); },
       };
     },
     progress: function (f) {

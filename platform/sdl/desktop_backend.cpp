@@ -101,8 +101,7 @@ void DesktopBackend::attach(Engine& e) {
     d.onVibrate = [this] { shakeUntil_ = nowSeconds() + 0.35; };
     d.onKeepAwake = [](bool on) { on ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); };
     if (d.keepAwake()) SDL_DisableScreenSaver();
-    safeInsets_ = SafeInsets::of(d.screenSize(), d.safeArea());
-    fittedWindow_ = {};
+    screenFit_.begin(d);
     fitScreenToWindow();
     // A person answers the rate popup here; a play script keeps the profile's answer.
     if (!options_.scripted) e.ratePopup().autoAnswer = "";
@@ -171,19 +170,12 @@ bool DesktopBackend::pollEvents() {
     return !closed_;
 }
 
-// A play script keeps the profile's screen, so its runs read the same as headless ones.
 void DesktopBackend::fitScreenToWindow() {
     if (!engine_ || options_.scripted) return;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
-    Vec2 window{static_cast<float>(w), static_cast<float>(h)};
-    if (window.x == fittedWindow_.x && window.y == fittedWindow_.y) return;
-    Vec2 screen = screenForWindow(window);
-    if (screen.x < 1 || screen.y < 1) return;  // minimised: keep the last screen
-    fittedWindow_ = window;
-    releaseAllTouches();  // a finger's screen point means something else now
-    engine_->device().setScreenSize(screen);
-    engine_->device().setSafeArea(safeInsets_.on(screen));
+    // A finger's screen point means something else on a new screen.
+    if (screenFit_.follow(engine_->device(), {static_cast<float>(w), static_cast<float>(h)})) releaseAllTouches();
 }
 
 void DesktopBackend::handleEvent(const SDL_Event& ev) {

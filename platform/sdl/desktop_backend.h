@@ -11,6 +11,7 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/url_opener.h"
 #include "platform/window/overlays.h"
+#include "platform/window/screen_fit.h"
 #include "platform/window/touch_router.h"
 #include "platform/window/view.h"
 
@@ -73,7 +74,7 @@ private:
     void pointer(bool mouse, std::int64_t finger, Vec2 windowPx, PointerPhase phase);
     void setForeground(bool fg);
     void releaseAllTouches();
-    /// While a person plays, makes the device's screen the window's and moves the safe area along.
+    /// While a person plays, makes the device's screen the window's (platform/window/screen_fit.h).
     void fitScreenToWindow();
 
     SDL_Window* window_ = nullptr;
@@ -92,8 +93,7 @@ private:
     double shakeUntil_ = -1;
     Vec2 lastShake_{};
     TouchRouter touches_;
-    SafeInsets safeInsets_;  // the profile's safe area, taken at attach
-    Vec2 fittedWindow_{};    // the drawable size the screen was last fitted to
+    ScreenFit screenFit_;
 };
 
 }  // namespace platform::sdl

@@ -60,6 +60,16 @@ void WebBackend::attach(Engine& e) {
     overlays_.interactive = !options_.scripted;
     overlays_.addSource(&adsOverlay);
     overlays_.addSource(&rateOverlay);
+    screenFit_.begin(d);
+    fitScreenToCanvas();
+}
+
+void WebBackend::fitScreenToCanvas() {
+    if (!engine_ || options_.scripted) return;
+    int w = 0, h = 0;
+    slime_canvas_size(&w, &h);
+    // A finger's screen point means something else on a new screen.
+    if (screenFit_.follow(engine_->device(), {static_cast<float>(w), static_cast<float>(h)})) releaseAllTouches();
 }
 
 void WebBackend::detach() {
@@ -118,6 +128,7 @@ void WebBackend::backKey(bool down) {
 }
 
 void WebBackend::afterFrame() {
+    fitScreenToCanvas();
     backSeen_ = true;
     if (backReleaseLater_ && engine_) {
         backReleaseLater_ = false;

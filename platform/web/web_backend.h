@@ -1,8 +1,8 @@
 #pragma once
 // The browser backend: the page's canvas, pointer and keys, visibility, sound and device services
 // wired to one engine. The page calls the event functions (web_main.cpp exports them); the game
-// loop calls draw() once a frame. The game sees the same fixed logical screen as on desktop
-// (1280x720 unless the profile says otherwise), shown as large as the canvas allows, centred.
+// loop calls draw() once a frame. While a person plays, the canvas is the device's screen, as the
+// desktop's window is; a play script keeps the profile's screen.
 #include <memory>
 #include <string>
 #include <utility>
@@ -12,6 +12,7 @@
 #include "platform/web/web_audio.h"
 #include "platform/web/web_renderer.h"
 #include "platform/window/overlays.h"
+#include "platform/window/screen_fit.h"
 #include "platform/window/touch_router.h"
 #include "platform/window/view.h"
 
@@ -61,6 +62,8 @@ public:
 
 private:
     void releaseAllTouches();
+    /// While a person plays, makes the device's screen the canvas's (platform/window/screen_fit.h).
+    void fitScreenToCanvas();
 
     BackendOptions options_;
     Engine* engine_ = nullptr;
@@ -68,6 +71,7 @@ private:
     WebRenderer renderer_;
     Overlays overlays_;
     TouchRouter touches_;
+    ScreenFit screenFit_;
     bool hidden_ = false;
     bool backSeen_ = true, backReleaseLater_ = false;
 };

@@ -300,6 +300,20 @@ EMSCRIPTEN_KEEPALIVE const char* slime_touches() {
     return out.c_str();
 }
 
+/// The device's screen and safe area: {"screen": [w, h], "safeArea": [x0, y0, x1, y1]}, pixels.
+EMSCRIPTEN_KEEPALIVE const char* slime_screen() {
+    static std::string out;
+    out = "{}";
+    if (!g_page) return out.c_str();
+    const platform::Device& d = g_page->session().engine().device();
+    platform::Rect a = d.safeArea();
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "{\"screen\": [%.0f, %.0f], \"safeArea\": [%.0f, %.0f, %.0f, %.0f]}", d.screenSize().x,
+                  d.screenSize().y, a.min.x, a.min.y, a.max.x, a.max.y);
+    out = buf;
+    return out.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE const char* slime_frame_stats() {
     static std::string out;
     out = g_page ? g_page->frameStats() : "{}";

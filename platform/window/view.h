@@ -1,7 +1,7 @@
 #pragma once
 // Where the game view sits in the window. The game sees a logical screen (the device's screen
 // size); the window shows it as large as it fits, centred, with bars on the sides that are left
-// over. While a person plays, the screen follows the window's size (screenForWindow). Shared by the
+// over. While a person plays, the screen follows the window's size (screen_fit.h). Shared by the
 // desktop and the browser backends.
 #include "platform/math.h"
 
@@ -26,20 +26,6 @@ private:
     Vec2 screen_;
     float scale_ = 1;
     Rect view_;
-};
-
-/// The screen a window of `windowPixels` gives the game: the window's own shape, kept between
-/// 16:9 and 2.2:1, so that a window taller than the screens the scenes are laid out for never
-/// hides what stands at their sides (bars fill the rest). Whole pixels; {0, 0} for an empty window.
-Vec2 screenForWindow(Vec2 windowPixels);
-
-/// A safe area as its distances from the screen's edges, in fractions of the screen, so that it
-/// follows the screen when the window changes size: a notch stays a notch.
-struct SafeInsets {
-    float left = 0, bottom = 0, right = 0, top = 0;
-    static SafeInsets of(Vec2 screen, Rect safeArea);
-    /// The safe area on `screen`, in whole pixels.
-    Rect on(Vec2 screen) const;
 };
 
 }  // namespace platform

@@ -160,6 +160,16 @@ async function livePlay(browser, o, errors) {
   check(content.colours > 60 && content.spread > 12,
         'the screenshot of the selection scene is not blank (' + content.colours + ' colours, brightness spread ' +
         content.spread.toFixed(1) + ') -> ' + o.shot);
+  // A wider page is a wider screen for the game, as a phone turned or a window resized.
+  const narrow = await page.evaluate(() => window.slime.screen());
+  await page.setViewportSize({ width: 1600, height: 720 });
+  const wide = await page.waitForFunction(w => {
+    const s = window.slime.screen();
+    return s.screen[0] > w ? s : null;
+  }, narrow.screen[0], { timeout: 3000 }).then(h => h.jsonValue(), () => null);
+  check(!!wide && wide.screen[1] === narrow.screen[1] && wide.screen[0] / wide.screen[1] <= 2.2 + 1e-3,
+        'the screen follows the page: ' + narrow.screen.join('x') + ' -> ' + (wide ? wide.screen.join('x') : 'unchanged'));
+  await page.setViewportSize({ width: 1280, height: 720 });
   const stats = await page.evaluate(() => window.slime.frameStats());
   console.log('info live frames: ' + stats.frames + ', work per frame p50 ' + stats.p50.toFixed(2) + ' ms, p99 ' +
               stats.p99.toFixed(2) + ' ms, max ' + stats.max.toFixed(2) + ' ms');

@@ -1,6 +1,5 @@
 // World <-> logical screen <-> window pixels, and UI canvas <-> window, for windows of several
-// shapes: the game view keeps the screen's shape and sits centred between bars; the screen a
-// person's window gives the game, and the safe area carried along with it.
+// shapes: the game view keeps the screen's shape and sits centred between bars.
 #include <gtest/gtest.h>
 
 #include "platform/window/view.h"
@@ -115,42 +114,6 @@ TEST_F(ViewMappingTest, CanvasElementsKeepTheirAnchorsInTheWindow) {
         left->addImage();
         EXPECT_EQ(engine.uiHit(v.windowToScreen(centre)), left.get());
     }
-}
-
-struct ScreenCase {
-    Vec2 window, screen;
-};
-
-TEST(ScreenForWindow, IsTheWindowsShapeBetween16By9And2Point2To1) {
-    const ScreenCase cases[] = {
-        {{1280, 720}, {1280, 720}},
-        {{1600, 760}, {1600, 760}},    // 2.1:1, a phone's shape: all of it
-        {{1000, 900}, {1000, 563}},    // taller than 16:9: bars above and below
-        {{3000, 1000}, {2200, 1000}},  // wider than 2.2:1: bars at the sides
-        {{1920.6f, 1080.4f}, {1920, 1080}},  // whole pixels
-        {{0, 500}, {0, 0}},            // nothing to fit to
-    };
-    for (const ScreenCase& c : cases) {
-        Vec2 got = platform::screenForWindow(c.window);
-        EXPECT_EQ(got.x, c.screen.x) << c.window.x << "x" << c.window.y;
-        EXPECT_EQ(got.y, c.screen.y) << c.window.x << "x" << c.window.y;
-    }
-}
-
-TEST(SafeInsets, ANotchKeepsItsShareOfTheScreenWhenTheScreenChanges) {
-    using platform::SafeInsets;
-    // 120 px on the left and 30 at the top of 1280x720, as the notch profile has it.
-    SafeInsets notch = SafeInsets::of({1280, 720}, {{120, 0}, {1280, 690}});
-    Rect big = notch.on({2560, 1440});
-    expectNear(big.min, {240, 0});
-    expectNear(big.max, {2560, 1380});
-    Rect odd = notch.on({1001, 563});
-    expectNear(odd.min, {94, 0});  // 93.84, whole pixels
-    expectNear(odd.max, {1001, 540});
-    // The whole screen stays the whole screen.
-    Rect whole = SafeInsets::of({1280, 720}, {{0, 0}, {1280, 720}}).on({1000, 563});
-    expectNear(whole.min, {0, 0});
-    expectNear(whole.max, {1000, 563});
 }
 
 }  // namespace
