@@ -1,5 +1,7 @@
 #include "platform/sdl/sprite_loader.h"
 
+#include <algorithm>
+
 #include "platform/sdl/image_io.h"
 
 namespace platform::sdl {
@@ -42,38 +44,51 @@ PreparedPicture loadPicture(const std::string& path) {
 }
 
 void SpriteLoader::start(std::vector<Job> jobs) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (const Job& j : jobs)
-        if (auto c = claimed_.find(j.key); c != claimed_.end() && c->second == Claim::Given) claimed_.erase(c);
-    jobs_ = std::move(jobs);
-    next_ = 0;
-    if (!idle_ || jobs_.empty()) return;
-    if (worker_.joinable()) worker_.join();  // it has left run() and needs the lock no more
-    idle_ = false;
-    stopping_ = false;
-    worker_ = std::thread(&SpriteLoader::run, this);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (const Job& j : jobs)
+            if (auto c = claimed_.find(j.key); c != claimed_.end() && c->second == Claim::Given) claimed_.erase(c);
+        jobs_ = std::move(jobs);
+        next_ = 0;
+    }
+    if (workers_.empty()) {
+        // Leave a core to the game and the drawing; a few workers decode a scene's pictures
+        // several times faster than one.
+        unsigned cores = std::thread::hardware_concurrency();
+        unsigned n = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 2u);
+        for (unsigned i = 0; i < n; ++i) workers_.emplace_back(&SpriteLoader::run, this);
+    }
+    wake_.notify_all();
 }
 
 void SpriteLoader::stop() {
-    stopping_ = true;
-    if (worker_.joinable()) worker_.join();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& w : workers_) w.join();
+    workers_.clear();
     std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = false;
     jobs_.clear();
     ready_.clear();
     claimed_.clear();
     next_ = 0;
 }
 
+bool SpriteLoader::jobWaiting() {
+    while (next_ < jobs_.size() && claimed_.count(jobs_[next_].key)) ++next_;
+    return next_ < jobs_.size();
+}
+
 void SpriteLoader::run() {
     for (;;) {
         Job job;
         {
-            std::lock_guard<std::mutex> lock(mutex_);
-            while (next_ < jobs_.size() && claimed_.count(jobs_[next_].key)) ++next_;
-            if (stopping_ || next_ >= jobs_.size()) {
-                idle_ = true;
-                return;
-            }
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || jobWaiting(); });
+            if (stopping_) return;
             job = jobs_[next_++];
             claimed_[job.key] = Claim::Worker;
         }

@@ -1,8 +1,8 @@
 #pragma once
-// Decodes sprite pictures on a worker thread, those of the loaded scenes, so that a scene's first
-// frame does not stall on reading PNG files. The render thread takes what is ready (or decodes a
+// Decodes sprite pictures on a few worker threads, those of the loaded scenes, so that a scene's
+// first frame does not stall on reading PNG files. The render thread takes what is ready (or decodes a
 // picture itself when it is needed before the worker got to it) and makes the textures.
-#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -33,24 +33,26 @@ public:
         std::string path;
     };
     ~SpriteLoader() { stop(); }
-    /// Decodes `jobs` in order on the worker, in place of what of an earlier list it has not
+    /// Decodes `jobs` in order on the workers, in place of what of an earlier list they have not
     /// begun; a picture handed out before may be asked for again (its texture was dropped).
     void start(std::vector<Job> jobs);
-    /// Stops the worker and forgets everything it made.
+    /// Stops the workers and forgets everything they made.
     void stop();
     /// The picture for `key`: the worker's if it is ready, else decoded here from `path` now.
     PreparedPicture take(const void* key, const std::string& path);
-    /// One picture the worker has finished and nobody took yet (key nullptr when none).
+    /// One picture a worker has finished and nobody took yet (key nullptr when none).
     std::pair<const void*, PreparedPicture> takeAnyReady();
 
 private:
     void run();
-    std::thread worker_;
-    std::atomic<bool> stopping_{false};
+    /// Under the lock: skips jobs someone has claimed; true when one is left to take.
+    bool jobWaiting();
+    std::vector<std::thread> workers_;  // started with the first list, kept until stop()
     std::mutex mutex_;
-    bool idle_ = true;                                       // no worker running
+    std::condition_variable wake_;
+    bool stopping_ = false;
     std::vector<Job> jobs_;
-    std::size_t next_ = 0;                                   // next job the worker takes
+    std::size_t next_ = 0;                                   // next job a worker takes
     std::unordered_map<const void*, PreparedPicture> ready_;  // done, not taken
     enum class Claim { Worker, Given };                       // being decoded there / handed out
     std::unordered_map<const void*, Claim> claimed_;
