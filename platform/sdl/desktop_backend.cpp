@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/ads/overlay.h"
 #include "platform/engine.h"
 #include "platform/sdl/quiet_stderr.h"
 
@@ -103,15 +102,8 @@ void DesktopBackend::attach(Engine& e) {
     if (d.keepAwake()) SDL_DisableScreenSaver();
     screenFit_.begin(d);
     fitScreenToWindow();
-    // A person answers the rate popup here; a play script keeps the profile's answer.
-    if (!options_.scripted) e.ratePopup().autoAnswer = "";
-    // Full-screen ads and the consent form stay until the person closes them.
-    if (auto* ads = e.service<ads::AdsOverlay>(); ads && !options_.scripted) ads->manualClose = true;
     personInput = !options_.scripted;
-    overlays_ = Overlays{};
-    overlays_.interactive = !options_.scripted;
-    overlays_.addSource(&adsOverlay);
-    overlays_.addSource(&rateOverlay);
+    overlays_ = serviceOverlays(e, personInput);
     foreground_ = true;
 }
 

@@ -84,21 +84,18 @@ void Renderer::destroy(Tex& t) {
 void Renderer::collectWanted(Engine& e, Wanted& w) {
     w.scenes.clear();
     w.sprites.clear();
-    w.sum = 0;
     for (Scene* sc : {e.activeScene(), &e.persistentScene()}) {
         if (!sc) continue;
         w.scenes.push_back(sc->serial());
-        sc->forEachSpriteOfActiveObjects([&w](const Sprite* s) {
-            w.sprites.push_back(s);
-            w.sum += reinterpret_cast<std::uintptr_t>(s) * 0x9e3779b97f4a7c15ull;  // order does not matter
-        });
+        sc->forEachSpriteOfActiveObjects([&w](const Sprite* s) { w.sprites.push_back(s); });
     }
 }
 
 void Renderer::followScenes(Engine& e) {
     Wanted& now = scratch_;  // kept between frames: no allocation on a frame like the last
     collectWanted(e, now);
-    if (now.scenes == followed_.scenes && now.sum == followed_.sum && now.sprites.size() == followed_.sprites.size()) return;
+    // Named sprites keep their order, so an unchanged set compares equal as it stands.
+    if (now.scenes == followed_.scenes && now.sprites == followed_.sprites) return;
     dropPending_ = dropPending_ || now.scenes != followed_.scenes;
     std::swap(followed_, now);
     storeReady(std::chrono::steady_clock::time_point::max());  // what the worker made is kept

@@ -67,7 +67,6 @@ private:
     struct Wanted {
         std::vector<std::uint64_t> scenes;
         std::vector<const Sprite*> sprites;
-        std::uint64_t sum = 0;  // tells one set of sprites from another cheaply
     };
     void collectWanted(Engine& e, Wanted& into);
     /// Queues for the worker the wanted sprites that have no texture yet; after a scene switch,

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/ads/overlay.h"
 #include "platform/engine.h"
 #include "platform/web/page.h"
 
@@ -52,14 +51,7 @@ void WebBackend::attach(Engine& e) {
     d.onKeepAwake = [](bool on) { slime_keep_awake(on ? 1 : 0); };
     d.onQuit = [] { slime_quit(); };
     if (d.keepAwake()) slime_keep_awake(1);
-    // A person answers the rate popup and closes full-screen ads here; a play script keeps the
-    // profile's answers and timings.
-    if (!options_.scripted) e.ratePopup().autoAnswer = "";
-    if (auto* ads = e.service<ads::AdsOverlay>(); ads && !options_.scripted) ads->manualClose = true;
-    overlays_ = Overlays{};
-    overlays_.interactive = !options_.scripted;
-    overlays_.addSource(&adsOverlay);
-    overlays_.addSource(&rateOverlay);
+    overlays_ = serviceOverlays(e, !options_.scripted);
     screenFit_.begin(d);
     fitScreenToCanvas();
 }

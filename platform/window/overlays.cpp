@@ -172,4 +172,16 @@ bool Overlays::release(Vec2 w) {
     return taken;
 }
 
+Overlays serviceOverlays(Engine& e, bool person) {
+    if (person) {
+        e.ratePopup().autoAnswer = "";
+        if (auto* ads = e.service<ads::AdsOverlay>()) ads->manualClose = true;
+    }
+    Overlays o;
+    o.interactive = person;
+    o.addSource(&adsOverlay);
+    o.addSource(&rateOverlay);
+    return o;
+}
+
 }  // namespace platform

@@ -64,6 +64,11 @@ private:
     bool pressTaken_ = false;
 };
 
+/// The overlays of the simulated services (ads, consent, the rate popup) for a window showing
+/// `e`. A person answers them there: the rate popup waits and full-screen ads stay until closed.
+/// A play script keeps the profile's answers and timings, and the panels' buttons do nothing.
+Overlays serviceOverlays(Engine& e, bool person);
+
 /// The rate popup's panel: Rate and Later, each calling RatePopup::answer.
 void rateOverlay(Engine& e, std::vector<OverlayPanel>& out);
 /// What the simulated ad services show: banners, the top full-screen ad (closed with its "x")
