@@ -102,7 +102,8 @@ TEST_F(SpriteLoaderTest, ANewListReplacesWhatIsLeftAndAPictureHandedOutCanComeAg
     for (int tries = 0; tries < 2000; ++tries) {
         auto [key, p] = loader.takeAnyReady();
         if (key) {
-            EXPECT_TRUE(p);
+            // What the first list finished stays, the missing file's empty picture among it.
+            EXPECT_EQ(static_cast<bool>(p), key != &keys[kCount]);
             seen.insert(key);
         } else if (seen.count(&keys[0]) && seen.count(&keys[1])) {
             break;
