@@ -48,6 +48,24 @@ var SlimeGlue = {
       ctx.arcTo(x, y, x + w, y, r);
       ctx.closePath();
     },
+    /// Shapes are given in canvas pixels: no transform, the command's alpha and colour.
+    flatPaint: function (ctx, al, r, g, b) {
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.globalAlpha = al;
+      ctx.fillStyle = Slime.rgb(r, g, b);
+    },
+    /// A star of `tips` points at radius `outer` around (x, y), its inner corners at `inner`,
+    /// the first tip at angle `first`.
+    starPath: function (ctx, x, y, tips, outer, inner, first) {
+      ctx.beginPath();
+      for (let k = 0; k < tips * 2; k++) {
+        const ang = first + k * Math.PI / tips, rr = k % 2 === 0 ? outer : inner;
+        const px = x + Math.cos(ang) * rr, py = y + Math.sin(ang) * rr;
+        if (k === 0) ctx.moveTo(px, py);
+        else ctx.lineTo(px, py);
+      }
+      ctx.closePath();
+    },
     scripted: function () { return !!new URLSearchParams(location.search).get('play'); },
   },
 
@@ -90,9 +108,7 @@ var SlimeGlue = {
       const r = f[o + 12], gg = f[o + 13], bb = f[o + 14], al = f[o + 15];
       switch (op) {
         case 1:  // fill rect
-          ctx.setTransform(1, 0, 0, 1, 0, 0);
-          ctx.globalAlpha = al;
-          ctx.fillStyle = Slime.rgb(r, gg, bb);
+          Slime.flatPaint(ctx, al, r, gg, bb);
           ctx.fillRect(a, b, c, d);
           break;
         case 2: {  // image over a parallelogram
@@ -129,39 +145,24 @@ var SlimeGlue = {
           break;
         }
         case 5:  // ellipse
-          ctx.setTransform(1, 0, 0, 1, 0, 0);
-          ctx.globalAlpha = al;
-          ctx.fillStyle = Slime.rgb(r, gg, bb);
+          Slime.flatPaint(ctx, al, r, gg, bb);
           ctx.beginPath();
           ctx.ellipse(a, b, Math.max(d, 0.1), Math.max(e, 0.1), c, 0, 2 * Math.PI);
           ctx.fill();
           break;
         case 6: {  // four-pointed sparkle
-          ctx.setTransform(1, 0, 0, 1, 0, 0);
-          ctx.globalAlpha = al;
-          ctx.fillStyle = Slime.rgb(r, gg, bb);
-          ctx.beginPath();
-          for (let k = 0; k < 8; k++) {
-            const ang = c + k * Math.PI / 4, rr = k % 2 === 0 ? d : d * 0.22;
-            const x = a + Math.cos(ang) * rr, y = b + Math.sin(ang) * rr;
-            if (k === 0) ctx.moveTo(x, y);
-            else ctx.lineTo(x, y);
-          }
-          ctx.closePath();
+          Slime.flatPaint(ctx, al, r, gg, bb);
+          Slime.starPath(ctx, a, b, 4, d, d * 0.22, c);
           ctx.fill();
           break;
         }
         case 7:  // rounded rect
-          ctx.setTransform(1, 0, 0, 1, 0, 0);
-          ctx.globalAlpha = al;
-          ctx.fillStyle = Slime.rgb(r, gg, bb);
+          Slime.flatPaint(ctx, al, r, gg, bb);
           Slime.roundRect(ctx, a, b, c, d, e);
           ctx.fill();
           break;
         case 8:  // text
-          ctx.setTransform(1, 0, 0, 1, 0, 0);
-          ctx.globalAlpha = al;
-          ctx.fillStyle = Slime.rgb(r, gg, bb);
+          Slime.flatPaint(ctx, al, r, gg, bb);
           ctx.font = 'bold ' + Math.max(1, Math.round(c)) + 'px "DejaVu Sans", Verdana, sans-serif';
           ctx.textBaseline = 'middle';
           ctx.textAlign = d === 0 ? 'center' : 'left';
@@ -178,24 +179,13 @@ var SlimeGlue = {
           ctx.restore();
           break;
         case 11: {  // five-pointed star
-          ctx.setTransform(1, 0, 0, 1, 0, 0);
-          ctx.globalAlpha = al;
-          ctx.fillStyle = Slime.rgb(r, gg, bb);
-          ctx.beginPath();
-          for (let k = 0; k < 10; k++) {
-            const ang = -Math.PI / 2 + k * Math.PI / 5, rr = k % 2 === 0 ? c : c * 0.45;
-            const x = a + Math.cos(ang) * rr, y = b + Math.sin(ang) * rr;
-            if (k === 0) ctx.moveTo(x, y);
-            else ctx.lineTo(x, y);
-          }
-          ctx.closePath();
+          Slime.flatPaint(ctx, al, r, gg, bb);
+          Slime.starPath(ctx, a, b, 5, c, c * 0.45, -Math.PI / 2);
           ctx.fill();
           break;
         }
         case 12:  // circle
-          ctx.setTransform(1, 0, 0, 1, 0, 0);
-          ctx.globalAlpha = al;
-          ctx.fillStyle = Slime.rgb(r, gg, bb);
+          Slime.flatPaint(ctx, al, r, gg, bb);
           ctx.beginPath();
           ctx.arc(a, b, Math.max(c, 0.1), 0, 2 * Math.PI);
           ctx.fill();
