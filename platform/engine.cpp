@@ -141,24 +141,34 @@ Camera* Engine::mainCamera(GameObject** owner) const {
 
 // --- coordinates ----------------------------------------------------------------------------
 
-Vec2 Engine::screenToWorld(Vec2 s) const {
+namespace {
+/// What the main camera shows: the world point at the screen's centre and the scale both ways
+/// (a camera-less scene sees 5 units up and down from the origin).
+struct CameraView {
+    Vec2 centre, screen;
+    float size;  // half the world height on screen
+    float unitsPerPixel() const { return 2 * size / screen.y; }
+    float pixelsPerUnit() const { return screen.y / (2 * size); }
+};
+
+CameraView cameraView(const Engine& e) {
     GameObject* camObj = nullptr;
-    Camera* cam = mainCamera(&camObj);
-    float size = cam ? cam->orthographicSize : 5;
+    Camera* cam = e.mainCamera(&camObj);
     Vec3 c = camObj ? camObj->position() : Vec3{};
-    Vec2 screen = device_.screenSize();
-    float unitsPerPixel = 2 * size / screen.y;
-    return {c.x + (s.x - screen.x / 2) * unitsPerPixel, c.y + (s.y - screen.y / 2) * unitsPerPixel};
+    return {{c.x, c.y}, e.device().screenSize(), cam ? cam->orthographicSize : 5};
+}
+}  // namespace
+
+Vec2 Engine::screenToWorld(Vec2 s) const {
+    CameraView v = cameraView(*this);
+    float k = v.unitsPerPixel();
+    return {v.centre.x + (s.x - v.screen.x / 2) * k, v.centre.y + (s.y - v.screen.y / 2) * k};
 }
 
 Vec2 Engine::worldToScreen(Vec2 w) const {
-    GameObject* camObj = nullptr;
-    Camera* cam = mainCamera(&camObj);
-    float size = cam ? cam->orthographicSize : 5;
-    Vec3 c = camObj ? camObj->position() : Vec3{};
-    Vec2 screen = device_.screenSize();
-    float pixelsPerUnit = screen.y / (2 * size);
-    return {(w.x - c.x) * pixelsPerUnit + screen.x / 2, (w.y - c.y) * pixelsPerUnit + screen.y / 2};
+    CameraView v = cameraView(*this);
+    float k = v.pixelsPerUnit();
+    return {(w.x - v.centre.x) * k + v.screen.x / 2, (w.y - v.centre.y) * k + v.screen.y / 2};
 }
 
 float Engine::canvasScale() const {

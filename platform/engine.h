@@ -48,6 +48,7 @@ public:
     Assets& assets() { return assets_; }
     SettingsStore& settings() { return settings_; }
     Device& device() { return device_; }
+    const Device& device() const { return device_; }
     Trace& trace() { return trace_; }
     RatePopup& ratePopup() { return ratePopup_; }
     Http& http() { return http_; }
