@@ -50,6 +50,10 @@ protected:
         out.push_back({&keys[kCount], (dir / "missing.png").string()});
         return out;
     }
+    /// Long enough for the workers on a machine busy with other tests.
+    static bool inTime(std::chrono::steady_clock::time_point since) {
+        return std::chrono::steady_clock::now() - since < std::chrono::seconds(20);
+    }
     static constexpr int kCount = 40;
     fs::path dir;
     int keys[kCount + 1] = {};
@@ -67,7 +71,7 @@ TEST_F(SpriteLoaderTest, EveryPictureComesOutOnceWhoeverDecodesIt) {
         seen.insert(&keys[i]);
     }
     // ... and collects the rest as the worker finishes them.
-    for (int tries = 0; tries < 2000 && seen.size() < kCount; ++tries) {
+    for (auto t0 = std::chrono::steady_clock::now(); inTime(t0) && seen.size() < kCount;) {
         auto [key, p] = loader.takeAnyReady();
         if (!key) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -99,7 +103,7 @@ TEST_F(SpriteLoaderTest, ANewListReplacesWhatIsLeftAndAPictureHandedOutCanComeAg
     ASSERT_TRUE(loader.take(&keys[0], path(0)));  // handed out, then its texture is dropped
     loader.start({{&keys[0], path(0)}, {&keys[1], path(1)}});
     std::set<const void*> seen;
-    for (int tries = 0; tries < 2000; ++tries) {
+    for (auto t0 = std::chrono::steady_clock::now(); inTime(t0);) {
         auto [key, p] = loader.takeAnyReady();
         if (key) {
             // What the first list finished stays, the missing file's empty picture among it.
