@@ -152,6 +152,7 @@ void MobAdsNetwork::startMainMenuRoutine(bool withAds) {
     // One move to the main menu a run, whichever way start-up went.
     if (mainMenuScheduled_) return;
     mainMenuScheduled_ = true;
+    engine().prepareScene("MainMenu");  // the splash shows meanwhile
     startRoutine(withAds ? LoadMainMenu() : LoadSceneWithoutAds());
 }
 

@@ -69,6 +69,7 @@ void Engine::loadSceneNow(const std::string& name) {
     pressedObject_.reset();
     pressedUi_.reset();
     active_ = std::move(next);
+    prepareScene("");
     trace_.write("scene", name);
     // Awake and on-enable run once the whole tree exists, in hierarchy order.
     auto roots = active_->roots();
@@ -79,7 +80,28 @@ void Engine::loadSceneNow(const std::string& name) {
     active_->playOnAwake.clear();
 }
 
+void Engine::prepareScene(const std::string& name) {
+    if (name == preparedScene_) return;
+    preparedScene_ = name;
+    preparedSprites_.reset();
+}
+
+const std::vector<const Sprite*>& Engine::preparedSceneSprites() {
+    if (!preparedSprites_) {
+        preparedSprites_.emplace();
+        if (!preparedScene_.empty()) {
+            try {
+                *preparedSprites_ = spritesShownOnLoad(*this, preparedScene_);
+            } catch (const SceneError&) {
+                // Nothing to get ready: the load itself will report the scene's error.
+            }
+        }
+    }
+    return *preparedSprites_;
+}
+
 Scene& Engine::setActiveScene(std::unique_ptr<Scene> scene) {
+    prepareScene("");
     if (active_) active_->destroyAll();
     active_ = std::move(scene);
     auto roots = active_->roots();

@@ -3,6 +3,7 @@
 // at a time; scripts reach it through Engine::current().
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <typeindex>
@@ -92,6 +93,12 @@ public:
     /// Instantiates a prefab under `parent` (nullptr: active scene root).
     GameObject* instantiatePrefab(const std::string& prefab, GameObject* parent);
     bool sceneLoadPending() const { return !pendingScene_.empty(); }
+    /// Names a scene that loads soon (a loading screen shows meanwhile), so that a window backend
+    /// can get ready the pictures it shows. Changes nothing in the game; forgotten at the next load.
+    void prepareScene(const std::string& name);
+    /// What the active objects of the prepared scene name as it loads, before any of its scripts
+    /// runs; empty with no prepared scene or broken scene data (its load reports that).
+    const std::vector<const Sprite*>& preparedSceneSprites();
     /// Scripts that became active and run their start in the next frame.
     bool scriptsWaitingToStart() const { return !toStart_.empty(); }
 
@@ -156,6 +163,8 @@ private:
     std::vector<std::string> buildList_;
     std::unique_ptr<Scene> active_, persistent_;
     std::string pendingScene_;
+    std::string preparedScene_;
+    std::optional<std::vector<const Sprite*>> preparedSprites_;  // surveyed when first asked for
     std::vector<std::weak_ptr<Script>> toStart_;
     std::vector<std::weak_ptr<GameObject>> removals_;
     std::vector<std::weak_ptr<GameObject>> destroys_;

@@ -534,6 +534,19 @@ std::unique_ptr<Scene> loadSceneFile(Engine& engine, const std::string& name) {
     return loadSceneText(engine, name, Loader::readFile(path), path);
 }
 
+std::vector<const Sprite*> spritesShownOnLoad(Engine& engine, const std::string& name) {
+    std::unique_ptr<Scene> scene = loadSceneFile(engine, name);
+    auto activeOnLoad = [](const GameObject* o) {
+        for (; o; o = o->parent())
+            if (!o->activeSelf()) return false;
+        return true;
+    };
+    std::vector<const Sprite*> out;
+    for (const Scene::NamedSprite& n : scene->namedSprites())
+        if (n.by && activeOnLoad(n.by.get())) out.push_back(n.sprite);
+    return out;
+}
+
 GameObject* instantiatePrefab(Engine& engine, const std::string& prefab, Scene& scene, GameObject* parent) {
     std::string path = engine.config().scenesDir + "/prefabs/" + prefab + ".json";
     Loader loader(engine, scene, path);

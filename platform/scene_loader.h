@@ -12,6 +12,7 @@ namespace platform {
 class Engine;
 class GameObject;
 class Scene;
+struct Sprite;
 
 struct SceneError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -22,6 +23,9 @@ std::unique_ptr<Scene> loadSceneFile(Engine& engine, const std::string& name);
 /// Parses scene data from text (tests, fuzzing); `file` names it in errors.
 std::unique_ptr<Scene> loadSceneText(Engine& engine, const std::string& name, const std::string& text,
                                      const std::string& file);
+/// The sprites that scenes/NAME.json's objects name which are active as it loads, before any
+/// script runs (a script may show more). Builds the scene and lets it go; throws like a load.
+std::vector<const Sprite*> spritesShownOnLoad(Engine& engine, const std::string& name);
 /// Builds a prefab's tree under `parent` (nullptr: a root of `scene`) and activates it.
 GameObject* instantiatePrefab(Engine& engine, const std::string& prefab, Scene& scene, GameObject* parent);
 std::vector<std::string> readBuildList(const std::string& path);

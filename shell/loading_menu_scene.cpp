@@ -20,6 +20,7 @@ void LoadingMenuScene::start() {
         ads->ShowCustomBanner();
     }
     if (Loading && Loading->image()) Loading->image()->setSprite(LoadingNext);
+    Engine::current().prepareScene(*sceneName);
     startRoutine(ShowAds());
     ComplateLoading();
 }

@@ -89,6 +89,9 @@ void Renderer::collectWanted(Engine& e, Wanted& w) {
         w.scenes.push_back(sc->serial());
         sc->forEachSpriteOfActiveObjects([&w](const Sprite* s) { w.sprites.push_back(s); });
     }
+    // Last, so the workers get to them once what shows now is ready.
+    const std::vector<const Sprite*>& next = e.preparedSceneSprites();
+    w.sprites.insert(w.sprites.end(), next.begin(), next.end());
 }
 
 void Renderer::followScenes(Engine& e) {

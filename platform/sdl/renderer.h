@@ -63,7 +63,8 @@ private:
         int wantW = 0, wantH = 0, wantFrames = 0;
         std::uint64_t lastDrawn = 0;  // frame number
     };
-    /// The loaded scenes and the sprites their active objects name.
+    /// The loaded scenes and the sprites their active objects name, then those of the scene
+    /// being prepared.
     struct Wanted {
         std::vector<std::uint64_t> scenes;
         std::vector<const Sprite*> sprites;

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -35,7 +36,13 @@ protected:
             manifest << name << " 8 8\n";
         }
         manifest.close();
-        engine = std::make_unique<Engine>(EngineConfig{"", dir.string(), false});
+        fs::create_directories(dir / "scenes");
+        std::ofstream(dir / "scenes" / "build.json") << R"({"scenes": ["Upcoming"]})";
+        std::ofstream(dir / "scenes" / "Upcoming.json") << R"({"objects": [
+            {"name": "Next", "sprite": "next"},
+            {"name": "Off", "active": false, "children": [{"name": "Under", "sprite": "hidden"}]}]})";
+        std::ofstream(dir / "scenes" / "Broken.json") << R"({"objects": [{"name": "X", "sprite": "nowhere"}]})";
+        engine = std::make_unique<Engine>(EngineConfig{(dir / "scenes").string(), dir.string(), false});
         engine->trace().setEchoLogs(false);
         surface = SDL_CreateRGBSurfaceWithFormat(0, 320, 180, 32, SDL_PIXELFORMAT_RGB888);
         sdlRenderer = SDL_CreateSoftwareRenderer(surface);
@@ -59,6 +66,15 @@ protected:
             renderer->draw(*engine, ViewMapping({320, 180}, {1280, 720}), {}, overlays);
             SDL_Delay(2);
         }
+    }
+    /// Draws until `done` holds, for as long as a machine busy with other tests may need.
+    template <class Done>
+    bool drawUntil(Done done) {
+        for (auto t0 = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - t0 < std::chrono::seconds(20);) {
+            if (done()) return true;
+            draw();
+        }
+        return done();
     }
     const Sprite* sprite(const char* name) { return engine->assets().sprite(name); }
 
@@ -94,6 +110,32 @@ TEST_F(SpriteTexturesTest, TexturesFollowTheActiveObjectsOfTheLoadedScenes) {
     EXPECT_TRUE(renderer->holdsTexture(sprite("kept"))) << "the persistent scene's sprite went with the old scene";
     EXPECT_FALSE(renderer->holdsTexture(sprite("shown")));
     EXPECT_FALSE(renderer->holdsTexture(sprite("hidden")));
+}
+
+TEST_F(SpriteTexturesTest, TheSceneBeingPreparedHasItsShownPicturesReadyBeforeItLoads) {
+    show("Loading", R"({"name": "Bar", "sprite": "shown"})");
+    std::size_t traced = engine->trace().lineCount();
+    engine->prepareScene("Upcoming");
+    EXPECT_EQ(engine->preparedSceneSprites(), std::vector<const Sprite*>{sprite("next")})
+        << "only what an object active on load names, not what lies under an inactive parent";
+    EXPECT_TRUE(drawUntil([&] { return renderer->holdsTexture(sprite("next")); }));
+    EXPECT_TRUE(renderer->holdsTexture(sprite("shown")));
+    EXPECT_FALSE(renderer->holdsTexture(sprite("hidden")));
+    EXPECT_EQ(engine->activeScene()->name(), "Loading");
+    EXPECT_EQ(engine->trace().lineCount(), traced) << "getting ready changed something in the game";
+
+    engine->loadSceneNow("Upcoming");
+    EXPECT_TRUE(engine->preparedSceneSprites().empty()) << "a load forgets the prepared scene";
+    draw();
+    EXPECT_TRUE(renderer->holdsTexture(sprite("next")));
+    EXPECT_FALSE(renderer->holdsTexture(sprite("shown")));
+
+    // Broken scene data gets nothing ready and leaves the error to the load.
+    engine->prepareScene("Broken");
+    EXPECT_TRUE(engine->preparedSceneSprites().empty());
+    engine->prepareScene("Missing");
+    EXPECT_TRUE(engine->preparedSceneSprites().empty());
+    draw();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/session.h"
 #include "shell/loading_menu_scene.h"
 #include "shell/routing.h"
@@ -51,6 +53,23 @@ TEST_F(LoadingScreenTest, ABarThatStartsPartlyFilledStillFillsInExactlyFiveSecon
     EXPECT_NEAR(loaded - started, 5.0, 1.0 / 60 + 1e-6);
     EXPECT_EQ(*LoadingMenuScene::PreviousSceneName, "OtherScene;");
     EXPECT_EQ(*LoadingMenuScene::sceneName, "SelectionScene") << "keeps its last value";
+}
+
+TEST_F(LoadingScreenTest, TheSplashAndTheLoadingScreenPrepareTheSceneThatComesNext) {
+    auto prepared = [&](const char* sprite) {
+        const auto& list = session.engine().preparedSceneSprites();
+        return std::find(list.begin(), list.end(), session.engine().assets().sprite(sprite)) != list.end();
+    };
+    session.run(1);
+    EXPECT_TRUE(prepared("shell_title")) << "the splash does not prepare the main menu";
+    session.run(3.1);
+    ASSERT_EQ(session.engine().activeScene()->name(), "MainMenu");
+    EXPECT_TRUE(session.engine().preparedSceneSprites().empty());
+    routing::loadThroughLoadingScreen("SelectionScene");
+    session.run(0.5);
+    ASSERT_EQ(session.engine().activeScene()->name(), "LoadingMenu");
+    EXPECT_TRUE(prepared("shell_selectTitle"));
+    EXPECT_FALSE(prepared("shell_title"));
 }
 
 }  // namespace
