@@ -51,13 +51,6 @@ void Engine::loadScene(int buildIndex) {
     pendingScene_ = buildList_[static_cast<std::size_t>(buildIndex)];
 }
 
-/// The object or one of its parents destroyed itself on awake: its sound must not start.
-static bool doomed(const GameObject* o) {
-    for (; o; o = o->parent())
-        if (o->destroyPending()) return true;
-    return false;
-}
-
 void Engine::loadSceneNow(const std::string& name) {
     std::unique_ptr<Scene> next = loadSceneFile(*this, name);
     for (std::size_t i = 0; i < buildList_.size(); ++i)
@@ -76,7 +69,7 @@ void Engine::loadSceneNow(const std::string& name) {
     for (auto& r : roots) r->refreshHierarchyState(true);
     // An object that destroyed itself on awake (a later copy of a surviving one) stays silent.
     for (GameObject* o : active_->playOnAwake)
-        if (o->activeInHierarchy() && !doomed(o) && o->audioSource()) o->audioSource()->play();
+        if (o->activeInHierarchy() && !o->doomed() && o->audioSource()) o->audioSource()->play();
     active_->playOnAwake.clear();
 }
 

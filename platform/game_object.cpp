@@ -56,6 +56,12 @@ void GameObject::refreshHierarchyState(bool runHooks) {
     for (auto& c : children) c->refreshHierarchyState(runHooks);
 }
 
+bool GameObject::doomed() const {
+    for (const GameObject* o = this; o; o = o->parent())
+        if (o->destroyPending()) return true;
+    return false;
+}
+
 void GameObject::destroy() {
     if (destroyPending_) return;
     destroyPending_ = true;

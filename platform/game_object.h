@@ -42,6 +42,8 @@ public:
     /// Marked for destruction at the end of the frame; scripts get on-destroy then.
     void destroy();
     bool destroyPending() const { return destroyPending_; }
+    /// It or one of its parents is to be destroyed (say, a later copy of a surviving object).
+    bool doomed() const;
 
     // --- hierarchy ------------------------------------------------------------------------
     GameObject* parent() const { return parent_; }

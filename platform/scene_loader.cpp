@@ -15,13 +15,6 @@ using json = nlohmann::json;
 
 namespace {
 
-/// The object or one of its parents destroyed itself on awake: its sound must not start.
-bool doomed(const GameObject* o) {
-    for (; o; o = o->parent())
-        if (o->destroyPending()) return true;
-    return false;
-}
-
 /// One script field or binding to resolve once every object exists.
 struct PendingField {
     std::shared_ptr<Script> script;
@@ -471,7 +464,7 @@ public:
 
     void startPlayOnAwake() {
         for (GameObject* o : playOnAwake_)
-            if (o->activeSelf() && !doomed(o) && o->audioSource()) o->audioSource()->play();
+            if (o->activeSelf() && !o->doomed() && o->audioSource()) o->audioSource()->play();
     }
     std::vector<GameObject*> takePlayOnAwake() { return std::move(playOnAwake_); }
 
