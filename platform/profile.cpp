@@ -1,6 +1,7 @@
 #include "platform/profile.h"
 
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -12,37 +13,183 @@ using json = nlohmann::json;
 
 namespace {
 
-struct Reader {
-    std::string file;
-    [[noreturn]] void fail(const std::string& where, const std::string& what) const {
-        throw std::runtime_error(file + ": " + where + ": " + what);
-    }
-    void keys(const json& j, const std::string& where, std::set<std::string> allowed) const {
-        if (!j.is_object()) fail(where, "expected an object");
-        for (auto& [k, v] : j.items())
-            if (!allowed.count(k)) fail(where, "unknown key '" + k + "'");
-    }
-    template <class T>
-    void get(const json& j, const char* key, T& out, const std::string& where) const {
-        if (!j.contains(key)) return;
-        try {
-            out = j[key].get<T>();
-        } catch (const json::exception&) {
-            fail(where + "." + key, "wrong type");
-        }
-    }
-    void oneOf(const std::string& v, std::set<std::string> allowed, const std::string& where) const {
-        if (!allowed.count(v)) fail(where, "unexpected value '" + v + "'");
-    }
-    void seconds(double v, const std::string& where) const {
-        if (!(v >= 0) || v > 86400) fail(where, "expected seconds from 0 to 86400");
-    }
+[[noreturn]] void fail(const std::string& file, const std::string& where, const std::string& what) {
+    throw std::runtime_error(file + ": " + where + ": " + what);
+}
+
+/// One key of an object: its name and how its value is read into `S`. `where` is the key's path.
+template <class S>
+struct Key {
+    const char* name;
+    std::function<void(const json& value, S& out, const std::string& file, const std::string& where)> read;
 };
+
+template <class T>
+T value(const json& v, const std::string& file, const std::string& where) {
+    try {
+        return v.get<T>();
+    } catch (const json::exception&) {
+        fail(file, where, "wrong type");
+    }
+}
+
+void oneOf(const std::string& v, const std::set<std::string>& allowed, const std::string& file,
+           const std::string& where) {
+    if (!allowed.count(v)) fail(file, where, "unexpected value '" + v + "'");
+}
+
+// The rows below name each key once; these make the row for each kind of value.
+
+template <class S, class T>
+Key<S> plain(const char* name, T S::*member) {
+    return {name, [member](const json& v, S& out, const std::string& file, const std::string& where) {
+                out.*member = value<T>(v, file, where);
+            }};
+}
+
+template <class S>
+Key<S> choice(const char* name, std::string S::*member, std::set<std::string> allowed) {
+    return {name, [member, allowed](const json& v, S& out, const std::string& file, const std::string& where) {
+                out.*member = value<std::string>(v, file, where);
+                oneOf(out.*member, allowed, file, where);
+            }};
+}
+
+template <class S>
+Key<S> choices(const char* name, std::vector<std::string> S::*member, std::set<std::string> allowed) {
+    return {name, [member, allowed](const json& v, S& out, const std::string& file, const std::string& where) {
+                out.*member = value<std::vector<std::string>>(v, file, where);
+                for (auto& item : out.*member) oneOf(item, allowed, file, where);
+            }};
+}
+
+template <class S>
+Key<S> seconds(const char* name, double S::*member) {
+    return {name, [member](const json& v, S& out, const std::string& file, const std::string& where) {
+                double d = value<double>(v, file, where);
+                if (!(d >= 0) || d > 86400) fail(file, where, "expected seconds from 0 to 86400");
+                out.*member = d;
+            }};
+}
+
+template <class S>
+void readObject(const json& j, S& out, const std::vector<Key<S>>& keys, const std::string& file,
+                const std::string& where) {
+    if (!j.is_object()) fail(file, where, "expected an object");
+    auto find = [&](const std::string& k) -> const Key<S>* {
+        for (auto& key : keys)
+            if (k == key.name) return &key;
+        return nullptr;
+    };
+    for (auto& [k, v] : j.items())
+        if (!find(k)) fail(file, where, "unknown key '" + k + "'");
+    for (auto& key : keys)
+        if (j.contains(key.name)) key.read(j[key.name], out, file, where + "." + key.name);
+}
+
+template <class S, class Section>
+Key<S> section(const char* name, Section S::*member, std::vector<Key<Section>> keys) {
+    return {name, [member, keys](const json& v, S& out, const std::string& file, const std::string& where) {
+                readObject(v, out.*member, keys, file, where);
+            }};
+}
+
+using P = DeviceProfile;
+using C = ConsentProfile;
+using A = PrimaryAdsProfile;
+using B = SecondAdsProfile;
+
+const std::vector<Key<C>>& consentKeys() {
+    static const std::vector<Key<C>> keys{
+        {"stored",
+         [](const json& v, C& out, const std::string& file, const std::string& where) {
+             out.stored = value<std::string>(v, file, where);
+             if (!out.stored.empty()) oneOf(out.stored, {"unknown", "notRequired", "required", "obtained"}, file, where);
+         }},
+        choice("update", &C::update, {"ok", "error"}),
+        plain("required", &C::required),
+        choice("formResult", &C::formResult, {"obtained", "error"}),
+        seconds("delay", &C::delay),
+        seconds("formDelay", &C::formDelay),
+    };
+    return keys;
+}
+
+const std::vector<Key<A>>& primaryAdsKeys() {
+    static const std::vector<Key<A>> keys{
+        choice("init", &A::init, {"ok", "fail"}),
+        seconds("initDelay", &A::initDelay),
+        plain("fill", &A::fill),
+        plain("noFill", &A::noFill),
+        seconds("loadDelay", &A::loadDelay),
+        plain("canShow", &A::canShow),
+        plain("openFails", &A::openFails),
+        seconds("closeAfter", &A::closeAfter),
+        seconds("bannerRefresh", &A::bannerRefresh),
+        plain("earnReward", &A::earnReward),
+        plain("click", &A::click),
+        plain("paidValue", &A::paidValue),
+        plain("paidCurrency", &A::paidCurrency),
+        plain("responseInfo", &A::responseInfo),
+        choices("raises", &A::raises, {"bannerDestroy", "interstitialShow", "rewardedShow"}),
+    };
+    return keys;
+}
+
+const std::vector<Key<B>>& secondAdsKeys() {
+    static const std::vector<Key<B>> keys{
+        plain("supported", &B::supported),
+        choice("init", &B::init, {"ok", "fail"}),
+        seconds("initDelay", &B::initDelay),
+        plain("fill", &B::fill),
+        plain("noFill", &B::noFill),
+        seconds("loadDelay", &B::loadDelay),
+        plain("showFails", &B::showFails),
+        choice("completion", &B::completion, {"completed", "skipped"}),
+        seconds("closeAfter", &B::closeAfter),
+        plain("click", &B::click),
+        choices("raises", &B::raises, {"show"}),
+    };
+    return keys;
+}
+
+const std::vector<Key<P>>& profileKeys() {
+    static const std::vector<Key<P>> keys{
+        {"comment", [](const json&, P&, const std::string&, const std::string&) {}},
+        plain("network", &P::network),
+        plain("packageId", &P::packageId),
+        {"screen",
+         [](const json& v, P& out, const std::string& file, const std::string& where) {
+             auto s = value<std::vector<float>>(v, file, where);
+             if (s.size() != 2 || s[0] < 16 || s[1] < 16) fail(file, where, "expected [width, height] in pixels");
+             out.screen = {s[0], s[1]};
+         }},
+        {"safeArea",
+         [](const json& v, P& out, const std::string& file, const std::string& where) {
+             auto s = value<std::vector<float>>(v, file, where);
+             if (s.size() != 4 || s[2] <= 0 || s[3] <= 0)
+                 fail(file, where, "expected [x, y, width, height] in pixels");
+             out.safeArea = {{s[0], s[1]}, {s[0] + s[2], s[1] + s[3]}};
+             out.safeAreaGiven = true;
+         }},
+        section("consent", &P::consent, consentKeys()),
+        section("primaryAds", &P::primaryAds, primaryAdsKeys()),
+        section("secondAds", &P::secondAds, secondAdsKeys()),
+        plain("feedUrl", &P::feedUrl),
+        choice("rateAnswer", &P::rateAnswer, {"later", "rate", "wait"}),
+        {"storeWebPage",
+         [](const json& v, P& out, const std::string& file, const std::string& where) {
+             out.storeWebPage = value<std::string>(v, file, where);
+             if (out.storeWebPage.rfind("https://", 0) != 0 && out.storeWebPage.rfind("http://", 0) != 0)
+                 fail(file, where, "expected an http or https address");
+         }},
+    };
+    return keys;
+}
 
 }  // namespace
 
 DeviceProfile DeviceProfile::parse(const std::string& text, const std::string& file) {
-    Reader r{file};
     json j;
     try {
         j = json::parse(text);
@@ -50,94 +197,8 @@ DeviceProfile DeviceProfile::parse(const std::string& text, const std::string& f
         throw std::runtime_error(file + ": not valid JSON: " + e.what());
     }
     DeviceProfile p;
-    r.keys(j, "$", {"network", "packageId", "screen", "safeArea", "consent", "primaryAds", "secondAds", "feedUrl",
-                    "rateAnswer", "storeWebPage", "comment"});
-    r.get(j, "network", p.network, "$");
-    r.get(j, "packageId", p.packageId, "$");
-    r.get(j, "feedUrl", p.feedUrl, "$");
-    r.get(j, "rateAnswer", p.rateAnswer, "$");
-    r.get(j, "storeWebPage", p.storeWebPage, "$");
-    if (p.storeWebPage.rfind("https://", 0) != 0 && p.storeWebPage.rfind("http://", 0) != 0)
-        r.fail("$.storeWebPage", "expected an http or https address");
-    r.oneOf(p.rateAnswer, {"later", "rate", "wait"}, "$.rateAnswer");
-    if (j.contains("screen")) {
-        std::vector<float> s;
-        r.get(j, "screen", s, "$");
-        if (s.size() != 2 || s[0] < 16 || s[1] < 16) r.fail("$.screen", "expected [width, height] in pixels");
-        p.screen = {s[0], s[1]};
-    }
-    if (j.contains("safeArea")) {
-        std::vector<float> s;
-        r.get(j, "safeArea", s, "$");
-        if (s.size() != 4 || s[2] <= 0 || s[3] <= 0) r.fail("$.safeArea", "expected [x, y, width, height] in pixels");
-        p.safeArea = {{s[0], s[1]}, {s[0] + s[2], s[1] + s[3]}};
-        p.safeAreaGiven = true;
-    }
+    readObject(j, p, profileKeys(), file, "$");
     if (!p.safeAreaGiven) p.safeArea = {{0, 0}, p.screen};
-    if (j.contains("consent")) {
-        const json& c = j["consent"];
-        r.keys(c, "$.consent", {"stored", "update", "required", "formResult", "delay", "formDelay"});
-        r.get(c, "stored", p.consent.stored, "$.consent");
-        r.get(c, "update", p.consent.update, "$.consent");
-        r.get(c, "required", p.consent.required, "$.consent");
-        r.get(c, "formResult", p.consent.formResult, "$.consent");
-        r.get(c, "delay", p.consent.delay, "$.consent");
-        r.get(c, "formDelay", p.consent.formDelay, "$.consent");
-        r.seconds(p.consent.delay, "$.consent.delay");
-        r.seconds(p.consent.formDelay, "$.consent.formDelay");
-        if (!p.consent.stored.empty())
-            r.oneOf(p.consent.stored, {"unknown", "notRequired", "required", "obtained"}, "$.consent.stored");
-        r.oneOf(p.consent.update, {"ok", "error"}, "$.consent.update");
-        r.oneOf(p.consent.formResult, {"obtained", "error"}, "$.consent.formResult");
-    }
-    if (j.contains("primaryAds")) {
-        const json& a = j["primaryAds"];
-        r.keys(a, "$.primaryAds", {"init", "initDelay", "fill", "noFill", "loadDelay", "canShow", "openFails",
-                                   "closeAfter", "bannerRefresh", "earnReward", "click", "paidValue", "paidCurrency",
-                                   "responseInfo", "raises"});
-        PrimaryAdsProfile& q = p.primaryAds;
-        r.get(a, "init", q.init, "$.primaryAds");
-        r.get(a, "initDelay", q.initDelay, "$.primaryAds");
-        r.get(a, "fill", q.fill, "$.primaryAds");
-        r.get(a, "noFill", q.noFill, "$.primaryAds");
-        r.get(a, "loadDelay", q.loadDelay, "$.primaryAds");
-        r.get(a, "canShow", q.canShow, "$.primaryAds");
-        r.get(a, "openFails", q.openFails, "$.primaryAds");
-        r.get(a, "closeAfter", q.closeAfter, "$.primaryAds");
-        r.get(a, "bannerRefresh", q.bannerRefresh, "$.primaryAds");
-        r.get(a, "earnReward", q.earnReward, "$.primaryAds");
-        r.get(a, "click", q.click, "$.primaryAds");
-        r.get(a, "paidValue", q.paidValue, "$.primaryAds");
-        r.get(a, "paidCurrency", q.paidCurrency, "$.primaryAds");
-        r.get(a, "responseInfo", q.responseInfo, "$.primaryAds");
-        r.get(a, "raises", q.raises, "$.primaryAds");
-        r.oneOf(q.init, {"ok", "fail"}, "$.primaryAds.init");
-        for (double* d : {&q.initDelay, &q.loadDelay, &q.closeAfter, &q.bannerRefresh})
-            r.seconds(*d, "$.primaryAds");
-        for (auto& call : q.raises)
-            r.oneOf(call, {"bannerDestroy", "interstitialShow", "rewardedShow"}, "$.primaryAds.raises");
-    }
-    if (j.contains("secondAds")) {
-        const json& a = j["secondAds"];
-        r.keys(a, "$.secondAds", {"supported", "init", "initDelay", "fill", "noFill", "loadDelay", "showFails",
-                                  "completion", "closeAfter", "click", "raises"});
-        SecondAdsProfile& q = p.secondAds;
-        r.get(a, "supported", q.supported, "$.secondAds");
-        r.get(a, "init", q.init, "$.secondAds");
-        r.get(a, "initDelay", q.initDelay, "$.secondAds");
-        r.get(a, "fill", q.fill, "$.secondAds");
-        r.get(a, "noFill", q.noFill, "$.secondAds");
-        r.get(a, "loadDelay", q.loadDelay, "$.secondAds");
-        r.get(a, "showFails", q.showFails, "$.secondAds");
-        r.get(a, "completion", q.completion, "$.secondAds");
-        r.get(a, "closeAfter", q.closeAfter, "$.secondAds");
-        r.get(a, "click", q.click, "$.secondAds");
-        r.get(a, "raises", q.raises, "$.secondAds");
-        r.oneOf(q.init, {"ok", "fail"}, "$.secondAds.init");
-        r.oneOf(q.completion, {"completed", "skipped"}, "$.secondAds.completion");
-        for (double* d : {&q.initDelay, &q.loadDelay, &q.closeAfter}) r.seconds(*d, "$.secondAds");
-        for (auto& call : q.raises) r.oneOf(call, {"show"}, "$.secondAds.raises");
-    }
     return p;
 }
 
