@@ -5,6 +5,11 @@
 // second network as fallback, a rewarded ad and an app-open ad. Scenes make five fire-and-forget
 // calls on it: ShowBanner, HideBanner (or hideBannerInline), ShowCustomBanner, HideCustomBanner
 // and ShowInterstitial.
+//
+// One class, filed by concern: mob_ads_network.cpp (registration table, start-up and consent),
+// mob_ads_banners.cpp, mob_ads_interstitials.cpp (with the "ad coming" panel),
+// mob_ads_second_network.cpp (the second network's callbacks) and mob_ads_rewarded.cpp (rewarded
+// and app-open ads).
 #include <functional>
 #include <memory>
 #include <optional>
@@ -64,13 +69,13 @@ public:
     void start() override;
     void onApplicationPause(bool paused) override;
 
-    // --- start-up ---------------------------------------------------------------------------
+    // --- start-up and consent (mob_ads_network.cpp) --------------------------------------------
     void InitializeAds();
     void InitComplete(const platform::ads::InitializationStatus& status);
     void OnInitializationComplete() override;
     void OnInitializationFailed(platform::ads::InitializationError error, const std::string& message) override;
 
-    // --- banners ----------------------------------------------------------------------------
+    // --- banners (mob_ads_banners.cpp) ---------------------------------------------------------
     void ShowBanner();
     void HideBanner();
     void RemoveBanner();
@@ -78,7 +83,7 @@ public:
     void HideCustomBanner();
     void RequestCustomBanner();
 
-    // --- interstitials ----------------------------------------------------------------------
+    // --- interstitials (mob_ads_interstitials.cpp, mob_ads_second_network.cpp) -----------------
     void CheckinterstitialStatus(const std::shared_ptr<platform::ads::InterstitialAd>& ad);
     void ShowInterstitial();
     void LoadOrbiInterstitial();
@@ -93,7 +98,7 @@ public:
     void OnOrbiAdsShowComplete(const std::string& placementId,
                                platform::ads::ShowCompletionState completionState) override;
 
-    // --- rewarded and app-open ads ----------------------------------------------------------
+    // --- rewarded and app-open ads (mob_ads_rewarded.cpp) --------------------------------------
     void CreateAndLoadRewardedAd();
     void CheckRewardAdStatus(const std::shared_ptr<platform::ads::RewardedAd>& ad);
     void ShowRewardedAd(std::function<void()> success, std::function<void()> fail);
