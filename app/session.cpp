@@ -38,8 +38,9 @@ void Session::start(const std::string& scene) {
 }
 
 void Session::step() {
-    // The virtual clock stands still while HTTP requests are in flight (each up to its own
-    // timeout), so what a trace shows never depends on how fast the network answered.
+    // The virtual clock stands still while HTTP requests are in flight (each for 10 s of real
+    // time at most; a silent one then times out 10 game seconds after it was sent), so what a
+    // trace shows never depends on how fast the network answered.
     engine_->http().waitForInFlight();
     engine_->frame(frameSeconds());
 }

@@ -51,11 +51,15 @@ struct HttpResponse {
     bool ok() const { return !networkError && !httpError && !imageError; }
 };
 
-/// Timeouts of new requests, in seconds of real time.
+/// Timeouts of new requests, in seconds of real time, and the bound of runs on the virtual clock.
 struct HttpSettings {
     double connectTimeout = 10;
     double totalTimeout = 20;
     long maxRedirects = 5;
+    /// Runs on the virtual clock (waitForInFlight before every frame): a request that has not
+    /// answered by then is waited for no longer than this many seconds of real time, and ends as
+    /// a timeout this many seconds of game time after it was sent.
+    double virtualTimeout = 10;
 };
 
 namespace detail {
@@ -101,9 +105,12 @@ public:
     /// Phase 6 of the frame: finished requests write their trace line, in the order they were
     /// made, and their routines are queued to run right after.
     void poll();
-    /// Blocks until no request is in flight; each one ends by its own timeout at the latest.
-    /// The headless runner calls it before every frame so a trace does not depend on how fast
-    /// the network answered.
+    /// Runs on the virtual clock call it before every frame, so a trace does not depend on how
+    /// fast the network answered: blocks until every request sent has ended, for at most
+    /// `settings().virtualTimeout` seconds of real time. A request still unanswered then (or one
+    /// that ran out of time on its own) is dropped and ends as `timeout`, status 0, in the first
+    /// frame `virtualTimeout` game seconds after it was sent: a silent server costs that much game
+    /// time on every run, whatever the real network did.
     void waitForInFlight();
     /// Requests sent and not yet reported by poll().
     std::size_t inFlight() const;

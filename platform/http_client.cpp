@@ -4,6 +4,7 @@
 
 #include "platform/device.h"
 #include "platform/http_transport.h"
+#include "platform/time.h"
 #include "platform/trace.h"
 
 namespace platform {
@@ -53,6 +54,7 @@ std::shared_ptr<HttpTransfer> HttpCore::start(const std::string& url, Kind kind)
     t->kind = kind;
     t->cap = kind == Kind::Image ? kImageBodyCap : kTextBodyCap;
     t->core = weak_from_this();
+    t->sentAt = scheduler.time().realTime();
     auto failNow = [&](const char* reason) {
         t->response.networkError = true;
         t->response.reason = reason;
@@ -74,12 +76,46 @@ void HttpCore::collect() {
         if (it == running.end()) return;
         std::shared_ptr<HttpTransfer> t = *it;
         running.erase(it);
+        // On the virtual clock a real timeout may end first or the wait's bound: both read the same.
+        if (t->deadline >= 0 && outcome.failure == "timeout") return timeOut(std::move(t));
         fillResponse(*t, std::move(outcome));
         finished.push_back(std::move(t));
     });
 }
 
+void HttpCore::settle() {
+    if (running.empty()) return;
+    for (auto& t : running)
+        if (t->deadline < 0) t->deadline = t->sentAt + settings.virtualTimeout;
+    transport->waitForAll(std::min(settings.totalTimeout, settings.virtualTimeout));
+    collect();
+    // Not answered within the bound: waiting longer would stall the run, and what happens then
+    // must not depend on the real network.
+    auto late = std::move(running);
+    running.clear();
+    for (auto& t : late) {
+        transport->cancel(*t);
+        timeOut(std::move(t));
+    }
+}
+
+void HttpCore::timeOut(std::shared_ptr<HttpTransfer> t) {
+    t->response = HttpResponse{};
+    t->response.networkError = true;
+    t->response.reason = "timeout";
+    overdue.push_back(std::move(t));
+}
+
 void HttpCore::report() {
+    double now = scheduler.time().realTime();
+    for (auto it = overdue.begin(); it != overdue.end();) {
+        if ((*it)->deadline <= now + kTimeEpsilon) {
+            finished.push_back(std::move(*it));
+            it = overdue.erase(it);
+        } else {
+            ++it;
+        }
+    }
     if (finished.empty()) return;
     auto list = std::move(finished);
     finished.clear();
@@ -99,6 +135,7 @@ void HttpCore::cancel(HttpTransfer* t) {
     if (std::any_of(running.begin(), running.end(), same)) transport->cancel(*t);
     std::erase_if(running, same);
     std::erase_if(finished, same);
+    std::erase_if(overdue, same);
 }
 
 }  // namespace detail
@@ -159,11 +196,11 @@ void Http::poll() {
     core_->report();
 }
 
-void Http::waitForInFlight() {
-    if (!core_->running.empty()) core_->transport->waitForAll(core_->settings);
-}
+void Http::waitForInFlight() { core_->settle(); }
 
-std::size_t Http::inFlight() const { return core_->running.size() + core_->finished.size(); }
+std::size_t Http::inFlight() const {
+    return core_->running.size() + core_->finished.size() + core_->overdue.size();
+}
 
 HttpSettings& Http::settings() { return core_->settings; }
 

@@ -133,10 +133,9 @@ public:
         easies_.erase(it);
     }
 
-    void waitForAll(const HttpSettings& settings) override {
+    void waitForAll(double seconds) override {
         if (!multi_ || easies_.empty()) return;
-        // curl ends every transfer by its own timeout; this bound only guards against a clock jump.
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(millis(settings.totalTimeout + 1.0));
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(millis(seconds));
         for (;;) {
             int still = 0;
             curl_multi_perform(multi_, &still);

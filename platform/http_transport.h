@@ -20,6 +20,8 @@ struct HttpTransfer {
     std::string url;
     Kind kind = Kind::Text;
     std::size_t cap = kTextBodyCap;  ///< most bytes of body taken
+    double sentAt = 0;               ///< real time of the frame it was sent in
+    double deadline = -1;            ///< on the virtual clock: when it times out; -1 off it
     bool reported = false;           ///< poll() wrote its line; the response is ready
     bool waiting = false;            ///< a routine awaits it
     RoutineId waiter;
@@ -44,8 +46,9 @@ public:
     virtual void collect(const Ended& ended) = 0;
     /// Stops a transfer that has not ended; it is never reported.
     virtual void cancel(HttpTransfer& t) = 0;
-    /// Blocks until every transfer has ended, if the platform can block at all.
-    virtual void waitForAll(const HttpSettings& settings) = 0;
+    /// Blocks until every transfer has ended or `seconds` of real time have passed, if the
+    /// platform can block at all.
+    virtual void waitForAll(double seconds) = 0;
 };
 
 /// The transport of this build.
@@ -59,6 +62,8 @@ struct HttpCore : std::enable_shared_from_this<HttpCore> {
 
     std::shared_ptr<HttpTransfer> start(const std::string& url, Kind kind);
     void collect();
+    void settle();
+    void timeOut(std::shared_ptr<HttpTransfer> t);
     void report();
     void cancel(HttpTransfer* t);
 
@@ -70,6 +75,7 @@ struct HttpCore : std::enable_shared_from_this<HttpCore> {
     std::uint64_t nextSeq = 0;
     std::vector<std::shared_ptr<HttpTransfer>> running;   ///< with the transport
     std::vector<std::shared_ptr<HttpTransfer>> finished;  ///< ended, not yet reported
+    std::vector<std::shared_ptr<HttpTransfer>> overdue;   ///< timed out on the virtual clock, reported at their deadline
 };
 
 }  // namespace platform::detail

@@ -85,6 +85,7 @@ public:
     std::size_t pendingTasks() const { return heap_.size() + nextFrame_.size() + frameTasks_.size(); }
 
     explicit Scheduler(Time& time) : time_(time) {}
+    const Time& time() const { return time_; }
 
 private:
     struct Slot {

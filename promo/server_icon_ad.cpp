@@ -3,6 +3,7 @@
 #include "platform/engine.h"
 #include "platform/profile.h"
 #include "platform/script_registry.h"
+#include "promo/feed_backoff.h"
 
 using namespace platform;
 
@@ -56,11 +57,21 @@ Routine ServerIconAD::GetRequest(std::string uri) {
         startRoutine(GetRequest(uri));
         co_return;
     }
-    HttpResponse response = co_await engine().http().get(uri);
-    if (response.networkError || response.status != 200) {
+    FeedBackoff& backoff = FeedBackoff::of(uri);
+    if (backoff.givenUp()) co_return;
+    // A failing address waits out its pause, also when an earlier fetcher made it fail.
+    if (double left = backoff.notBefore() - engine().time().scaledTime(); left > kTimeEpsilon) {
+        co_await waitSeconds(left);
         startRoutine(GetRequest(uri));
         co_return;
     }
+    HttpResponse response = co_await engine().http().get(uri);
+    if (response.networkError || response.status != 200) {
+        backoff.failed(response.reason == "too-large", engine().time().scaledTime());
+        startRoutine(GetRequest(uri));
+        co_return;
+    }
+    backoff.succeeded();
     ReadResponse(response.body);
 }
 

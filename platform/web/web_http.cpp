@@ -81,7 +81,7 @@ public:
     }
 
     // The page cannot block; the web runner holds its frames instead while requests are in flight.
-    void waitForAll(const HttpSettings&) override {}
+    void waitForAll(double) override {}
 
 private:
     int nextId_ = 1;

@@ -95,8 +95,6 @@ TEST_F(HttpTest, EveryFaultEndsInItsFlagsWithinItsTimeout) {
     std::string big(kTextBodyCap + 1, 'x');
     Reply cut = Reply::text(std::string(5000, 'y'));
     cut.cutAt = 100;
-    Reply never;
-    never.never = true;
     Reply slow = Reply::text("late");
     slow.delaySeconds = 0.3;
     server.serve("/404", Reply::text("gone", 404));
@@ -104,7 +102,6 @@ TEST_F(HttpTest, EveryFaultEndsInItsFlagsWithinItsTimeout) {
     server.serve("/cap", Reply::text(std::string(kTextBodyCap, 'x')));
     server.serve("/big", Reply::text(big));
     server.serve("/cut", cut);
-    server.serve("/never", never);
     server.serve("/slow", slow);
     server.serve("/to-file", Reply::redirect("file:///etc/passwd"));
     server.serve("/to-ftp", Reply::redirect("ftp://127.0.0.1/x"));
@@ -124,7 +121,6 @@ TEST_F(HttpTest, EveryFaultEndsInItsFlagsWithinItsTimeout) {
         {server.url("/cap"), false, false, 200, ""},
         {server.url("/big"), true, false, 200, "too-large"},
         {server.url("/cut"), true, false, 200, "cut-short"},
-        {server.url("/never"), true, false, 0, "timeout"},
         {server.url("/slow"), false, false, 200, ""},
         {server.url("/to-file"), true, false, 302, "scheme"},
         {server.url("/to-ftp"), true, false, 302, "scheme"},
@@ -158,6 +154,46 @@ TEST_F(HttpTest, TheVirtualClockStandsStillWhileARequestIsInFlight) {
     HttpResponse r = fetch(server.url("/slow"));
     EXPECT_TRUE(r.ok());
     EXPECT_NEAR(e().time().realTime() - before, 1.0 / 60, 1e-9);
+}
+
+// A server that does not answer in time costs the run ten seconds of game time and a bounded
+// wait of real time, and its trace is the same on every run: the request ends as a timeout in
+// the frame ten game seconds after it was sent, whether the server stayed silent, answered after
+// the bound, or curl's own timeout ran out first.
+TEST_F(HttpTest, OnTheVirtualClockASilentServerTimesOutTenGameSecondsLater) {
+    Reply never;
+    never.never = true;
+    Reply late = Reply::text("too late");
+    late.delaySeconds = 1.5;
+    server.serve("/never", never);
+    server.serve("/late", late);
+    struct Case {
+        const char* path;
+        double totalTimeout;  // curl's own, real time
+    };
+    for (Case c : {Case{"/never", 0.6}, Case{"/late", 0.6}, Case{"/never", 30}}) {
+        e().http().settings().totalTimeout = c.totalTimeout;
+        e().http().settings().virtualTimeout = c.totalTimeout > 10 ? 0.8 : 10;
+        double bound = e().http().settings().virtualTimeout;
+        getter->got.reset();
+        unsigned long sent = e().time().frameCount();
+        double sentAt = e().time().realTime();
+        auto t0 = std::chrono::steady_clock::now();
+        getter->startRoutine(getter->fetch(server.url(c.path), false));
+        for (int i = 0; i < 700 && !getter->got; ++i) session.step();
+        double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        ASSERT_TRUE(getter->got) << c.path;
+        EXPECT_EQ(getter->resumedFrame, sent + static_cast<unsigned long>(std::lround(bound * 60))) << c.path;
+        EXPECT_NEAR(e().time().realTime() - sentAt, bound, 1e-6) << c.path;
+        EXPECT_TRUE(getter->got->networkError) << c.path;
+        EXPECT_EQ(getter->got->status, 0) << c.path;
+        EXPECT_EQ(getter->got->reason, "timeout") << c.path;
+        EXPECT_LT(took, std::min(c.totalTimeout, bound) + 2.0) << c.path;
+        auto lines = httpLines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines.back().find("http GET " + server.url(c.path) + " 0 timeout"), std::string::npos) << lines.back();
+        EXPECT_EQ(e().http().inFlight(), 0u);
+    }
 }
 
 TEST_F(HttpTest, OfflineDeviceFailsAtOnceWithoutTouchingTheNetwork) {

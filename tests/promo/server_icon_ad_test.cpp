@@ -89,18 +89,100 @@ TEST_F(ServerIconADTest, ReadingCutsAtClosingBracesAndSkipsPiecesThatAreNoObject
     EXPECT_EQ(f->fetchedAds[1]->id, 0);
 }
 
-TEST_F(ServerIconADTest, AnErrorStatusIsAskedAgainBackToBackUntilItBecomes200) {
+TEST_F(ServerIconADTest, AnErrorStatusIsAskedAgainAfterPausesThatDoubleUntilItBecomes200) {
     server.serveSequence("/feed", {Reply::text("no", 404), Reply::text("no", 404), Reply::text("no", 404)},
                          Reply::text(feedJson({record(1)})));
     auto* f = makeFetcher(server.url("/feed"));
-    ASSERT_TRUE(runUntil([&] { return f->adsFetched; }, 2));
+    ASSERT_TRUE(runUntil([&] { return f->adsFetched; }, 10));
     EXPECT_EQ(server.hits("/feed"), 4);
     auto got = lines("http GET " + server.url("/feed"));
     ASSERT_EQ(got.size(), 4u);
     for (std::size_t i = 0; i < 3; ++i) EXPECT_NE(got[i].find(" 404"), std::string::npos) << got[i];
     EXPECT_NE(got[3].find(" 200"), std::string::npos);
-    for (std::size_t i = 1; i < got.size(); ++i) EXPECT_NEAR(timeOf(got[i]) - timeOf(got[i - 1]), 1.0 / 60, 0.0011);
+    // Each answer comes a frame after its request; the pauses after the failures are 1, 2, 4 s.
+    for (std::size_t i = 1; i < got.size(); ++i)
+        EXPECT_NEAR(timeOf(got[i]) - timeOf(got[i - 1]), double(1 << (i - 1)) + 1.0 / 60, 0.0011) << i;
     EXPECT_EQ(f->waitTime, 1);
+}
+
+// A feed that keeps failing is asked at 0, 1, 3, 7 ... 511 s and then every 300 s: ten requests
+// in ten minutes, also when the menu (and with it a new fetcher) comes back every 20 s.
+TEST_F(ServerIconADTest, AFailingFeedGetsAtMostTenRequestsInTenMinutes) {
+    for (bool revisits : {false, true}) {
+        open(true);
+        testing_support::FeedServer failing;
+        failing.serve("/feed", Reply::text("oops", 500));
+        ServerIconAD* f = makeFetcher(failing.url("/feed"));
+        for (int second = 0; second < 600; ++second) {
+            if (revisits && second % 20 == 19) {
+                f->gameObject().destroy();
+                step();
+                f = makeFetcher(failing.url("/feed"));
+            }
+            run(1);
+        }
+        EXPECT_EQ(failing.hits("/feed"), 10) << revisits;
+        EXPECT_FALSE(f->adsFetched);
+        auto got = lines("http GET " + failing.url("/feed") + " 500");
+        ASSERT_EQ(got.size(), 10u);
+        EXPECT_NEAR(timeOf(got.back()), 511 + 9.0 / 60 + (revisits ? 0.6 : 0), 0.7) << revisits;
+    }
+}
+
+TEST_F(ServerIconADTest, ThePauseStopsGrowingAtFiveMinutesAndASuccessStartsItAgainFromOne) {
+    std::vector<Reply> failures(11, Reply::text("oops", 500));
+    server.serveSequence("/feed", failures, Reply::text("[]"));
+    auto* f = makeFetcher(server.url("/feed"));
+    ASSERT_TRUE(runUntil([&] { return f->adsFetched; }, 1200));
+    auto got = lines("http GET " + server.url("/feed"));
+    ASSERT_EQ(got.size(), 12u);
+    EXPECT_NEAR(timeOf(got[10]) - timeOf(got[9]), 300 + 1.0 / 60, 0.002);  // not 512
+    EXPECT_NEAR(timeOf(got[11]) - timeOf(got[10]), 300 + 1.0 / 60, 0.002);
+    // After the success, the next fetcher that meets a failure waits one second again.
+    server.serveSequence("/feed", {Reply::text("oops", 500)}, Reply::text("[]"));
+    f->gameObject().destroy();
+    step();
+    auto* again = makeFetcher(server.url("/feed"));
+    ASSERT_TRUE(runUntil([&] { return again->adsFetched; }, 3));
+    got = lines("http GET " + server.url("/feed"));
+    ASSERT_EQ(got.size(), 14u);
+    EXPECT_NEAR(timeOf(got[13]) - timeOf(got[12]), 1 + 1.0 / 60, 0.002);
+}
+
+// Each answer over the cap costs a whole megabyte: after two in a row the address is not asked
+// again for the rest of the run, by this fetcher or the next.
+TEST_F(ServerIconADTest, AFeedOverTheCapIsDownloadedTwiceInARowAtMost) {
+    server.serve("/feed", Reply::text(std::string(kTextBodyCap + 10, ' ')));
+    auto* f = makeFetcher(server.url("/feed"));
+    run(60);
+    EXPECT_EQ(server.hits("/feed"), 2);
+    f->gameObject().destroy();
+    step();
+    makeFetcher(server.url("/feed"));
+    run(60);
+    EXPECT_EQ(server.hits("/feed"), 2);
+    EXPECT_EQ(lines(" too-large").size(), 2u);
+}
+
+// A feed that never answers costs ten game seconds a request on the virtual clock, and the run
+// goes on meanwhile: a minute of play takes a few seconds of real time, not hours.
+TEST_F(ServerIconADTest, ASilentFeedTimesOutOnTheVirtualClockAndIsAskedAgainAfterItsPause) {
+    Reply never;
+    never.never = true;
+    server.serve("/feed", never);
+    auto t0 = std::chrono::steady_clock::now();
+    auto* f = makeFetcher(server.url("/feed"));
+    run(60);
+    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_EQ(e().time().frameCount(), 3600u);
+    EXPECT_FALSE(f->adsFetched);
+    auto got = lines("http GET " + server.url("/feed") + " 0 timeout");
+    // Sent at 0, 11, 23, 37, 55; each ends ten game seconds after it was sent.
+    ASSERT_EQ(got.size(), 4u);
+    const std::vector<double> endsAt = {10, 21, 33, 47};
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(timeOf(got[i]), endsAt[i], 0.02) << got[i];
+    EXPECT_EQ(server.hits("/feed"), 5);
+    EXPECT_LT(took, 5 * 1.0 + 10);  // the fixture's 1 s timeout per request, and a busy machine
 }
 
 TEST_F(ServerIconADTest, OfflineChecksWaitOneToEightSecondsSoTheFeedIsAskedAtAbout36) {
