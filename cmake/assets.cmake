@@ -1,15 +1,37 @@
-# Build-time assets. Sprites: every assets/sprites/NAME.svg becomes NAME.png at 100 px per world
-# unit (the SVG's own width and height), plus a manifest of sizes the headless build reads.
+# Build-time assets. Sprites: every SVG below becomes NAME.png at 100 px per world unit (the SVG's
+# own width and height), plus a manifest of sizes the headless build reads. The SVGs are
+#   - assets/sprites/NAME.svg, drawn once, and
+#   - STYLE_NAME.svg for every assets/styles/STYLE.palette and every template
+#     assets/styles/sprites/NAME.svg, coloured by tools/style_sprites (docs/adding-a-style.md).
 # Sounds: every assets/sounds/NAME.sound recipe is synthesised into NAME.wav by tools/synth.
 set(SLIME_ASSET_OUT "${CMAKE_BINARY_DIR}/assets")
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 
 add_executable(sprite_manifest tools/sprite_manifest.cpp)
+add_executable(style_sprites tools/style_sprites.cpp)
 if(EXISTS "${CMAKE_SOURCE_DIR}/tools/synth.cpp")
   add_executable(synth tools/synth.cpp)
 endif()
 
+# --- sprite sources: the plain SVGs and each style's SVGs, made from the templates ---------------
 file(GLOB SPRITE_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/sprites/*.svg")
+file(GLOB STYLE_TEMPLATES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/styles/sprites/*.svg")
+file(GLOB STYLE_PALETTES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/styles/*.palette")
+set(SLIME_STYLED_SVG "${CMAKE_BINARY_DIR}/styled_sprites")
+foreach(palette ${STYLE_PALETTES})
+  get_filename_component(style "${palette}" NAME_WE)
+  set(styled)
+  foreach(template ${STYLE_TEMPLATES})
+    get_filename_component(name "${template}" NAME_WE)
+    list(APPEND styled "${SLIME_STYLED_SVG}/${style}_${name}.svg")
+  endforeach()
+  add_custom_command(OUTPUT ${styled}
+    COMMAND style_sprites "${palette}" "${CMAKE_SOURCE_DIR}/assets/styles/sprites" "${SLIME_STYLED_SVG}"
+    DEPENDS "${palette}" ${STYLE_TEMPLATES} style_sprites VERBATIM)
+  list(APPEND SPRITE_SOURCES ${styled})
+endforeach()
+
+# --- rasterising: one PNG per sprite source ------------------------------------------------------
 set(SPRITE_PNGS)
 foreach(svg ${SPRITE_SOURCES})
   get_filename_component(name "${svg}" NAME_WE)
