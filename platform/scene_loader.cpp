@@ -108,20 +108,22 @@ public:
         return c;
     }
     void checkKeys(const json& j, const std::string& where, std::initializer_list<const char*> allowed) const {
+        checkKeys(j, where, std::set<std::string>(allowed.begin(), allowed.end()));
+    }
+    void checkKeys(const json& j, const std::string& where, const std::set<std::string>& allowed) const {
         if (!j.is_object()) fail(where, "expected an object");
-        std::set<std::string> ok(allowed.begin(), allowed.end());
         for (auto& [k, v] : j.items())
-            if (!ok.count(k)) fail(where, "unknown key '" + k + "'");
+            if (!allowed.count(k)) fail(where, "unknown key '" + k + "'");
     }
 
     // --- objects ------------------------------------------------------------------------------
+    /// What an object's data may name: its transform, its name, a comment and one key per part kind.
+    static const std::set<std::string>& objectKeys();
     /// `root`: nothing above the object has a UI rect (a UI root with no layout spans the canvas).
     std::shared_ptr<GameObject> object(const json& j, const std::string& where, GameObject* base, bool root = false) {
         if (!j.is_object()) fail(where, "expected an object");
         if (j.contains("prefab")) return prefabInstance(j, where, root);
-        checkKeys(j, where, {"name", "tag", "active", "position", "rotation", "scale", "sprite", "collider", "body",
-                             "rect", "image", "button", "onPointerDown", "particles", "audio", "scripts", "children",
-                             "camera", "comment"});
+        checkKeys(j, where, objectKeys());
         if (!j.contains("name")) fail(where, "an object needs a \"name\"");
         auto obj = std::make_shared<GameObject>(text(j["name"], where + ".name"));
         obj->setSceneRecursive(&scene_);
@@ -145,150 +147,131 @@ public:
         }
     }
 
-    void fillObject(GameObject& o, const json& j, const std::string& where, GameObject* base, bool root) {
-        naming_ = &o;
-        fillTransform(o, j, where);
-        if (j.contains("sprite")) {
-            const json& s = j["sprite"];
-            std::string w = where + ".sprite";
-            auto& sr = o.addSpriteRenderer();
-            if (s.is_string() || s.is_null()) {
-                sr.sprite = sprite(s, w);
-            } else {
-                checkKeys(s, w, {"sprite", "color", "order", "flipX"});
-                if (s.contains("sprite")) sr.sprite = sprite(s["sprite"], w + ".sprite");
-                if (s.contains("color")) sr.color = color(s["color"], w + ".color");
-                if (s.contains("order")) sr.sortingOrder = static_cast<int>(number(s["order"], w + ".order"));
-                if (s.contains("flipX")) sr.flipX = boolean(s["flipX"], w + ".flipX");
-            }
+    void fillObject(GameObject& o, const json& j, const std::string& where, GameObject* base, bool root);
+
+    // --- parts: one reader per kind, `w` is the path of the part's value ------------------------
+    void spritePart(GameObject& o, const json& s, const std::string& w, GameObject*, bool) {
+        auto& sr = o.addSpriteRenderer();
+        if (s.is_string() || s.is_null()) {
+            sr.sprite = sprite(s, w);
+            return;
         }
-        if (j.contains("collider")) {
-            const json& c = j["collider"];
-            std::string w = where + ".collider";
-            auto& bc = o.addBoxCollider();
-            if (c.is_string() && c.get<std::string>() == "sprite") {
-                const Sprite* sp = o.spriteRenderer() ? o.spriteRenderer()->sprite : nullptr;
-                if (!sp) fail(w, "\"sprite\" sizes the collider from the object's sprite, and it has none");
-                bc.size = {sp->width / kPixelsPerUnit, sp->height / kPixelsPerUnit};
-            } else {
-                checkKeys(c, w, {"size", "offset"});
-                if (c.contains("size")) bc.size = vec2(c["size"], w + ".size");
-                if (c.contains("offset")) bc.offset = vec2(c["offset"], w + ".offset");
-            }
+        checkKeys(s, w, {"sprite", "color", "order", "flipX"});
+        if (s.contains("sprite")) sr.sprite = sprite(s["sprite"], w + ".sprite");
+        if (s.contains("color")) sr.color = color(s["color"], w + ".color");
+        if (s.contains("order")) sr.sortingOrder = static_cast<int>(number(s["order"], w + ".order"));
+        if (s.contains("flipX")) sr.flipX = boolean(s["flipX"], w + ".flipX");
+    }
+    void colliderPart(GameObject& o, const json& c, const std::string& w, GameObject*, bool) {
+        auto& bc = o.addBoxCollider();
+        if (c.is_string() && c.get<std::string>() == "sprite") {
+            const Sprite* sp = o.spriteRenderer() ? o.spriteRenderer()->sprite : nullptr;
+            if (!sp) fail(w, "\"sprite\" sizes the collider from the object's sprite, and it has none");
+            bc.size = {sp->width / kPixelsPerUnit, sp->height / kPixelsPerUnit};
+            return;
         }
-        if (j.contains("body")) {
-            std::string t = text(j["body"], where + ".body");
-            if (t == "static") o.addBody(BodyType::Static);
-            else if (t == "kinematic") o.addBody(BodyType::Kinematic);
-            else if (t == "dynamic") o.addBody(BodyType::Dynamic);
-            else fail(where + ".body", "expected \"static\", \"kinematic\" or \"dynamic\"");
+        checkKeys(c, w, {"size", "offset"});
+        if (c.contains("size")) bc.size = vec2(c["size"], w + ".size");
+        if (c.contains("offset")) bc.offset = vec2(c["offset"], w + ".offset");
+    }
+    void bodyPart(GameObject& o, const json& b, const std::string& w, GameObject*, bool) {
+        std::string t = text(b, w);
+        if (t == "static") o.addBody(BodyType::Static);
+        else if (t == "kinematic") o.addBody(BodyType::Kinematic);
+        else if (t == "dynamic") o.addBody(BodyType::Dynamic);
+        else fail(w, "expected \"static\", \"kinematic\" or \"dynamic\"");
+    }
+    void rectPart(GameObject& o, const json& r, const std::string& w, GameObject*, bool root) {
+        checkKeys(r, w, {"anchorMin", "anchorMax", "anchor", "pivot", "size"});
+        auto& ui = o.addUiRect();
+        bool layoutGiven = r.contains("anchor") || r.contains("anchorMin") || r.contains("anchorMax") || r.contains("size");
+        if (root && !layoutGiven) {
+            // A canvas root without a layout covers the whole canvas.
+            ui.anchorMin = {0, 0};
+            ui.anchorMax = {1, 1};
+            ui.sizeDelta = {0, 0};
         }
-        if (j.contains("rect")) {
-            const json& r = j["rect"];
-            std::string w = where + ".rect";
-            checkKeys(r, w, {"anchorMin", "anchorMax", "anchor", "pivot", "size"});
-            auto& ui = o.addUiRect();
-            bool layoutGiven = r.contains("anchor") || r.contains("anchorMin") || r.contains("anchorMax") || r.contains("size");
-            if (root && !layoutGiven) {
-                // A canvas root without a layout covers the whole canvas.
-                ui.anchorMin = {0, 0};
-                ui.anchorMax = {1, 1};
-                ui.sizeDelta = {0, 0};
-            }
-            if (r.contains("anchor")) ui.anchorMin = ui.anchorMax = vec2(r["anchor"], w + ".anchor");
-            if (r.contains("anchorMin")) ui.anchorMin = vec2(r["anchorMin"], w + ".anchorMin");
-            if (r.contains("anchorMax")) ui.anchorMax = vec2(r["anchorMax"], w + ".anchorMax");
-            if (r.contains("pivot")) ui.pivot = vec2(r["pivot"], w + ".pivot");
-            if (r.contains("size")) ui.sizeDelta = vec2(r["size"], w + ".size");
+        if (r.contains("anchor")) ui.anchorMin = ui.anchorMax = vec2(r["anchor"], w + ".anchor");
+        if (r.contains("anchorMin")) ui.anchorMin = vec2(r["anchorMin"], w + ".anchorMin");
+        if (r.contains("anchorMax")) ui.anchorMax = vec2(r["anchorMax"], w + ".anchorMax");
+        if (r.contains("pivot")) ui.pivot = vec2(r["pivot"], w + ".pivot");
+        if (r.contains("size")) ui.sizeDelta = vec2(r["size"], w + ".size");
+    }
+    void imagePart(GameObject& o, const json& im, const std::string& w, GameObject*, bool) {
+        auto& img = o.addImage();
+        if (im.is_string() || im.is_null()) {
+            img.sprite = sprite(im, w);
+            return;
         }
-        if (j.contains("image")) {
-            const json& im = j["image"];
-            std::string w = where + ".image";
-            auto& img = o.addImage();
-            if (im.is_string() || im.is_null()) {
-                img.sprite = sprite(im, w);
-            } else {
-                checkKeys(im, w, {"sprite", "color", "fill", "fillMethod", "raycastTarget", "preserveAspect"});
-                if (im.contains("sprite")) img.sprite = sprite(im["sprite"], w + ".sprite");
-                if (im.contains("color")) img.color = color(im["color"], w + ".color");
-                if (im.contains("fill")) img.fillAmount = number(im["fill"], w + ".fill");
-                if (im.contains("raycastTarget")) img.raycastTarget = boolean(im["raycastTarget"], w + ".raycastTarget");
-                if (im.contains("preserveAspect")) img.preserveAspect = boolean(im["preserveAspect"], w + ".preserveAspect");
-                if (im.contains("fillMethod")) {
-                    std::string m = text(im["fillMethod"], w + ".fillMethod");
-                    if (m == "horizontal") img.fillMethod = FillMethod::Horizontal;
-                    else if (m == "vertical") img.fillMethod = FillMethod::Vertical;
-                    else if (m == "radial") img.fillMethod = FillMethod::Radial;
-                    else if (m == "none") img.fillMethod = FillMethod::None;
-                    else fail(w + ".fillMethod", "expected horizontal, vertical, radial or none");
-                }
-            }
+        checkKeys(im, w, {"sprite", "color", "fill", "fillMethod", "raycastTarget", "preserveAspect"});
+        if (im.contains("sprite")) img.sprite = sprite(im["sprite"], w + ".sprite");
+        if (im.contains("color")) img.color = color(im["color"], w + ".color");
+        if (im.contains("fill")) img.fillAmount = number(im["fill"], w + ".fill");
+        if (im.contains("raycastTarget")) img.raycastTarget = boolean(im["raycastTarget"], w + ".raycastTarget");
+        if (im.contains("preserveAspect")) img.preserveAspect = boolean(im["preserveAspect"], w + ".preserveAspect");
+        if (im.contains("fillMethod")) {
+            std::string m = text(im["fillMethod"], w + ".fillMethod");
+            if (m == "horizontal") img.fillMethod = FillMethod::Horizontal;
+            else if (m == "vertical") img.fillMethod = FillMethod::Vertical;
+            else if (m == "radial") img.fillMethod = FillMethod::Radial;
+            else if (m == "none") img.fillMethod = FillMethod::None;
+            else fail(w + ".fillMethod", "expected horizontal, vertical, radial or none");
         }
-        if (j.contains("button")) {
-            const json& b = j["button"];
-            std::string w = where + ".button";
-            checkKeys(b, w, {"interactable", "attention", "onClick"});
-            auto& btn = o.addButton();
-            if (b.contains("interactable")) btn.interactable = boolean(b["interactable"], w + ".interactable");
-            if (b.contains("attention")) btn.attention = boolean(b["attention"], w + ".attention");
-            if (b.contains("onClick")) bindings(b["onClick"], w + ".onClick", btn.onClick, base);
+    }
+    void buttonPart(GameObject& o, const json& b, const std::string& w, GameObject* base, bool) {
+        checkKeys(b, w, {"interactable", "attention", "onClick"});
+        auto& btn = o.addButton();
+        if (b.contains("interactable")) btn.interactable = boolean(b["interactable"], w + ".interactable");
+        if (b.contains("attention")) btn.attention = boolean(b["attention"], w + ".attention");
+        if (b.contains("onClick")) bindings(b["onClick"], w + ".onClick", btn.onClick, base);
+    }
+    void pointerDownPart(GameObject& o, const json& list, const std::string& w, GameObject* base, bool) {
+        auto& t = o.addPointerDownTrigger();
+        bindings(list, w, t.onPointerDown, base);
+    }
+    void particlesPart(GameObject& o, const json& p, const std::string& w, GameObject*, bool) {
+        checkKeys(p, w, {"style", "color", "rate", "lifetime", "speed", "spread", "playOnAwake"});
+        auto& pe = o.addParticles();
+        if (p.contains("style")) {
+            std::string s = text(p["style"], w + ".style");
+            if (s == "drops") pe.style = ParticleStyle::Drops;
+            else if (s == "powder") pe.style = ParticleStyle::Powder;
+            else if (s == "sparkle") pe.style = ParticleStyle::Sparkle;
+            else if (s == "cream") pe.style = ParticleStyle::Cream;
+            else fail(w + ".style", "expected drops, powder, sparkle or cream");
         }
-        if (j.contains("onPointerDown")) {
-            auto& t = o.addPointerDownTrigger();
-            bindings(j["onPointerDown"], where + ".onPointerDown", t.onPointerDown, base);
-        }
-        if (j.contains("particles")) {
-            const json& p = j["particles"];
-            std::string w = where + ".particles";
-            checkKeys(p, w, {"style", "color", "rate", "lifetime", "speed", "spread", "playOnAwake"});
-            auto& pe = o.addParticles();
-            if (p.contains("style")) {
-                std::string s = text(p["style"], w + ".style");
-                if (s == "drops") pe.style = ParticleStyle::Drops;
-                else if (s == "powder") pe.style = ParticleStyle::Powder;
-                else if (s == "sparkle") pe.style = ParticleStyle::Sparkle;
-                else if (s == "cream") pe.style = ParticleStyle::Cream;
-                else fail(w + ".style", "expected drops, powder, sparkle or cream");
-            }
-            if (p.contains("color")) pe.color = color(p["color"], w + ".color");
-            if (p.contains("rate")) pe.rate = number(p["rate"], w + ".rate");
-            if (p.contains("lifetime")) pe.lifetime = number(p["lifetime"], w + ".lifetime");
-            if (p.contains("speed")) pe.speed = number(p["speed"], w + ".speed");
-            if (p.contains("spread")) pe.spread = number(p["spread"], w + ".spread");
-            if (p.contains("playOnAwake")) pe.playing = pe.playOnAwake = boolean(p["playOnAwake"], w + ".playOnAwake");
-        }
-        if (j.contains("audio")) {
-            const json& a = j["audio"];
-            std::string w = where + ".audio";
-            checkKeys(a, w, {"clip", "volume", "loop", "playOnAwake"});
-            auto& src = o.addAudioSource();
-            if (a.contains("clip")) src.clip = clip(a["clip"], w + ".clip");
-            if (a.contains("volume")) src.volume = number(a["volume"], w + ".volume");
-            if (a.contains("loop")) src.loop = boolean(a["loop"], w + ".loop");
-            if (a.contains("playOnAwake")) src.playOnAwake = boolean(a["playOnAwake"], w + ".playOnAwake");
-            if (src.playOnAwake) playOnAwake_.push_back(&o);
-        }
-        if (j.contains("camera")) {
-            const json& c = j["camera"];
-            std::string w = where + ".camera";
-            checkKeys(c, w, {"orthographicSize", "background"});
-            auto& cam = o.addCamera();
-            if (c.contains("orthographicSize")) cam.orthographicSize = number(c["orthographicSize"], w + ".orthographicSize");
-            if (c.contains("background")) cam.background = color(c["background"], w + ".background");
-            if (!scene_.mainCamera()) scene_.setMainCamera(&o);
-        }
-        if (j.contains("scripts")) {
-            const json& list = j["scripts"];
-            if (!list.is_array()) fail(where + ".scripts", "expected a list");
-            for (std::size_t i = 0; i < list.size(); ++i) script(o, list[i], where + ".scripts[" + std::to_string(i) + "]", base);
-        }
-        if (j.contains("children")) {
-            const json& list = j["children"];
-            if (!list.is_array()) fail(where + ".children", "expected a list");
-            for (std::size_t i = 0; i < list.size(); ++i) {
-                auto child = object(list[i], where + ".children[" + std::to_string(i) + "]", base, !o.uiRect());
-                child->setParentForLoad(&o);
-            }
+        if (p.contains("color")) pe.color = color(p["color"], w + ".color");
+        if (p.contains("rate")) pe.rate = number(p["rate"], w + ".rate");
+        if (p.contains("lifetime")) pe.lifetime = number(p["lifetime"], w + ".lifetime");
+        if (p.contains("speed")) pe.speed = number(p["speed"], w + ".speed");
+        if (p.contains("spread")) pe.spread = number(p["spread"], w + ".spread");
+        if (p.contains("playOnAwake")) pe.playing = pe.playOnAwake = boolean(p["playOnAwake"], w + ".playOnAwake");
+    }
+    void audioPart(GameObject& o, const json& a, const std::string& w, GameObject*, bool) {
+        checkKeys(a, w, {"clip", "volume", "loop", "playOnAwake"});
+        auto& src = o.addAudioSource();
+        if (a.contains("clip")) src.clip = clip(a["clip"], w + ".clip");
+        if (a.contains("volume")) src.volume = number(a["volume"], w + ".volume");
+        if (a.contains("loop")) src.loop = boolean(a["loop"], w + ".loop");
+        if (a.contains("playOnAwake")) src.playOnAwake = boolean(a["playOnAwake"], w + ".playOnAwake");
+        if (src.playOnAwake) playOnAwake_.push_back(&o);
+    }
+    void cameraPart(GameObject& o, const json& c, const std::string& w, GameObject*, bool) {
+        checkKeys(c, w, {"orthographicSize", "background"});
+        auto& cam = o.addCamera();
+        if (c.contains("orthographicSize")) cam.orthographicSize = number(c["orthographicSize"], w + ".orthographicSize");
+        if (c.contains("background")) cam.background = color(c["background"], w + ".background");
+        if (!scene_.mainCamera()) scene_.setMainCamera(&o);
+    }
+    void scriptsPart(GameObject& o, const json& list, const std::string& w, GameObject* base, bool) {
+        if (!list.is_array()) fail(w, "expected a list");
+        for (std::size_t i = 0; i < list.size(); ++i) script(o, list[i], w + "[" + std::to_string(i) + "]", base);
+    }
+    void childrenPart(GameObject& o, const json& list, const std::string& w, GameObject* base, bool) {
+        if (!list.is_array()) fail(w, "expected a list");
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            auto child = object(list[i], w + "[" + std::to_string(i) + "]", base, !o.uiRect());
+            child->setParentForLoad(&o);
         }
     }
 
@@ -478,6 +461,44 @@ private:
     std::vector<PendingBinding> pendingBindings_;
     std::vector<GameObject*> playOnAwake_;
 };
+
+/// The kinds of part an object's data may carry, one row each: its key and its reader. Rows run in
+/// this order, so a collider sized by "sprite" finds the sprite renderer, children see whether their
+/// parent has a UI rect, and scripts attach before the children are read.
+struct PartKind {
+    const char* key;
+    void (Loader::*read)(GameObject& o, const json& value, const std::string& where, GameObject* base, bool root);
+};
+const PartKind kPartKinds[] = {
+    {"sprite", &Loader::spritePart},
+    {"collider", &Loader::colliderPart},
+    {"body", &Loader::bodyPart},
+    {"rect", &Loader::rectPart},
+    {"image", &Loader::imagePart},
+    {"button", &Loader::buttonPart},
+    {"onPointerDown", &Loader::pointerDownPart},
+    {"particles", &Loader::particlesPart},
+    {"audio", &Loader::audioPart},
+    {"camera", &Loader::cameraPart},
+    {"scripts", &Loader::scriptsPart},
+    {"children", &Loader::childrenPart},
+};
+
+const std::set<std::string>& Loader::objectKeys() {
+    static const std::set<std::string> keys = [] {
+        std::set<std::string> k{"name", "tag", "active", "position", "rotation", "scale", "comment"};
+        for (const PartKind& kind : kPartKinds) k.insert(kind.key);
+        return k;
+    }();
+    return keys;
+}
+
+void Loader::fillObject(GameObject& o, const json& j, const std::string& where, GameObject* base, bool root) {
+    naming_ = &o;
+    fillTransform(o, j, where);
+    for (const PartKind& kind : kPartKinds)
+        if (j.contains(kind.key)) (this->*kind.read)(o, j[kind.key], where + "." + kind.key, base, root);
+}
 
 }  // namespace
 

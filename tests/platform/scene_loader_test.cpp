@@ -102,6 +102,28 @@ TEST_F(SceneLoaderTest, ErrorsNameTheFileTheJsonPathAndTheProblem) {
          "script type 'Holder' has no operation 'Fly'"},
         {"{\"objects\": [", "S.json: not valid JSON"},
         {R"({"objects": [{"tag": "x"}]})", "$.objects[0]: an object needs a \"name\""},
+        // Every kind of part names its own path.
+        {R"({"objects": [{"name": "A", "sprite": {"order": "x"}}]})", "S.json: $.objects[0].sprite.order: expected a number"},
+        {R"({"objects": [{"name": "A", "collider": "sprite"}]})",
+         "S.json: $.objects[0].collider: \"sprite\" sizes the collider from the object's sprite, and it has none"},
+        {R"({"objects": [{"name": "A", "body": "floating"}]})",
+         "S.json: $.objects[0].body: expected \"static\", \"kinematic\" or \"dynamic\""},
+        {R"({"objects": [{"name": "A", "rect": {"width": 3}}]})", "S.json: $.objects[0].rect: unknown key 'width'"},
+        {R"({"objects": [{"name": "A", "image": {"fillMethod": "spiral"}}]})",
+         "S.json: $.objects[0].image.fillMethod: expected horizontal, vertical, radial or none"},
+        {R"({"objects": [{"name": "A", "button": {"attention": 1}}]})",
+         "S.json: $.objects[0].button.attention: expected true or false"},
+        {R"({"objects": [{"name": "A", "onPointerDown": {}}]})",
+         "S.json: $.objects[0].onPointerDown: expected a list of bindings"},
+        {R"({"objects": [{"name": "A", "particles": {"style": "smoke"}}]})",
+         "S.json: $.objects[0].particles.style: expected drops, powder, sparkle or cream"},
+        {R"({"objects": [{"name": "A", "audio": {"clip": "nosuch"}}]})",
+         "S.json: $.objects[0].audio.clip: unknown sound clip 'nosuch'"},
+        {R"({"objects": [{"name": "A", "camera": {"background": "#12"}}]})",
+         "S.json: $.objects[0].camera.background: expected a colour"},
+        {R"({"objects": [{"name": "A", "scripts": {}}]})", "S.json: $.objects[0].scripts: expected a list"},
+        {R"({"objects": [{"name": "A", "children": [{"name": "B", "children": 3}]}]})",
+         "S.json: $.objects[0].children[0].children: expected a list"},
     };
     for (const Case& c : cases) {
         std::string e = error(c.text);
