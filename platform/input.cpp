@@ -18,6 +18,11 @@ void Input::setRawTouch(int fingerId, Vec2 pos, bool down) {
     if (down) it->pendingUp = false;
 }
 
+void Input::setBackKey(bool held) {
+    if (held && !backRaw_) backPressPending_ = true;
+    backRaw_ = held;
+}
+
 bool Input::anyRawTouch() const {
     return std::any_of(raw_.begin(), raw_.end(), [](const Raw& r) { return r.down; });
 }
@@ -58,8 +63,10 @@ void Input::beginFrame() {
         if (r.pendingUp) { r.down = false; r.pendingUp = false; }
     }
 
-    backDownThisFrame_ = backRaw_ && !backHeld_;
-    backHeld_ = backRaw_;
+    backDownThisFrame_ = backPressPending_;
+    backPressPending_ = false;
+    // A press that is already up again still reads as held for its one frame.
+    backHeld_ = backRaw_ || backDownThisFrame_;
 }
 
 }  // namespace platform

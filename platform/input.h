@@ -34,7 +34,9 @@ public:
     // --- what backends feed -------------------------------------------------------------------
     /// A finger (or the mouse, as finger 0) is down at `pos`, or lifted when `down` is false.
     void setRawTouch(int fingerId, Vec2 pos, bool down);
-    void setBackKey(bool held) { backRaw_ = held; }
+    /// The back key went down (`held`) or up. A press is kept until a frame has seen it, so a
+    /// press and release between two frames still counts once, as a tap does.
+    void setBackKey(bool held);
     /// Engine only, phase 1: turns raw state into this frame's touches and pointer edges.
     void beginFrame();
     bool anyRawTouch() const;
@@ -46,7 +48,7 @@ private:
     Vec2 pointer_;
     int pointerFinger_ = -1;
     bool held_ = false, downThisFrame_ = false, upThisFrame_ = false;
-    bool backRaw_ = false, backHeld_ = false, backDownThisFrame_ = false;
+    bool backRaw_ = false, backHeld_ = false, backDownThisFrame_ = false, backPressPending_ = false;
     bool multiTouch_ = true, cursorVisible_ = true;
 };
 

@@ -152,6 +152,7 @@ Renderer::Tex& Renderer::store(const Sprite* s, const PreparedPicture& p) {
     } else {
         t.w = p.width;
         t.h = p.height;
+        t.opaque = p.opaque;
     }
     return t;
 }
@@ -273,6 +274,7 @@ void Renderer::drawItem(Engine& e, const DrawItem& it) {
     if (!t) return;
     const Color& c = it.color;
     if (it.kind == DrawItem::Kind::RadialImage) {
+        blendFor(t->texture, *t, c);
         drawRadial(t->texture, {w[0], w[2]}, it.fill, c);
         return;
     }
@@ -281,6 +283,7 @@ void Renderer::drawItem(Engine& e, const DrawItem& it) {
         int dw = static_cast<int>(std::lround(w[1].x - w[0].x)), dh = static_cast<int>(std::lround(w[3].y - w[0].y));
         if (whole && (dw != t->w || dh != t->h)) {
             if (SDL_Texture* sized = sizedCopy(*t, dw, dh)) {
+                blendFor(sized, *t, c);
                 SDL_SetTextureColorMod(sized, byte(c.r), byte(c.g), byte(c.b));
                 SDL_SetTextureAlphaMod(sized, byte(c.a));
                 SDL_Rect dst{static_cast<int>(std::lround(w[0].x)), static_cast<int>(std::lround(w[0].y)), dw, dh};
@@ -288,6 +291,7 @@ void Renderer::drawItem(Engine& e, const DrawItem& it) {
                 return;
             }
         }
+        blendFor(t->texture, *t, c);
         SDL_SetTextureColorMod(t->texture, byte(c.r), byte(c.g), byte(c.b));
         SDL_SetTextureAlphaMod(t->texture, byte(c.a));
         SDL_Rect src{static_cast<int>(std::lround(it.u0 * t->w)), static_cast<int>(std::lround(it.v0 * t->h)),
@@ -298,7 +302,12 @@ void Renderer::drawItem(Engine& e, const DrawItem& it) {
         return;
     }
     float uv[4] = {it.u0, it.v0, it.u1, it.v1};
+    blendFor(t->texture, *t, c);
     quad(t->texture, w, uv, c);
+}
+
+void Renderer::blendFor(SDL_Texture* tex, const Tex& t, Color c) {
+    SDL_SetTextureBlendMode(tex, t.opaque && c.a >= 0.999f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
 SDL_Texture* Renderer::sizedCopy(Tex& t, int w, int h) {

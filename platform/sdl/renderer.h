@@ -56,6 +56,7 @@ private:
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
         bool failed = false;
+        bool opaque = false;  // every pixel of the picture is opaque: drawn without blending
         // A copy at the size the sprite keeps being drawn at: the software renderer copies a
         // picture 1:1 many times faster than it scales and blends one.
         SDL_Texture* sized = nullptr;
@@ -83,6 +84,8 @@ private:
     SDL_Texture* makeTexture(const PreparedPicture& p);
     Tex& store(const Sprite* s, const PreparedPicture& p);
     void drawItem(Engine& e, const DrawItem& it);
+    /// An opaque picture copies straight unless its colour asks for see-through.
+    static void blendFor(SDL_Texture* tex, const Tex& t, Color c);
     void drawRadial(SDL_Texture* t, Rect r, float amount, Color c);
     void drawParticles(GameObject& o);
     void drawOverlays(const Overlays& overlays);

@@ -225,6 +225,57 @@ TEST_F(DesktopEvents, EscapeIsTheBackKeyAndFocusLossPausesTheGame) {
     EXPECT_EQ(pauses, 1);
 }
 
+TEST_F(DesktopEvents, AnEscapePressShorterThanAFrameStillCountsOnce) {
+    ASSERT_TRUE(backend) << "no offscreen display";
+    engine().settings().setInt("Privacy", 1);  // no privacy panel: the back key may open the exit popup
+    engine().loadSceneNow("MainMenu");
+    frames(3);
+    platform::GameObject* popup = engine().activeScene()->findPath("PopupCanvas/ExitPopBg");
+    ASSERT_NE(popup, nullptr);
+    ASSERT_FALSE(popup->activeSelf());
+
+    // Down and up both arrive before the next frame polls its events.
+    key(SDL_KEYDOWN, SDLK_ESCAPE);
+    key(SDL_KEYUP, SDLK_ESCAPE);
+    frames(1);
+    EXPECT_TRUE(engine().input().backKeyDown());
+    EXPECT_TRUE(popup->activeSelf()) << "the quick press was lost";
+    frames(1);
+    EXPECT_FALSE(engine().input().backKeyDown()) << "one press counted twice";
+    EXPECT_FALSE(engine().input().backKeyHeld());
+    int opened = 0;
+    for (auto& l : engine().trace().lines())
+        if (l.find("Exit Button Pressed") != std::string::npos) ++opened;
+    EXPECT_EQ(opened, 1);
+}
+
+TEST_F(DesktopEvents, ADimShowsTheSceneThroughItAsItsAlphaAsks) {
+    ASSERT_TRUE(backend) << "no offscreen display";
+    SDL_SetWindowSize(backend->window(), 1280, 720);
+    engine().settings().setInt("Privacy", 1);
+    engine().loadSceneNow("MainMenu");
+    frames(3);
+    platform::GameObject* dim = engine().activeScene()->findPath("PopupCanvas/BlackTexture");
+    ASSERT_NE(dim, nullptr);
+    ASSERT_NEAR(dim->image()->color.a, 160.0f / 255, 1e-4);  // "#000000a0" in the scene data
+    // A pixel of the menu's sky, away from every button.
+    const std::size_t at = (static_cast<std::size_t>(200) * 1280 + 640) * 4;
+    backend->draw();
+    platform::sdl::Image before = backend->capture();
+    dim->setActive(true);
+    frames(1);
+    backend->draw();
+    platform::sdl::Image after = backend->capture();
+    ASSERT_EQ(after.rgba.size(), before.rgba.size());
+    int sum = before.rgba[at] + before.rgba[at + 1] + before.rgba[at + 2];
+    ASSERT_GT(sum, 150) << "the pixel under the dim is too dark to tell";
+    for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE(c);
+        float expected = before.rgba[at + c] * (1 - 160.0f / 255);
+        EXPECT_NEAR(after.rgba[at + c], expected, 3.0f);
+    }
+}
+
 TEST_F(DesktopEvents, VibrationShakesThePictureBrieflyAndKeepAwakeHoldsOffTheScreenSaver) {
     ASSERT_TRUE(backend) << "no offscreen display";
     engine().loadSceneNow("SelectionScene");
