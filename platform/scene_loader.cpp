@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/engine.h"
+#include "platform/prefab_parameters.h"
 #include "platform/script_registry.h"
 
 namespace platform {
@@ -319,11 +320,17 @@ public:
     }
 
     std::shared_ptr<GameObject> prefabInstance(const json& j, const std::string& where, bool root) {
-        checkKeys(j, where, {"prefab", "name", "tag", "active", "position", "rotation", "scale", "fields", "comment"});
+        checkKeys(j, where, {"prefab", "with", "name", "tag", "active", "position", "rotation", "scale", "fields", "comment"});
         std::string name = text(j["prefab"], where + ".prefab");
         std::string path = engine_.config().scenesDir + "/prefabs/" + name + ".json";
         std::string body = readFile(path);
-        json pj = readJson(path, body);
+        PrefabParameters values;
+        if (j.contains("with")) {
+            const json& w = j["with"];
+            if (!w.is_object()) fail(where + ".with", "expected {\"Name\": \"text\"}");
+            for (auto& [key, value] : w.items()) values[key] = text(value, where + ".with." + key);
+        }
+        json pj = fillPrefabParameters(readJson(path, body), values, path, file_ + ": " + where + ".with");
         // Paths inside the prefab resolve from its own root.
         Loader inner(engine_, scene_, path);
         auto instance = inner.object(pj, "$", nullptr, root);
@@ -564,7 +571,8 @@ std::vector<const Sprite*> spritesShownOnLoad(Engine& engine, const std::string&
 GameObject* instantiatePrefab(Engine& engine, const std::string& prefab, Scene& scene, GameObject* parent) {
     std::string path = engine.config().scenesDir + "/prefabs/" + prefab + ".json";
     Loader loader(engine, scene, path);
-    json pj = Loader::readJson(path, Loader::readFile(path));
+    // Made at run time there is no placement, so the prefab may ask for no ${Name}.
+    json pj = fillPrefabParameters(Loader::readJson(path, Loader::readFile(path)), {}, path, path);
     auto root = loader.object(pj, "$", nullptr, parent == nullptr || !parent->uiRect());
     loader.rebase(root.get());
     loader.resolve();
