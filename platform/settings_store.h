@@ -1,7 +1,10 @@
 #pragma once
 // Persistent 32-bit integers by text key. A key never written reads 0. Every write reaches disk
-// atomically (temporary file, flush, rename); a corrupt or unreadable file is moved aside with an
-// error line and the store starts empty. A write that fails is kept and retried with the next one.
+// atomically (a fresh temporary file that follows no link, flush, rename, flush of the folder), and
+// then again as the previous good copy beside it (`settings.txt.bak`). A damaged file is moved
+// aside with an error line (never over an earlier one) and the store starts from that copy, or
+// empty without one. A path that is not a regular file is neither read nor written. A write that
+// fails is kept and retried with the next one.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -42,12 +45,19 @@ public:
     /// Test hook: makes the next writes fail as a full disk would.
     void setFailWrites(bool fail) { failWrites_ = fail; }
 
+    /// A settings file larger than this is damaged: it is set aside, not read.
+    static constexpr std::size_t kMaxFileBytes = 64 * 1024;
+    /// Where the previous good copy of the file at `path` is kept.
+    static std::string backupPath(const std::string& path) { return path + ".bak"; }
+
 private:
     bool save();
+    void openFile();
     std::string path_;
     std::optional<SettingsStorage> storage_;
     std::map<std::string, std::int32_t> values_;
     bool dirty_ = false, failWrites_ = false, reportedFailure_ = false;
+    bool notAFile_ = false;  ///< the path is a folder, a device or a pipe: kept in memory only
 };
 
 }  // namespace platform

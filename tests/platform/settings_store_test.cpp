@@ -6,8 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/resource.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 #include "support/fixture.h"
 
@@ -33,7 +38,35 @@ protected:
     }
     fs::path dir;
     std::string file;
+    int errors() {
+        int n = 0;
+        for (auto& l : engine.trace().lines()) n += l.find(" error ") != std::string::npos;
+        return n;
+    }
 };
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+/// Runs `body` in a child process and returns its exit code, or -1 when it has not ended within
+/// `seconds` (then it is killed): for faults whose failure is to block for ever.
+int inChild(const std::function<int()>& body, double seconds = 10) {
+    pid_t pid = ::fork();
+    if (pid == 0) ::_exit(body());
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > until) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+}
 
 TEST_F(SettingsStoreTest, MissingKeysReadZeroAndWritesSurviveAReopen) {
     SettingsStore s;
@@ -50,6 +83,7 @@ TEST_F(SettingsStoreTest, MissingKeysReadZeroAndWritesSurviveAReopen) {
 
 TEST_F(SettingsStoreTest, ACorruptFileIsSetAsideWithOneErrorLine) {
     for (const char* bad : {"Music 1\ngarbage\n", "Music 99999999999\n", "Music\n", "\x01\x02\x03"}) {
+        fs::remove(SettingsStore::backupPath(file));  // no good copy to restore from
         { std::ofstream(file) << bad; }
         engine.trace().clearLines();
         SettingsStore s;
@@ -119,6 +153,110 @@ TEST_F(SettingsStoreTest, AKillBetweenWritesLosesNothingWrittenBefore) {
     after.open(file);
     for (int i = 0; i <= last; ++i) EXPECT_EQ(after.getInt("key" + std::to_string(i), -1), i) << "key" << i;
     EXPECT_FALSE(fs::exists(file + ".corrupt"));
+}
+
+TEST_F(SettingsStoreTest, ALinkPlantedAtTheTemporaryNameIsNotFollowed) {
+    fs::path victim = dir / "victim.txt";
+    { std::ofstream(victim) << "keep me\n"; }
+    fs::create_symlink(victim, file + ".tmp");
+    fs::create_symlink(victim, SettingsStore::backupPath(file) + ".tmp");
+    SettingsStore s;
+    s.open(file);
+    s.setInt("Music", 1);
+    EXPECT_EQ(readAll(victim), "keep me\n") << "the write went through the link";
+    EXPECT_EQ(readAll(file), "Music 1\n");
+    EXPECT_EQ(readAll(SettingsStore::backupPath(file)), "Music 1\n");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(file + ".tmp")));
+    EXPECT_EQ(errors(), 0);
+}
+
+TEST_F(SettingsStoreTest, ADamagedFileIsRestoredFromThePreviousGoodCopyAndEveryDamagedFileIsKept) {
+    {
+        SettingsStore s;
+        s.open(file);
+        s.setInt("Music", 1);
+        s.setInt("Vibration", 0);
+        s.setInt("Volume", 1);
+    }
+    const std::string damaged[] = {std::string(64, '\0'), "Music 1\nVibr"};
+    const std::string aside[] = {file + ".corrupt", file + ".corrupt.2"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        { std::ofstream(file, std::ios::binary) << damaged[i]; }
+        engine.trace().clearLines();
+        SettingsStore s;
+        s.open(file);
+        EXPECT_EQ(s.values(), (std::map<std::string, std::int32_t>{{"Music", 1}, {"Vibration", 0}, {"Volume", 1}}))
+            << "no switch is lost";
+        EXPECT_EQ(errors(), 1);
+        EXPECT_TRUE(traced("error Settings file was damaged and has been set aside as " + aside[i] + "; restored from " +
+                           SettingsStore::backupPath(file)));
+        EXPECT_EQ(readAll(file), "Music 1\nVibration 0\nVolume 1\n") << "the good file is written back at once";
+    }
+    EXPECT_EQ(readAll(aside[0]), damaged[0]) << "a second damaged file leaves the first one's copy alone";
+    EXPECT_EQ(readAll(aside[1]), damaged[1]);
+}
+
+TEST_F(SettingsStoreTest, WindowsLineEndsRead) {
+    { std::ofstream(file, std::ios::binary) << "Music 1\r\nVolume -3\r\n\r\n"; }
+    SettingsStore s;
+    s.open(file);
+    EXPECT_EQ(s.getInt("Music"), 1);
+    EXPECT_EQ(s.getInt("Volume"), -3);
+    EXPECT_EQ(errors(), 0);
+    EXPECT_FALSE(fs::exists(file + ".corrupt"));
+}
+
+TEST_F(SettingsStoreTest, APathThatIsNotARegularFileIsRefusedWithOneLineWithoutBlocking) {
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }},
+        {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", file); }},
+        {"a folder", [&] { fs::create_directory(file); }},
+    };
+    for (auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        fs::remove_all(file);
+        make();
+        int code = inChild([&] {
+            engine.trace().clearLines();
+            SettingsStore s;
+            s.open(file);
+            s.setInt("Music", 1);
+            bool oneLine = errors() == 1 && traced("error Settings could not be saved to " + file +
+                                                   ": it is not a regular file; starting with defaults");
+            return oneLine && s.values().size() == 1 ? 0 : 1;
+        });
+        EXPECT_EQ(code, 0) << (code == -1 ? "still blocked after 10 s" : "not one error line and defaults");
+        EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(file))) << "nothing of the player's is replaced";
+    }
+}
+
+TEST_F(SettingsStoreTest, AFileOverTheSizeCapIsSetAsideUnread) {
+    // A gigabyte of zeros (sparse: it costs the disk nothing), as a power cut can leave.
+    {
+        std::ofstream(file, std::ios::binary) << "Music 1\n";
+        fs::resize_file(file, 1ull << 30);
+    }
+    int code = inChild([&] {
+        SettingsStore s;
+        s.open(file);
+        struct rusage ru{};
+        ::getrusage(RUSAGE_SELF, &ru);
+        return ru.ru_maxrss < 256 * 1024 && s.values().empty() && errors() == 1 ? 0 : 1;  // ru_maxrss is in KiB
+    }, 60);
+    EXPECT_EQ(code, 0) << "read into memory, or not one error line";
+    EXPECT_EQ(fs::file_size(file + ".corrupt"), 1ull << 30) << "kept as it was";
+    // Just over the cap is refused too; a file at the cap is read.
+    std::string line = "Music 1\n";
+    std::string atCap = line + std::string(SettingsStore::kMaxFileBytes - line.size(), '\n');
+    for (const std::string& text : {atCap, atCap + "\n"}) {
+        fs::remove(file + ".corrupt");
+        { std::ofstream(file, std::ios::binary) << text; }
+        SettingsStore s;
+        s.open(file);
+        EXPECT_EQ(s.getInt("Music"), text.size() <= SettingsStore::kMaxFileBytes ? 1 : 0) << text.size();
+        EXPECT_EQ(fs::exists(file + ".corrupt"), text.size() > SettingsStore::kMaxFileBytes) << text.size();
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -215,6 +216,53 @@ TEST(SettingsFaults, ASettingsPathThatIsAFolderCostsOneErrorLine) {
     EXPECT_EQ(l.count("error Settings could not be saved"), 1);
     EXPECT_EQ(l.scene(), "MainMenu");
     EXPECT_TRUE(fs::is_directory(folder.file())) << "nothing of the player's is removed";
+}
+
+TEST(SettingsFaults, AFileDamagedBetweenRunsLosesNoSwitch) {
+    FaultFolder folder(1024);
+    Values before;
+    {
+        Launch first(folder.file());
+        first.play(std::string(kToMenu) + kSwitches);
+        before = first.store().values();
+    }
+    ASSERT_FALSE(before.empty());
+    { std::ofstream(folder.file(), std::ios::binary) << std::string(64, '\0'); }
+    Launch l(folder.file());
+    l.play(kToMenu);
+    EXPECT_EQ(l.errors(), 1);
+    EXPECT_EQ(l.count("error Settings file was damaged and has been set aside as " + folder.file().string() +
+                      ".corrupt; restored from " + folder.file().string() + ".bak"), 1);
+    for (auto& [key, value] : before) EXPECT_EQ(l.store().getInt(key, -1), value) << key;
+    EXPECT_EQ(l.scene(), "MainMenu");
+}
+
+TEST(SettingsFaults, APipeAtTheSettingsPathNeitherBlocksTheLaunchNorIsReplaced) {
+    FaultFolder folder(256);
+    ASSERT_EQ(::mkfifo(folder.file().c_str(), 0644), 0);
+    fs::path script = folder.file().parent_path() / "menu.play";
+    { std::ofstream(script) << kToMenu << kSwitches; }
+    pid_t pid = -1;
+    std::string bin = SLIME_BINARY, p = folder.file().string(), s = script.string();
+    const char* argv[] = {bin.c_str(), "--headless", "--prefs", p.c_str(), "--play", s.c_str(), nullptr};
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    ASSERT_EQ(::posix_spawn(&pid, bin.c_str(), &fa, nullptr, const_cast<char**>(argv), environ), 0);
+    posix_spawn_file_actions_destroy(&fa);
+    int status = 0;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (::waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    bool ended = ::waitpid(pid, &status, WNOHANG) != 0 || WIFEXITED(status);
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    ASSERT_TRUE(ended) << "the launch blocked on the pipe";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(fs::is_fifo(folder.file()));
 }
 
 // --- killed between writes -------------------------------------------------------------------
