@@ -1,5 +1,6 @@
 #include "platform/profile.h"
 
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -12,6 +13,10 @@ namespace platform {
 using json = nlohmann::json;
 
 namespace {
+
+// The ranges a profile's numbers must keep (docs/profile.md).
+constexpr double kMinScreenSide = 16, kMaxScreenSide = 16384;
+constexpr std::int64_t kMaxPaidValue = 1'000'000'000'000;  // micros: a million of the currency per ad
 
 [[noreturn]] void fail(const std::string& file, const std::string& where, const std::string& what) {
     throw std::runtime_error(file + ": " + where + ": " + what);
@@ -72,6 +77,39 @@ Key<S> seconds(const char* name, double S::*member) {
             }};
 }
 
+/// A whole number from `lo` to `hi`: written as an integer (or as a float with nothing after the
+/// point), never converted from a float it cannot hold.
+template <class S>
+Key<S> whole(const char* name, std::int64_t S::*member, std::int64_t lo, std::int64_t hi) {
+    return {name, [member, lo, hi](const json& v, S& out, const std::string& file, const std::string& where) {
+                auto refuse = [&] {
+                    fail(file, where, "expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
+                };
+                if (v.is_number_unsigned()) {
+                    auto u = v.get<std::uint64_t>();
+                    if (u > static_cast<std::uint64_t>(hi)) refuse();
+                    out.*member = static_cast<std::int64_t>(u);
+                } else if (v.is_number_integer()) {
+                    out.*member = v.get<std::int64_t>();
+                } else if (v.is_number_float()) {
+                    double d = v.get<double>();
+                    if (!(d >= static_cast<double>(lo) && d <= static_cast<double>(hi)) || d != std::floor(d)) refuse();
+                    out.*member = static_cast<std::int64_t>(d);
+                } else {
+                    fail(file, where, "wrong type");
+                }
+                if (out.*member < lo || out.*member > hi) refuse();
+            }};
+}
+
+/// Numbers of a list, each finite; read as doubles so that none is cast out of a float's range.
+std::vector<double> numbers(const json& v, const std::string& file, const std::string& where) {
+    auto list = value<std::vector<double>>(v, file, where);
+    for (double d : list)
+        if (!std::isfinite(d)) fail(file, where, "expected finite numbers");
+    return list;
+}
+
 template <class S>
 void readObject(const json& j, S& out, const std::vector<Key<S>>& keys, const std::string& file,
                 const std::string& where) {
@@ -128,7 +166,7 @@ const std::vector<Key<A>>& primaryAdsKeys() {
         seconds("bannerRefresh", &A::bannerRefresh),
         plain("earnReward", &A::earnReward),
         plain("click", &A::click),
-        plain("paidValue", &A::paidValue),
+        whole("paidValue", &A::paidValue, 0, kMaxPaidValue),
         plain("paidCurrency", &A::paidCurrency),
         plain("responseInfo", &A::responseInfo),
         choices("raises", &A::raises, {"bannerDestroy", "interstitialShow", "rewardedShow"}),
@@ -160,16 +198,21 @@ const std::vector<Key<P>>& profileKeys() {
         plain("packageId", &P::packageId),
         {"screen",
          [](const json& v, P& out, const std::string& file, const std::string& where) {
-             auto s = value<std::vector<float>>(v, file, where);
-             if (s.size() != 2 || s[0] < 16 || s[1] < 16) fail(file, where, "expected [width, height] in pixels");
-             out.screen = {s[0], s[1]};
+             auto s = numbers(v, file, where);
+             auto side = [](double d) { return d >= kMinScreenSide && d <= kMaxScreenSide; };
+             if (s.size() != 2 || !side(s[0]) || !side(s[1]))
+                 fail(file, where, "expected [width, height] in pixels, each from 16 to 16384");
+             out.screen = {static_cast<float>(s[0]), static_cast<float>(s[1])};
          }},
         {"safeArea",
          [](const json& v, P& out, const std::string& file, const std::string& where) {
-             auto s = value<std::vector<float>>(v, file, where);
-             if (s.size() != 4 || s[2] <= 0 || s[3] <= 0)
-                 fail(file, where, "expected [x, y, width, height] in pixels");
-             out.safeArea = {{s[0], s[1]}, {s[0] + s[2], s[1] + s[3]}};
+             auto s = numbers(v, file, where);
+             auto within = [](double d) { return d >= -kMaxScreenSide && d <= kMaxScreenSide; };
+             if (s.size() != 4 || s[2] <= 0 || s[3] <= 0 || !within(s[0]) || !within(s[1]) || s[2] > kMaxScreenSide ||
+                 s[3] > kMaxScreenSide)
+                 fail(file, where, "expected [x, y, width, height] in pixels, each within 16384, width and height above 0");
+             auto f = [](double d) { return static_cast<float>(d); };
+             out.safeArea = {{f(s[0]), f(s[1])}, {f(s[0] + s[2]), f(s[1] + s[3])}};
              out.safeAreaGiven = true;
          }},
         section("consent", &P::consent, consentKeys()),
