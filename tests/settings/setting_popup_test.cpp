@@ -256,6 +256,7 @@ TEST_F(SettingPopupTest, AMissingEmptyOrDamagedFileStartsWithTheDefaults) {
         SCOPED_TRACE(c.name);
         fs::remove(file.path());
         fs::remove(file.path() + ".corrupt");
+        fs::remove(platform::SettingsStore::backupPath(file.path()));  // no good copy to restore from
         launch(c.stored);
         Game& g = *game;
         EXPECT_EQ(g.count("error Settings file was damaged") > 0, c.errorLine);
