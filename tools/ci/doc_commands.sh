@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Runs every game command the README and docs/*.md show that needs no window (headless, or SDL's
+# offscreen driver), as written, each within a time bound; fails when one does not end by itself
+# with exit code 0. Commands with placeholders (FILE, seed-N.play, [--scene NAME]) are listed and
+# skipped. They run in a scratch folder that links to the tree, so what they write stays there.
+#
+#   tools/ci/doc_commands.sh                 # with build/slime
+#   DOC_BIN=build-asan/slime DOC_SECONDS=120 tools/ci/doc_commands.sh
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+bin=${DOC_BIN:-build/slime}
+bound=${DOC_SECONDS:-60}
+[ -x "$bin" ] || { echo "doc commands: $bin is not built"; exit 1; }
+
+# "build/slime ..." lines of ```sh blocks and `build/slime ...` spans, with any VAR=value before them.
+extract() {
+  local f=$1
+  awk '/^```sh/ { inblock = 1; next } /^```/ { inblock = 0; next } inblock { print }' "$f" |
+    sed 's/[[:space:]]#.*$//'
+  grep -oE '`([A-Z_]+=[^ `]+ )*build/slime[^`]*`' "$f" | tr -d '`'  || true
+}
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+for entry in "$root"/*; do ln -s "$entry" "$scratch/$(basename "$entry")"; done
+rm -f "$scratch/build" && ln -s "$root/$(dirname "$bin")" "$scratch/build"
+[ "$(basename "$bin")" = slime ] || { echo "doc commands: DOC_BIN must name a slime binary"; exit 1; }
+
+ran=0; failed=(); skipped=0
+while IFS=$'\t' read -r doc cmd; do
+  cmd=$(echo "$cmd" | sed 's/[[:space:]]*$//')
+  [[ $cmd =~ ^([A-Z_]+=[^[:space:]]+[[:space:]]+)*build/slime ]] || continue
+  if [[ $cmd != *--headless* && $cmd != *SDL_VIDEODRIVER=offscreen* ]]; then continue; fi
+  if [[ $cmd =~ \[|(^|[[:space:]])[A-Z][A-Z_]*([[:space:]]|$)|-N\. ]]; then
+    echo "   skip ($doc, placeholders): $cmd"; skipped=$((skipped + 1)); continue
+  fi
+  s=$(date +%s)
+  if (cd "$scratch" && timeout -k 5 "$bound" bash -c "$cmd" </dev/null >"$scratch/.out" 2>&1); then
+    echo "   ok  ($doc, $(( $(date +%s) - s ))s): $cmd"
+  else
+    code=$?
+    [ $code = 124 ] && why="still running after ${bound}s" || why="exit $code"
+    echo "   FAILED ($doc, $why): $cmd"
+    tail -n 5 "$scratch/.out" | sed 's/^/      /'
+    failed+=("$cmd")
+  fi
+  ran=$((ran + 1))
+done < <(for f in README.md docs/*.md; do extract "$f" | sed "s|^|$f\t|"; done)
+
+echo "doc commands: $ran run, $skipped skipped"
+if [ ${#failed[@]} -gt 0 ]; then echo "doc commands: ${#failed[@]} failed"; exit 1; fi
+[ $ran -gt 0 ] || { echo "doc commands: found none (the extraction is broken)"; exit 1; }
