@@ -2,26 +2,16 @@
 
 #include "decor_pink/pink_slime_general_script.h"
 #include "platform/script_registry.h"
-#include "platform/trace.h"
+#include "platform/tool_contact.h"
 
 using namespace platform;
 
 PLATFORM_SCRIPT(PinkSlimeToolCollision, t) {}
 
-void PinkSlimeToolCollision::start() {
-    PinkSlimeGeneralScript* s = findFirst<PinkSlimeGeneralScript>();
-    _pinkSlimeTool = s ? Ref<PinkSlimeGeneralScript>(std::static_pointer_cast<PinkSlimeGeneralScript>(s->shared_from_this()))
-                       : Ref<PinkSlimeGeneralScript>();
-}
+void PinkSlimeToolCollision::start() { _pinkSlimeTool = findFirstRef<PinkSlimeGeneralScript>(); }
 
 void PinkSlimeToolCollision::onContactBegin(GameObject& other) {
-    log("Here");
-    if (other.tag() != "PinkSlimeToolDrag") return;
-    log("Here Coliision");
-
-    using Step = void (PinkSlimeGeneralScript::*)();
-    struct Entry { const char* tool; Step step; };
-    static const Entry steps[] = {
+    static const ToolStep<PinkSlimeGeneralScript> steps[] = {
         {"PinkNailPaint", &PinkSlimeGeneralScript::PinkNailPaintWork},
         {"Mascara", &PinkSlimeGeneralScript::PinkMasacaraMethod},
         {"LipStickLower", &PinkSlimeGeneralScript::PinkLipstickMethod},
@@ -30,10 +20,5 @@ void PinkSlimeToolCollision::onContactBegin(GameObject& other) {
         {"BaseBack", &PinkSlimeGeneralScript::BaseMethod},
         {"Cream", &PinkSlimeGeneralScript::CreamMethodI},
     };
-    for (const Entry& e : steps) {
-        if (gameObject().name() != e.tool) continue;
-        log("Here coliiion done");
-        (_pinkSlimeTool.get()->*e.step)();
-        return;
-    }
+    toolContact(gameObject(), other, "PinkSlimeToolDrag", _pinkSlimeTool.get(), steps);
 }

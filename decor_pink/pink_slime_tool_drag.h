@@ -3,7 +3,9 @@
 // run time when a tool's turn begins. A pressed tool follows the finger with the offset it was
 // grabbed at and glides back to its rest place on release, hiding the stage's hint hand while it
 // is held. The kneading hand ("HandWork") instead circles around its rest place while dragged,
-// and every drag frame advances the kneading. What an object is comes from its name.
+// and every drag frame advances the kneading. What an object is comes from its name. The moves
+// themselves are platform::DragMotion's.
+#include "platform/drag_motion.h"
 #include "platform/notification.h"
 #include "platform/script.h"
 
@@ -31,9 +33,8 @@ public:
     bool handlesPointer() const override { return true; }
 
 private:
-    platform::Vec3 pointerWorld() const;
     bool isDecorationTool() const;
     bool isKneadingHand() const;
-    void circlingStep();
-    void endKneading();
+
+    platform::DragMotion motion_{*this, {offset, startPosition, _angle, RotateSpeed, Radius}};
 };

@@ -3,7 +3,8 @@
 // A pressed tool follows the pointer with the offset it was grabbed at and glides back to its rest
 // place on release. The spoon and the rainbow kneading hand instead circle around their rest place
 // while dragged, and every drag frame advances stirring or kneading. What a tool is comes from the
-// name of its object.
+// name of its object. The moves themselves are platform::DragMotion's.
+#include "platform/drag_motion.h"
 #include "platform/notification.h"
 #include "platform/script.h"
 
@@ -32,9 +33,9 @@ public:
     void onPointerUp() override;
 
 private:
-    platform::Vec3 pointerWorld() const;
     bool isPourTool() const;
     bool isSpoon() const;
     bool isKneadingHand() const;
-    void circlingStep();
+
+    platform::DragMotion motion_{*this, {offset, startPosition, _angle, RotateSpeed, Radius}};
 };

@@ -47,6 +47,9 @@ public:
     /// First active script of type T in the loaded scenes, or nullptr.
     template <class T>
     static T* findFirst();
+    /// The same as a reference, which reads empty once that script is gone (empty if there is none).
+    template <class T>
+    static Ref<T> findFirstRef();
     /// First active object with that name in the loaded scenes, or nullptr.
     static GameObject* findObject(const std::string& name);
 

@@ -10,4 +10,10 @@ T* Script::findFirst() {
     return dynamic_cast<T*>(findFirstScript([](Script* s) { return dynamic_cast<T*>(s) != nullptr; }));
 }
 
+template <class T>
+Ref<T> Script::findFirstRef() {
+    T* s = findFirst<T>();
+    return s ? Ref<T>(std::static_pointer_cast<T>(s->shared_from_this())) : Ref<T>();
+}
+
 }  // namespace platform
