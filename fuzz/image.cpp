@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/http.h"
+#include "platform/http/http.h"
 
 namespace platform::detail {
 bool decodePicture(const std::string& bytes, Image& out, std::string& reason);

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "platform/assets.h"
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "platform/device.h"
-#include "platform/http.h"
+#include "platform/http/http.h"
 #include "platform/input.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "platform/rate_popup.h"
 #include "platform/routine.h"
 #include "platform/scene.h"

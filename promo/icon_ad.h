@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/assets.h"
-#include "platform/http.h"
+#include "platform/http/http.h"
 
 /// Web page of a promoted app in the store; the app's identifier follows, percent-encoded.
 inline constexpr const char* kStoreDetailsPage = "https://play.google.com/store/apps/details?id=";

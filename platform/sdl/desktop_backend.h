@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/sdl/renderer.h"
-#include "platform/sdl/sdl_audio.h"
+#include "platform/audio/sdl_audio.h"
 #include "platform/sdl/url_opener.h"
 #include "platform/window/overlays.h"
 #include "platform/window/screen_fit.h"

@@ -27,7 +27,7 @@ void slime_audio_volume(unsigned key, float volume);
 void slime_audio_pause(int paused);
 void slime_audio_stop_everything();
 
-// --- HTTP (platform/web/web_http.cpp) ---------------------------------------------------------
+// --- HTTP (platform/http/fetch_transport.cpp) ---------------------------------------------------------
 /// Requests the page has started and that have not ended yet.
 int slime_fetch_running();
 

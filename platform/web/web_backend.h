@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/math.h"
-#include "platform/web/web_audio.h"
+#include "platform/audio/web_audio.h"
 #include "platform/web/web_renderer.h"
 #include "platform/window/overlays.h"
 #include "platform/window/screen_fit.h"

@@ -1,7 +1,7 @@
 // The HTTP client against the local feed server: completion in the next frame, the safe form
 // (schemes, redirects, timeouts, body and picture caps), fire-and-forget, cancellation, and the
 // headless clock standing still while requests are in flight.
-#include "platform/http.h"
+#include "platform/http/http.h"
 
 #include <gtest/gtest.h>
 

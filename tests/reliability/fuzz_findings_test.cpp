@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/http.h"
+#include "platform/http/http.h"
 #include "platform/profile.h"
 #include "platform/engine.h"
 #include "platform/scene_loader.h"

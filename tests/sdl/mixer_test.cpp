@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/sdl/mixer.h"
+#include "platform/audio/mixer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The HTTP client's transport in the browser (platform/http_transport.h): the page's `fetch`
+// The HTTP client's transport in the browser (platform/http/transport.h): the page's `fetch`
 // (web/slime_glue.js) in place of libcurl, behind the same checks, limits and trace lines. The
 // page does the transfer; each frame poll() collects what has ended.
 //
@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/http_transport.h"
+#include "platform/http/transport.h"
 
 // --- the page's side (web/slime_glue.js) ---------------------------------------------------------
 extern "C" {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/http.h"
+#include "platform/http/http.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-// What both physics backends (Box2D natively, platform/web/web_physics.cpp in the browser) do
+// What both physics backends (Box2D natively in box2d_physics.cpp, sensor_physics.cpp in the browser) do
 // the same way: reporting contact begins to scripts, and the point query, which needs no world.
 #include <cmath>
 
 #include "platform/game_object.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "platform/script.h"
 
 namespace platform {

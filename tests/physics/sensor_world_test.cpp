@@ -1,7 +1,7 @@
-// The browser build's contact begin (platform/web/sensor_world.h) held against the desktop's Box2D
+// The browser build's contact begin (platform/physics/sensor_world.h) held against the desktop's Box2D
 // world: the same boxes, moved the same way, must begin the same contacts in the same frames, with
 // the same object first.
-#include "platform/web/sensor_world.h"
+#include "platform/physics/sensor_world.h"
 
 #include <gtest/gtest.h>
 
@@ -50,8 +50,8 @@ protected:
     }
     std::vector<GameObject*> objects;
     std::vector<std::string> box2d, mine;
-    web::SensorColliders colliders;
-    web::SensorWorld world;
+    sensor::SensorColliders colliders;
+    sensor::SensorWorld world;
 };
 
 TEST_F(SensorWorldVsBox2d, TouchingStartsWithinTheSkinOfBothBoxes) {

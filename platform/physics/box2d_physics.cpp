@@ -1,4 +1,4 @@
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 
 #include <box2d/box2d.h>
 

@@ -5,15 +5,15 @@
 #include <memory>
 
 #include "platform/game_object.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "platform/script.h"
-#include "platform/web/sensor_world.h"
+#include "platform/physics/sensor_world.h"
 
 namespace platform {
 
 struct Physics::Impl {
-    web::SensorColliders colliders;
-    web::SensorWorld world;
+    sensor::SensorColliders colliders;
+    sensor::SensorWorld world;
 };
 
 Physics::Physics() : impl_(std::make_unique<Impl>()) {}

@@ -22,7 +22,7 @@
 #include "platform/game_object.h"
 #include "platform/math.h"
 
-namespace platform::web {
+namespace platform::sensor {
 
 enum class SensorBody : std::uint8_t { Static, Kinematic, Dynamic };
 
@@ -223,4 +223,4 @@ private:
     std::uint64_t nextKey_ = 1;
 };
 
-}  // namespace platform::web
+}  // namespace platform::sensor

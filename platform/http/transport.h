@@ -1,15 +1,15 @@
 #pragma once
-// The HTTP client in two halves. http_client.cpp holds what every request goes through however the
+// The HTTP client in two halves. client.cpp holds what every request goes through however the
 // bytes travel: the checks before anything is sent, the response made from what came back, the
 // trace line, waking the waiting routine. A transport moves the bytes: libcurl natively
-// (http_curl.cpp), the page's fetch in the browser (web/web_http.cpp). Each build links one.
+// (curl_transport.cpp), the page's fetch in the browser (fetch_transport.cpp). Each build links one.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/http.h"
+#include "platform/http/http.h"
 
 namespace platform::detail {
 
@@ -54,7 +54,7 @@ public:
 /// The transport of this build.
 std::unique_ptr<HttpTransport> makeHttpTransport();
 
-/// Decodes a picture already checked against the body cap (http_image.cpp).
+/// Decodes a picture already checked against the body cap (image.cpp).
 bool decodePicture(const std::string& bytes, Image& out, std::string& reason);
 
 struct HttpCore : std::enable_shared_from_this<HttpCore> {

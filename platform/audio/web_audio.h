@@ -4,7 +4,7 @@
 // loops asked for before that start with the first touch, one-shots before it are dropped.
 #include <unordered_map>
 
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 
 namespace platform::web {
 

@@ -1,4 +1,4 @@
-#include "platform/web/web_audio.h"
+#include "platform/audio/web_audio.h"
 
 #include "platform/web/page.h"
 

@@ -1,9 +1,9 @@
-// What every request goes through, whichever transport moves its bytes (http_transport.h).
+// What every request goes through, whichever transport moves its bytes (transport.h).
 #include <algorithm>
 #include <cstdio>
 
 #include "platform/device.h"
-#include "platform/http_transport.h"
+#include "platform/http/transport.h"
 #include "platform/time.h"
 #include "platform/trace.h"
 

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "platform/http_transport.h"
+#include "platform/http/transport.h"
 
 namespace platform::detail {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/sdl/mixer.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/mixer.h"
 
 namespace platform::sdl {
 
