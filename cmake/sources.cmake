@@ -41,6 +41,8 @@ file(GLOB_RECURSE SLIME_GAME_SOURCES CONFIGURE_DEPENDS
 set(SLIME_APP_SHARED_SOURCES
   ${SLIME_ROOT}/app/session.cpp
   ${SLIME_ROOT}/app/play_script.cpp)
+# The browser's entry: the page's loop around one session.
+set(SLIME_BROWSER_APP_SOURCES ${SLIME_APP_SHARED_SOURCES} ${SLIME_ROOT}/app/web_main.cpp)
 # Command line, headless runner, desktop loop (main.cpp is the binary's own).
 file(GLOB SLIME_RUNNER_SOURCES CONFIGURE_DEPENDS ${SLIME_ROOT}/app/*.cpp)
 list(FILTER SLIME_RUNNER_SOURCES EXCLUDE REGEX "/app/(main|web_[^/]*)\\.cpp$")

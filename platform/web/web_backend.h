@@ -1,6 +1,6 @@
 #pragma once
 // The browser backend: the page's canvas, pointer and keys, visibility, sound and device services
-// wired to one engine. The page calls the event functions (web_main.cpp exports them); the game
+// wired to one engine. The page calls the event functions (app/web_main.cpp exports them); the game
 // loop calls draw() once a frame. While a person plays, the canvas is the device's screen, as the
 // desktop's window is; a play script keeps the profile's screen.
 #include <memory>
