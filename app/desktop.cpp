@@ -16,6 +16,7 @@
 #include "app/play_script.h"
 #include "app/runner.h"
 #include "app/session.h"
+#include "app/slime_styles.h"
 #include "platform/sdl/desktop_backend.h"
 #include "platform/sdl/image_io.h"
 
@@ -253,10 +254,10 @@ int runDesktop(const Options& o) {
     std::vector<std::pair<std::string, std::vector<PlayCommand>>> scripts;
     try {
         if (!o.autoplay.empty()) {
-            std::vector<std::string> styles = o.autoplay == "all" ? std::vector<std::string>{"rainbow", "pink", "blue"}
+            std::vector<std::string> styles = o.autoplay == "all" ? std::vector<std::string>(kSlimeStyles.begin(), kSlimeStyles.end())
                                                                   : std::vector<std::string>{o.autoplay};
             for (const std::string& style : styles) {
-                std::string path = std::string(SLIME_PLAYS_DIR) + "/" + style + ".play";
+                std::string path = slimeStylePlay(SLIME_PLAYS_DIR, style);
                 scripts.emplace_back(path, loadPlayScript(path));
             }
         } else if (!o.playFile.empty()) {

@@ -3,15 +3,20 @@
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
+
+#include "app/slime_styles.h"
 
 namespace app {
 
 const char* usageText() {
-    return "usage: slime [--headless] [--play FILE] [--trace FILE|-] [--profile FILE] [--prefs FILE]\n"
-           "             [--fps N] [--seed N] [--seconds S] [--screenshot DIR] [--stats]\n"
-           "             [--autoplay rainbow|pink|blue|all] [--speed N]\n"
-           "             [--scene NAME] [--monkey SEED]\n"
-           "  with no options the game opens in a window; --headless runs it on a virtual clock\n";
+    static const std::string text =
+        "usage: slime [--headless] [--play FILE] [--trace FILE|-] [--profile FILE] [--prefs FILE]\n"
+        "             [--fps N] [--seed N] [--seconds S] [--screenshot DIR] [--stats]\n"
+        "             [--autoplay " + slimeStyleNames("|") + "|all] [--speed N]\n"
+        "             [--scene NAME] [--monkey SEED]\n"
+        "  with no options the game opens in a window; --headless runs it on a virtual clock\n";
+    return text.c_str();
 }
 
 static double number(const std::string& flag, const char* v, double lo, double hi) {
@@ -42,8 +47,8 @@ Options parseOptions(int argc, char** argv) {
         else if (a == "--stats") o.stats = true;
         else if (a == "--autoplay") {
             o.autoplay = value();
-            if (o.autoplay != "rainbow" && o.autoplay != "pink" && o.autoplay != "blue" && o.autoplay != "all")
-                throw std::runtime_error("--autoplay takes rainbow, pink, blue or all");
+            if (!isSlimeStyle(o.autoplay) && o.autoplay != "all")
+                throw std::runtime_error("--autoplay takes " + slimeStyleNames(", ") + " or all");
         } else if (a == "--speed") o.speed = number(a, value(), 0.1, 1000);
         else if (a == "--scene") o.scene = value();
         else if (a == "--monkey") { o.monkeySeed = static_cast<unsigned long long>(number(a, value(), 0, 1e15)); o.monkey = true; }

@@ -15,7 +15,7 @@ struct Options {
     bool secondsGiven = false;  ///< the window closes after `seconds` only when asked to
     std::string screenshotDir;
     bool stats = false;
-    std::string autoplay;  ///< rainbow | pink | blue | all
+    std::string autoplay;  ///< a name of app/slime_styles.h, or "all"
     double speed = 1;
     bool help = false;
     std::string scene;                  ///< headless: start at this scene, not the build list's first

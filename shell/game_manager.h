@@ -8,7 +8,7 @@ public:
     /// The one game state of the process (of the running engine, so tests start fresh).
     static GameManager* Instance();
 
-    int SelectedLevel = 0;             ///< 0 rainbow, 1 pink, 2 blue
+    int SelectedLevel = 0;             ///< 0 rainbow, 1 pink, 2 blue, 3 on: styles added later
     bool ForUI = false;                ///< the settings panel is open
     bool HandlingInstrumentSounds = false;
 
