@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
@@ -27,6 +28,24 @@ static double number(const std::string& flag, const char* v, double lo, double h
     return d;
 }
 
+static unsigned long long wholeNumber(const std::string& flag, const char* v, unsigned long long hi) {
+    bool digits = *v != '\0';
+    for (const char* c = v; *c; ++c) digits = digits && *c >= '0' && *c <= '9';
+    errno = 0;
+    unsigned long long n = digits ? std::strtoull(v, nullptr, 10) : 0;
+    if (!digits || errno != 0 || n > hi)
+        throw std::runtime_error(flag + " needs a whole number from 0 to " + std::to_string(hi));
+    return n;
+}
+
+const char* desktopOnlyOption(const Options& o) {
+    if (!o.autoplay.empty()) return "--autoplay";
+    if (o.speedGiven) return "--speed";
+    if (!o.screenshotDir.empty()) return "--screenshot";
+    if (o.stats) return "--stats";
+    return nullptr;
+}
+
 Options parseOptions(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
@@ -41,7 +60,7 @@ Options parseOptions(int argc, char** argv) {
         else if (a == "--profile") o.profileFile = value();
         else if (a == "--prefs") { o.prefsFile = value(); o.prefsGiven = true; }
         else if (a == "--fps") o.fps = number(a, value(), 1, 1000);
-        else if (a == "--seed") o.seed = static_cast<unsigned long long>(number(a, value(), 0, 1e15));
+        else if (a == "--seed") o.seed = wholeNumber(a, value(), kMaxSeed);
         else if (a == "--seconds") { o.seconds = number(a, value(), 0, 1e7); o.secondsGiven = true; }
         else if (a == "--screenshot") o.screenshotDir = value();
         else if (a == "--stats") o.stats = true;
@@ -49,9 +68,9 @@ Options parseOptions(int argc, char** argv) {
             o.autoplay = value();
             if (!isSlimeStyle(o.autoplay) && o.autoplay != "all")
                 throw std::runtime_error("--autoplay takes " + slimeStyleNames(", ") + " or all");
-        } else if (a == "--speed") o.speed = number(a, value(), 0.1, 1000);
+        } else if (a == "--speed") { o.speed = number(a, value(), 0.1, 1000); o.speedGiven = true; }
         else if (a == "--scene") o.scene = value();
-        else if (a == "--monkey") { o.monkeySeed = static_cast<unsigned long long>(number(a, value(), 0, 1e15)); o.monkey = true; }
+        else if (a == "--monkey") { o.monkeySeed = wholeNumber(a, value(), kMaxSeed); o.monkey = true; }
         else if (a == "--help" || a == "-h") o.help = true;
         else throw std::runtime_error("unknown option " + a);
     }

@@ -17,14 +17,20 @@ struct Options {
     bool stats = false;
     std::string autoplay;  ///< a name of app/slime_styles.h, or "all"
     double speed = 1;
+    bool speedGiven = false;
     bool help = false;
     std::string scene;                  ///< headless: start at this scene, not the build list's first
     bool monkey = false;                ///< headless monkey play (app/monkey.h)
     unsigned long long monkeySeed = 0;  ///< its input's random numbers
 };
 
+constexpr unsigned long long kMaxSeed = 1'000'000'000'000'000;  ///< --seed and --monkey
+
 /// Parses argv; throws std::runtime_error with a one-line message on bad options.
 Options parseOptions(int argc, char** argv);
 const char* usageText();
+/// The first option given that only the desktop window uses (--autoplay, --speed, --screenshot,
+/// --stats), or nullptr.
+const char* desktopOnlyOption(const Options& o);
 
 }  // namespace app

@@ -61,9 +61,19 @@ std::string stripComment(const std::string& line) {
 
 }  // namespace
 
-static std::vector<PlayCommand> parseScript(const std::string& text, const std::string& file, int depth);
+namespace {
+/// What one script and everything it includes may hold: a few includes fanning out can otherwise
+/// ask for millions of commands (and gigabytes) before anything runs.
+struct Budget {
+    std::size_t commands = 0;  ///< commands and include lines read so far
+};
+}  // namespace
+
+static std::vector<PlayCommand> parseScript(const std::string& text, const std::string& file, int depth, Budget& budget);
 
 static std::string readScript(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) throw std::runtime_error(path + ": is a folder, not a play script");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error(path + ": cannot be read");
     std::stringstream s;
@@ -72,14 +82,15 @@ static std::string readScript(const std::string& path) {
 }
 
 std::vector<PlayCommand> parsePlayScript(const std::string& text, const std::string& file) {
-    return parseScript(text, file, 0);
+    Budget budget;
+    return parseScript(text, file, 0, budget);
 }
 
-static std::vector<PlayCommand> parseLines(const std::string& text, const std::string& file, int depth);
+static std::vector<PlayCommand> parseLines(const std::string& text, const std::string& file, int depth, Budget& budget);
 
-static std::vector<PlayCommand> parseScript(const std::string& text, const std::string& file, int depth) {
+static std::vector<PlayCommand> parseScript(const std::string& text, const std::string& file, int depth, Budget& budget) {
     try {
-        return parseLines(text, file, depth);
+        return parseLines(text, file, depth, budget);
     } catch (const PlayError& e) {
         // Errors of the word readers know only their line; the file is added here.
         if (e.file.empty() && !file.empty()) throw PlayError(e.line, e.why, file);
@@ -87,7 +98,7 @@ static std::vector<PlayCommand> parseScript(const std::string& text, const std::
     }
 }
 
-static std::vector<PlayCommand> parseLines(const std::string& text, const std::string& file, int depth) {
+static std::vector<PlayCommand> parseLines(const std::string& text, const std::string& file, int depth, Budget& budget) {
     std::vector<PlayCommand> out;
     std::istringstream in(text);
     std::string raw;
@@ -95,15 +106,21 @@ static std::vector<PlayCommand> parseLines(const std::string& text, const std::s
     while (std::getline(in, raw)) {
         ++lineNo;
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        if (lineNo == 1 && raw.rfind("\xEF\xBB\xBF", 0) == 0) raw.erase(0, 3);  // a byte-order mark some editors write
         auto w = words(stripComment(raw), lineNo);
         if (w.empty()) continue;
+        if (++budget.commands > kMaxPlayCommands)
+            throw PlayError(lineNo, "the script and its includes hold more than " + std::to_string(kMaxPlayCommands) +
+                                        " commands", file);
         PlayCommand c;
         c.line = lineNo;
         c.file = file;
         const std::string& v = w[0];
         if (v == "include") {
             if (w.size() != 2) throw PlayError(lineNo, "expected: include FILE", file);
-            if (depth >= 8) throw PlayError(lineNo, "scripts include each other too deep", file);
+            if (depth >= kMaxIncludeDepth)
+                throw PlayError(lineNo, "scripts include each other too deep (more than " + std::to_string(kMaxIncludeDepth) +
+                                            " levels)", file);
             std::filesystem::path base = file.empty() ? std::filesystem::path(".") : std::filesystem::path(file).parent_path();
             std::string path = (base / w[1]).lexically_normal().string();
             std::string body;
@@ -112,7 +129,7 @@ static std::vector<PlayCommand> parseLines(const std::string& text, const std::s
             } catch (const std::exception& e) {
                 throw PlayError(lineNo, e.what(), file);
             }
-            auto inner = parseScript(body, path, depth + 1);
+            auto inner = parseScript(body, path, depth + 1, budget);
             out.insert(out.end(), std::make_move_iterator(inner.begin()), std::make_move_iterator(inner.end()));
             continue;
         }
@@ -186,7 +203,10 @@ static std::vector<PlayCommand> parseLines(const std::string& text, const std::s
     return out;
 }
 
-std::vector<PlayCommand> loadPlayScript(const std::string& path) { return parseScript(readScript(path), path, 0); }
+std::vector<PlayCommand> loadPlayScript(const std::string& path) {
+    Budget budget;
+    return parseScript(readScript(path), path, 0, budget);
+}
 
 // --- targets -----------------------------------------------------------------------------------
 

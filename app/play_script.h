@@ -33,8 +33,14 @@ struct PlayCommand {
     bool flag = false;                  ///< network on
 };
 
+/// How deep includes may nest, and how many commands (include lines among them) a script and its
+/// includes may hold in all.
+constexpr int kMaxIncludeDepth = 8;
+constexpr std::size_t kMaxPlayCommands = 1'000'000;
+
 /// Parses a whole script; throws PlayError at the first bad line. `include FILE` lines read another
 /// script in their place, FILE relative to the including file (`file`, or the working folder).
+/// A byte-order mark at the start of a file is skipped.
 std::vector<PlayCommand> parsePlayScript(const std::string& text, const std::string& file = "");
 std::vector<PlayCommand> loadPlayScript(const std::string& path);
 

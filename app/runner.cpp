@@ -1,5 +1,6 @@
 #include "app/runner.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,12 +26,43 @@ static std::string defaultPrefsPath() {
 
 SessionOptions sessionOptions(const Options& o, bool headless) {
     SessionOptions s;
+    std::error_code ec;
+    if (o.prefsGiven && std::filesystem::is_directory(o.prefsFile, ec))
+        throw std::runtime_error(o.prefsFile + ": is a folder, not a settings file");
     if (!o.profileFile.empty()) s.profile = platform::DeviceProfile::load(o.profileFile);
     // Headless runs start from a fresh, empty settings store unless a file is named.
     s.prefsPath = o.prefsGiven ? o.prefsFile : (headless ? "" : defaultPrefsPath());
     s.fps = o.fps;
     s.seed = o.seed;
     return s;
+}
+
+/// Starts at --scene (or the build list's first); false with one line when that scene cannot load.
+static bool startScene(Session& session, const Options& o) {
+    try {
+        session.start(o.scene);
+        return true;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "slime: %s%s\n", o.scene.empty() ? "" : ("--scene " + o.scene + ": ").c_str(), e.what());
+        return false;
+    }
+}
+
+/// Plays the script; with --seconds, stops after that much game time if it has not ended.
+static void playBounded(Session& session, const std::vector<PlayCommand>& script, const Options& o) {
+    PlayScriptPlayer player(session);
+    if (!o.secondsGiven) return player.run(script);
+    const long limit = std::lround(o.seconds * o.fps);
+    long frames = 0;
+    player.begin(script);
+    while (player.advance()) {
+        if (frames == limit) {
+            std::fprintf(stderr, "slime: stopped after %g s (--seconds), before the end of %s\n", o.seconds, o.playFile.c_str());
+            return;
+        }
+        player.stepFrame();
+        ++frames;
+    }
 }
 
 int runHeadless(const Options& o) {
@@ -63,13 +95,9 @@ int runHeadless(const Options& o) {
         code = runMonkeyCommand(o, so);
     } else try {
         Session session(so);
-        session.start(o.scene);
-        if (script.empty() && o.playFile.empty()) {
-            session.run(o.seconds);
-        } else {
-            PlayScriptPlayer player(session);
-            player.run(script);
-        }
+        if (!startScene(session, o)) code = 2;
+        else if (script.empty() && o.playFile.empty()) session.run(o.seconds);
+        else playBounded(session, script, o);
     } catch (const PlayError& e) {
         std::fprintf(stderr, "slime: %s:%d: %s\n", (e.file.empty() ? o.playFile : e.file).c_str(), e.line, e.why.c_str());
         code = 1;
@@ -94,7 +122,13 @@ int runMain(int argc, char** argv) {
         std::fputs(usageText(), stdout);
         return 0;
     }
-    if (o.headless) return runHeadless(o);
+    if (o.headless) {
+        if (const char* option = desktopOnlyOption(o)) {
+            std::fprintf(stderr, "slime: %s is for the desktop window; it does nothing with --headless\n", option);
+            return 2;
+        }
+        return runHeadless(o);
+    }
 #ifdef SLIME_HAVE_SDL
     return runDesktop(o);
 #else

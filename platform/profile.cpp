@@ -1,6 +1,7 @@
 #include "platform/profile.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -246,6 +247,8 @@ DeviceProfile DeviceProfile::parse(const std::string& text, const std::string& f
 }
 
 DeviceProfile DeviceProfile::load(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) throw std::runtime_error(path + ": is a folder, not a device profile");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error(path + ": cannot be read");
     std::stringstream s;

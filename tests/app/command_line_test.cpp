@@ -1,0 +1,114 @@
+// The game binary's command line, run as a user runs it: bad options and files end with exit 2 and
+// one line saying why; --seconds bounds a play script; scripts with a byte-order mark run; a
+// script whose includes fan out to millions of commands is refused before anything runs.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int code = -1;
+    std::string err;  ///< what it wrote on stderr
+};
+
+class CommandLine : public ::testing::Test {
+protected:
+    CommandLine() {
+        dir = fs::temp_directory_path() / ("slime-cli-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "folder");
+    }
+    ~CommandLine() override { fs::remove_all(dir); }
+    void write(const std::string& name, const std::string& text) { std::ofstream(dir / name, std::ios::binary) << text; }
+    /// Runs the game in `dir` with `args`; a run still going after 60 s is killed (exit 124).
+    Outcome run(const std::string& args) {
+        std::string cmd = "cd '" + dir.string() + "' && timeout -k 5 60 '" + SLIME_BINARY + "' " + args +
+                          " 2>'" + (dir / "err.txt").string() + "' >/dev/null; echo $?";
+        Outcome r;
+        if (std::FILE* p = ::popen(cmd.c_str(), "r")) {
+            char buf[32] = {};
+            if (std::fgets(buf, sizeof buf, p)) r.code = std::atoi(buf);
+            ::pclose(p);
+        }
+        std::ifstream in(dir / "err.txt");
+        r.err.assign(std::istreambuf_iterator<char>(in), {});
+        return r;
+    }
+    fs::path dir;
+};
+
+TEST_F(CommandLine, BadOptionsAndFilesEndWithExit2AndSayWhy) {
+    write("includes-folder.play", "wait 0.1\ninclude folder\n");
+    const std::pair<const char*, const char*> cases[] = {
+        {"--headless --play folder", "slime: folder: is a folder, not a play script"},
+        {"--headless --play includes-folder.play", "slime: includes-folder.play:2: folder: is a folder, not a play script"},
+        {"--headless --profile folder", "slime: folder: is a folder, not a device profile"},
+        {"--headless --prefs folder", "slime: folder: is a folder, not a settings file"},
+        {"--headless --seed 1.5", "slime: --seed needs a whole number from 0 to 1000000000000000"},
+        {"--headless --seed -1", "slime: --seed needs a whole number"},
+        {"--headless --seed 1e3", "slime: --seed needs a whole number"},
+        {"--headless --monkey 2.5", "slime: --monkey needs a whole number"},
+        {"--headless --scene NoSuchScene", "slime: --scene NoSuchScene: "},
+        {"--headless --bogus", "slime: unknown option --bogus"},
+        {"--headless --stats", "slime: --stats is for the desktop window; it does nothing with --headless"},
+        {"--headless --speed 2", "slime: --speed is for the desktop window"},
+        {"--headless --autoplay pink", "slime: --autoplay is for the desktop window"},
+        {"--headless --screenshot shots", "slime: --screenshot is for the desktop window"},
+    };
+    for (auto& [args, first] : cases) {
+        Outcome r = run(args);
+        EXPECT_EQ(r.code, 2) << args << "\n" << r.err;
+        EXPECT_EQ(r.err.rfind(first, 0), 0u) << args << "\n" << r.err;
+    }
+    // The desktop-only refusals are one line.
+    EXPECT_EQ(run("--headless --stats").err.find('\n'), run("--headless --stats").err.size() - 1);
+    EXPECT_EQ(run("--headless --seed 12 --seconds 1").code, 0);
+}
+
+TEST_F(CommandLine, SecondsBoundAPlayScript) {
+    write("long.play", "wait 100000\n");
+    Outcome r = run("--headless --play long.play --seconds 2");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("slime: stopped after 2 s (--seconds), before the end of long.play"), std::string::npos) << r.err;
+    write("short.play", "wait 0.5\n");
+    r = run("--headless --play short.play --seconds 2");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err.find("stopped after"), std::string::npos) << "a script that ends first runs to its end";
+}
+
+TEST_F(CommandLine, AByteOrderMarkAtTheStartOfAScriptIsSkipped) {
+    write("bom.play", "\xEF\xBB\xBFwait 0.2\n");
+    write("outer.play", "\xEF\xBB\xBF# a comment first\ninclude bom.play\n");
+    for (const char* play : {"bom.play", "outer.play"}) {
+        Outcome r = run(std::string("--headless --play ") + play);
+        EXPECT_EQ(r.code, 0) << play << "\n" << r.err;
+    }
+}
+
+TEST_F(CommandLine, IncludesThatFanOutAreRefusedBeforeAnythingRuns) {
+    // Eight files of ten includes each: 10^7 commands if read in full.
+    for (int i = 1; i <= 8; ++i) {
+        std::string text;
+        for (int k = 0; k < 10; ++k) text += i < 8 ? "include f" + std::to_string(i + 1) + ".play\n" : "wait 0\n";
+        write("f" + std::to_string(i) + ".play", text);
+    }
+    Outcome r = run("--headless --play f1.play");
+    EXPECT_EQ(r.code, 2) << r.err;
+    EXPECT_NE(r.err.find("the script and its includes hold more than 1000000 commands"), std::string::npos) << r.err;
+    // Nine levels of includes are one too many.
+    for (int i = 1; i <= 9; ++i) write("d" + std::to_string(i) + ".play", "include d" + std::to_string(i + 1) + ".play\n");
+    write("d10.play", "wait 0\n");
+    r = run("--headless --play d1.play");
+    EXPECT_EQ(r.code, 2) << r.err;
+    EXPECT_NE(r.err.find("scripts include each other too deep (more than 8 levels)"), std::string::npos) << r.err;
+}
+
+}  // namespace
