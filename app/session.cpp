@@ -18,6 +18,7 @@ Session::Session(SessionOptions options) : options_(std::move(options)) {
     e.trace().setKeepLines(options_.keepTraceLines);
     const platform::DeviceProfile& p = options_.profile;
     e.device().setNetworkReachable(p.network);
+    e.http().settings().allowLocal = p.allowLocalFeed;
     e.device().setPackageId(p.packageId);
     e.device().setScreenSize(p.screen);
     e.device().setSafeArea(p.safeArea);

@@ -4,6 +4,7 @@
 //   index.html?play=plays/shell.play            the play script at real speed, drawn
 //   index.html?play=plays/shell.play&headless=1 as fast as the page allows (the tests)
 //   &speed=N  &profile=plays/profiles/X.json  &feed=URL (the profile's feedUrl)  &seed=N
+//   &allowLocalFeed=1 (the profile's allowLocalFeed: a feed served on this machine)
 // A play script starts from fresh settings and writes the same trace as
 // `slime --headless --play FILE --trace -`; the page collects it in window.slimeTrace and sets
 // window.slimeDone when the script has ended (window.slimeError says why when it failed).
@@ -101,6 +102,7 @@ bool Page::start() {
         // The icon feed's address, as the profile's feedUrl (a test feed beside the page).
         std::string feed = query("feed");
         if (!feed.empty()) so.profile.feedUrl = feed;
+        if (query("allowLocalFeed") == "1") so.profile.allowLocalFeed = true;
         if (scripted_) commands = app::loadPlayScript(playFile_);
     } catch (const app::PlayError& e) {
         std::string what = e.what();

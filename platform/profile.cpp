@@ -220,6 +220,7 @@ const std::vector<Key<P>>& profileKeys() {
         section("primaryAds", &P::primaryAds, primaryAdsKeys()),
         section("secondAds", &P::secondAds, secondAdsKeys()),
         plain("feedUrl", &P::feedUrl),
+        plain("allowLocalFeed", &P::allowLocalFeed),
         choice("rateAnswer", &P::rateAnswer, {"later", "rate", "wait"}),
         {"storeWebPage",
          [](const json& v, P& out, const std::string& file, const std::string& where) {

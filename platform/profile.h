@@ -60,6 +60,7 @@ struct DeviceProfile {
     PrimaryAdsProfile primaryAds;
     SecondAdsProfile secondAds;
     std::string feedUrl;
+    bool allowLocalFeed = false;  ///< requests may reach loopback, private and link-local addresses
     std::string rateAnswer = "later";  ///< later | rate | wait (stay open)
     /// Web page of an app in the store: desktops open it, followed by the id, for "market://details?id=".
     std::string storeWebPage = "https://play.google.com/store/apps/details?id=";

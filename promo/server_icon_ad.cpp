@@ -66,6 +66,8 @@ Routine ServerIconAD::GetRequest(std::string uri) {
         co_return;
     }
     HttpResponse response = co_await engine().http().get(uri);
+    // A refused address would be refused again: no retries (and no more log lines) for it.
+    if (response.reason == "local") co_return;
     if (response.networkError || response.status != 200) {
         backoff.failed(response.reason == "too-large", engine().time().scaledTime());
         startRoutine(GetRequest(uri));

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/device.h"
+#include "platform/http/address.h"
 #include "platform/http/transport.h"
 #include "platform/time.h"
 #include "platform/trace.h"
@@ -63,6 +64,7 @@ std::shared_ptr<HttpTransfer> HttpCore::start(const std::string& url, Kind kind)
     };
     // Checked here too so that nothing but http(s) ever reaches the network.
     if (!isHttpUrl(url)) return failNow("scheme");
+    if (!settings.allowLocal && urlHostIsLocal(url)) return failNow("local");
     if (!device.networkReachable()) return failNow("offline");
     if (!transport->begin(*t, settings)) return failNow("network");
     running.push_back(t);
@@ -126,6 +128,7 @@ void HttpCore::report() {
         const HttpResponse& r = t->response;
         trace.write("http", "GET " + traceSafe(t->url) + " " + std::to_string(r.status) +
                                 (r.reason.empty() ? "" : " " + r.reason));
+        if (r.reason == "local") trace.write("log", "Refused a request to a local address: " + traceSafe(t->url));
         if (t->waiting) scheduler.resumeNextFrame(t->waiter);
     }
 }

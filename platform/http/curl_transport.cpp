@@ -1,11 +1,13 @@
 // The native transport of the HTTP client: libcurl's multi interface, polled once a frame.
 #include <curl/curl.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/http/address.h"
 #include "platform/http/transport.h"
 
 namespace platform::detail {
@@ -19,8 +21,9 @@ void curlOnce() {
 
 long millis(double seconds) { return static_cast<long>(std::max(1.0, seconds * 1000.0)); }
 
-const char* reasonFor(CURLcode code, bool overCap) {
+const char* reasonFor(CURLcode code, bool overCap, bool refusedLocal) {
     if (overCap) return "too-large";
+    if (refusedLocal && code == CURLE_COULDNT_CONNECT) return "local";
     switch (code) {
         case CURLE_OPERATION_TIMEDOUT: return "timeout";
         case CURLE_COULDNT_CONNECT: return "refused";
@@ -49,6 +52,8 @@ struct Easy {
     std::string body;
     std::size_t received = 0;
     bool overCap = false;
+    bool allowLocal = false;
+    bool refusedLocal = false;  ///< a connection was refused for its address
     char error[CURL_ERROR_SIZE] = {};
 };
 
@@ -62,6 +67,17 @@ std::size_t onData(char* data, std::size_t size, std::size_t n, void* user) {
     e->received += len;
     if (e->keepBody) e->body.append(data, len);
     return len;
+}
+
+/// Every connection curl opens, to the first host and after each redirect, passes here with the
+/// address it resolved to: a local one is refused unless the profile allows it.
+curl_socket_t openSocket(void* user, curlsocktype, curl_sockaddr* address) {
+    auto* e = static_cast<Easy*>(user);
+    if (!e->allowLocal && isLocalSocketAddress(&address->addr)) {
+        e->refusedLocal = true;
+        return CURL_SOCKET_BAD;
+    }
+    return ::socket(address->family, address->socktype, address->protocol);
 }
 
 class CurlTransport final : public HttpTransport {
@@ -81,11 +97,14 @@ public:
         easy->handle = h;
         easy->cap = t.cap;
         easy->keepBody = t.kind != Kind::Forget;
+        easy->allowLocal = settings.allowLocal;
         curl_easy_setopt(h, CURLOPT_URL, t.url.c_str());
         curl_easy_setopt(h, CURLOPT_PRIVATE, easy.get());
         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &onData);
         curl_easy_setopt(h, CURLOPT_WRITEDATA, easy.get());
         curl_easy_setopt(h, CURLOPT_ERRORBUFFER, easy->error);
+        curl_easy_setopt(h, CURLOPT_OPENSOCKETFUNCTION, &openSocket);
+        curl_easy_setopt(h, CURLOPT_OPENSOCKETDATA, easy.get());
         curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
@@ -117,7 +136,7 @@ public:
             if (!easy || !easies_.count(easy->transfer)) continue;
             HttpOutcome outcome;
             curl_easy_getinfo(easy->handle, CURLINFO_RESPONSE_CODE, &outcome.status);
-            if (code != CURLE_OK || easy->overCap) outcome.failure = reasonFor(code, easy->overCap);
+            if (code != CURLE_OK || easy->overCap) outcome.failure = reasonFor(code, easy->overCap, easy->refusedLocal);
             outcome.body = std::move(easy->body);
             HttpTransfer& t = *easy->transfer;
             drop(*easy);

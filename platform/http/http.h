@@ -60,6 +60,9 @@ struct HttpSettings {
     /// answered by then is waited for no longer than this many seconds of real time, and ends as
     /// a timeout this many seconds of game time after it was sent.
     double virtualTimeout = 10;
+    /// Requests may reach loopback, private and link-local addresses (address.h): the
+    /// device profile's `allowLocalFeed`, for a feed served on the development machine.
+    bool allowLocal = false;
 };
 
 namespace detail {

@@ -51,6 +51,7 @@ protected:
     static app::SessionOptions options() {
         app::SessionOptions o;
         o.echoLogs = false;
+        o.profile.allowLocalFeed = true;  // the feed server is on this machine
         return o;
     }
     Engine& e() { return session.engine(); }

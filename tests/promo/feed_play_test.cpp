@@ -56,6 +56,7 @@ protected:
         o.echoLogs = false;
         o.scenesDir = dir.string();
         o.profile.feedUrl = server.url("/feed");
+        o.profile.allowLocalFeed = true;  // the feed server is on this machine
         return o;
     }
     static int count(app::Session& s, const std::string& text) {

@@ -29,6 +29,7 @@ TEST(MainMenuIcons, TheMenusSlotsShowTheFeedAndAClickOpensTheStorePage) {
     app::SessionOptions o;
     o.echoLogs = false;
     o.profile.feedUrl = server.url("/feed");
+    o.profile.allowLocalFeed = true;  // the feed server is on this machine
     app::Session s(o);
     s.start("MainMenu");
     app::PlayScriptPlayer(s).run(app::parsePlayScript(R"(

@@ -26,6 +26,7 @@ protected:
         app::SessionOptions o;
         o.echoLogs = false;
         o.profile.network = network;
+        o.profile.allowLocalFeed = true;  // the feed server is on this machine
         session = std::make_unique<app::Session>(o);
         e().http().settings().connectTimeout = 1;
         e().http().settings().totalTimeout = 1;

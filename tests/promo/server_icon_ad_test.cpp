@@ -185,6 +185,28 @@ TEST_F(ServerIconADTest, ASilentFeedTimesOutOnTheVirtualClockAndIsAskedAgainAfte
     EXPECT_LT(took, 5 * 1.0 + 10);  // the fixture's 1 s timeout per request, and a busy machine
 }
 
+// Without the profile's leave, the local feed server is out of bounds: one refused request, one
+// log line, and no retries.
+TEST_F(ServerIconADTest, ALocalFeedIsRefusedOnceAndNotAskedAgain) {
+    e().http().settings().allowLocal = false;
+    server.serve("/feed", Reply::text(feedJson({record(1, "/i1.png")})));
+    auto* f = makeFetcher(server.url("/feed"));
+    run(120);
+    EXPECT_FALSE(f->adsFetched);
+    EXPECT_EQ(server.hits("/feed"), 0);
+    EXPECT_EQ(lines("http GET " + server.url("/feed") + " 0 local").size(), 1u);
+    EXPECT_EQ(lines("Refused a request to a local address").size(), 1u);
+    // A click report to a local address is refused too; the store page still opens.
+    IconAd ad;
+    ad.bundle_id = "com.studio.app";
+    ad.hit_link = server.url("/hit/1");
+    ad.CallIcon();
+    run(1);
+    EXPECT_EQ(server.hits("/hit/1"), 0);
+    EXPECT_EQ(lines("http GET " + server.url("/hit/1") + " 0 local").size(), 1u);
+    EXPECT_EQ(lines(" url https://play.google.com/store/apps/details?id=com.studio.app").size(), 1u);
+}
+
 TEST_F(ServerIconADTest, OfflineChecksWaitOneToEightSecondsSoTheFeedIsAskedAtAbout36) {
     open(false);
     server.serve("/feed", Reply::text("[]"));

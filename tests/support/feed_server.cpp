@@ -76,7 +76,7 @@ std::string pngPicture(int width, int height, std::uint32_t rgba) {
     return out;
 }
 
-FeedServer::FeedServer() : server_(std::make_unique<httplib::Server>()) {
+FeedServer::FeedServer(std::string host) : server_(std::make_unique<httplib::Server>()), host_(std::move(host)) {
     server_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
         Reply r = next(req.target);  // path and query exactly as sent
         std::unique_lock<std::mutex> lock(mutex_);
@@ -101,8 +101,8 @@ FeedServer::FeedServer() : server_(std::make_unique<httplib::Server>()) {
         }
         res.set_content(r.body, r.contentType);
     });
-    port_ = server_->bind_to_any_port("127.0.0.1");
-    if (port_ <= 0) throw std::runtime_error("the feed server could not bind 127.0.0.1");
+    port_ = server_->bind_to_any_port(host_);
+    if (port_ <= 0) throw std::runtime_error("the feed server could not bind " + host_);
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     // Bounded wait until the accept loop runs.
     for (int i = 0; i < 500 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -111,7 +111,7 @@ FeedServer::FeedServer() : server_(std::make_unique<httplib::Server>()) {
 FeedServer::~FeedServer() { stop(); }
 
 std::string FeedServer::url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
+    return "http://" + host_ + ":" + std::to_string(port_) + path;
 }
 
 void FeedServer::serve(const std::string& path, Reply reply) { serveSequence(path, {}, std::move(reply)); }

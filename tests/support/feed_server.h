@@ -50,13 +50,14 @@ std::string pngPicture(int width, int height, std::uint32_t rgba = 0xff66ccffu);
 
 class FeedServer {
 public:
-    /// Binds 127.0.0.1 on a free port and serves at once; unknown paths answer 404.
-    FeedServer();
+    /// Binds `host` (127.0.0.1 unless told) on a free port and serves at once; unknown paths
+    /// answer 404.
+    explicit FeedServer(std::string host = "127.0.0.1");
     ~FeedServer();
     FeedServer(const FeedServer&) = delete;
 
     int port() const { return port_; }
-    /// "http://127.0.0.1:<port><path>"
+    /// "http://<host>:<port><path>"
     std::string url(const std::string& path) const;
     /// Answers GET `path` with `reply` from now on.
     void serve(const std::string& path, Reply reply);
@@ -78,6 +79,7 @@ private:
 
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
+    std::string host_;
     int port_ = 0;
     mutable std::mutex mutex_;
     std::condition_variable wake_;

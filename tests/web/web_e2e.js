@@ -233,7 +233,7 @@ async function playScript(browser, o, name, errors) {
   // A play with a device profile of its own name runs with it, here as in test.sh's native run.
   const profile = 'plays/profiles/' + name + '.json';
   let query = fs.existsSync(path.join(o.root, profile)) ? '&profile=' + profile : '';
-  if (feed) query += '&feed=' + encodeURIComponent(o.feed);
+  if (feed) query += '&feed=' + encodeURIComponent(o.feed) + '&allowLocalFeed=1';  // served on this machine
   const page = await browser.newPage({ viewport: { width: 1280, height: 720 } });
   watch(page, errors);
   const started = Date.now();

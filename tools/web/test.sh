@@ -34,7 +34,7 @@ cat > "$serve/feed/icons.json" <<JSON
 [{"id":1,"bundle_id":"com.example.one","image_url":"","active":true,"image_link":"http://127.0.0.1:$port/feed/i1.png","hit_link":"http://127.0.0.1:$port/feed/hit1"},
  {"id":2,"bundle_id":"com.example.two","image_url":"","active":true,"image_link":"http://127.0.0.1:$port/feed/i2.png","hit_link":"http://127.0.0.1:$port/feed/hit2"}]
 JSON
-printf '{ "feedUrl": "%s" }\n' "$feed" > "$root/build-web/e2e-feed-profile.json"
+printf '{ "feedUrl": "%s", "allowLocalFeed": true }\n' "$feed" > "$root/build-web/e2e-feed-profile.json"
 
 # The server ends by itself after the longest the test may take, and at once when the test is over.
 timeout 900 python3 -m http.server "$port" --bind 127.0.0.1 --directory "$serve" >"$root/build-web/server.log" 2>&1 &
