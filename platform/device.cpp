@@ -1,8 +1,12 @@
 #include "platform/device.h"
 
+#include <algorithm>
+
 #include "platform/trace.h"
 
 namespace platform {
+
+static bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 void Device::vibrate() {
     trace("vibrate", "");
@@ -13,6 +17,25 @@ bool Device::allowedUrlScheme(const std::string& url) {
     for (const char* scheme : {"https://", "http://", "market://"})
         if (url.rfind(scheme, 0) == 0) return true;
     return false;
+}
+
+std::string Device::openableAddress(const std::string& url, const std::string& storeWebPage) {
+    // Control characters never belong in an address; refuse rather than pass them on.
+    if (url.empty() || std::any_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; }))
+        return "";
+    if (startsWith(url, "https://") || startsWith(url, "http://")) return url;
+    if (!startsWith(url, "market://")) return "";
+    if (!startsWith(storeWebPage, "https://") && !startsWith(storeWebPage, "http://")) return "";
+    std::string id;
+    auto q = url.find('?');
+    for (std::size_t p = q == std::string::npos ? url.size() : q + 1; p < url.size();) {
+        std::size_t amp = url.find('&', p);
+        std::string part = url.substr(p, amp == std::string::npos ? std::string::npos : amp - p);
+        if (startsWith(part, "id=")) id = part.substr(3);
+        if (amp == std::string::npos) break;
+        p = amp + 1;
+    }
+    return storeWebPage + id;
 }
 
 void Device::openURL(const std::string& url) {

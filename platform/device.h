@@ -14,6 +14,11 @@ public:
     /// Opens a URL with the platform's handler; only schemes the game uses are let through.
     void openURL(const std::string& url);
     static bool allowedUrlScheme(const std::string& url);
+    /// What a window opens for a URL of the game, "" when it must open nothing: http and https as
+    /// they are, a store link "market://details?id=X" as the store's web page followed by X.
+    /// Addresses with control characters, other schemes and a store page that is no web address
+    /// open nothing. Every window backend opens only what this gives.
+    static std::string openableAddress(const std::string& url, const std::string& storeWebPage);
     const std::string& packageId() const { return packageId_; }
     void setPackageId(std::string id) { packageId_ = std::move(id); }
     bool networkReachable() const { return network_; }

@@ -13,6 +13,7 @@ namespace platform::ads {
 void installAdServices(Engine& engine, const DeviceProfile& profile) {
     auto overlay = std::make_shared<AdsOverlay>(engine);
     engine.setService(overlay);
+    OverlayProviders::of(engine).add(overlay);
     engine.setService(std::make_shared<PrimarySdk>(engine, profile.primaryAds, overlay));
     engine.setService(std::make_shared<ConsentService>(engine, profile.consent, overlay));
     engine.setService(std::make_shared<SecondSdk>(engine, profile.secondAds, overlay));

@@ -43,4 +43,58 @@ std::vector<std::shared_ptr<BannerView>> AdsOverlay::visibleBanners() const {
     return out;
 }
 
+static BannerPlace place(AdPosition p) {
+    switch (p) {
+        case AdPosition::Top: return BannerPlace::Top;
+        case AdPosition::Bottom: return BannerPlace::Bottom;
+        case AdPosition::TopLeft: return BannerPlace::TopLeft;
+        case AdPosition::TopRight: return BannerPlace::TopRight;
+        case AdPosition::BottomLeft: return BannerPlace::BottomLeft;
+        case AdPosition::BottomRight: return BannerPlace::BottomRight;
+        case AdPosition::Center: return BannerPlace::Center;
+    }
+    return BannerPlace::Top;
+}
+
+// What a window shows of the simulated ads: banners, the top full-screen ad (closed with its "x")
+// and the consent form with its two choices.
+void AdsOverlay::overlayPanels(std::vector<OverlayPanel>& out) {
+    for (const auto& b : visibleBanners()) {
+        OverlayPanel p;
+        p.kind = OverlayPanel::Kind::Banner;
+        AdSize size = b->size();
+        // One canvas unit a dp, as on a 1280x720 screen of standard density: the banner covers
+        // no more of the game than it would on a tablet.
+        p.size = size.smart ? Vec2{1280, 50} : Vec2{static_cast<float>(size.width), static_cast<float>(size.height)};
+        p.place = place(b->position());
+        p.title = "Test banner " + (size.smart ? std::string("smart") : size.text());
+        p.color = {0.93f, 0.95f, 1.0f, 1};
+        out.push_back(std::move(p));
+    }
+    const OverlayItem* item = showing();
+    if (!item) return;
+    AdsOverlay* o = this;
+    OverlayPanel p;
+    if (item->format == "consent") {
+        p.kind = OverlayPanel::Kind::Dialog;
+        p.title = "Your privacy choices";
+        p.lines = {"This game and its partners would like to use", "data to show ads. You can change this later."};
+        // Either choice completes the form, as the real consent form does.
+        p.buttons.push_back({"Do not consent", {0.62f, 0.6f, 0.72f, 1}, [o] { o->close(); }});
+        p.buttons.push_back({"Consent", {0.3f, 0.72f, 0.5f, 1}, [o] { o->close(); }});
+    } else {
+        p.kind = OverlayPanel::Kind::FullScreen;
+        p.color = {0.86f, 0.9f, 1.0f, 1};
+        p.title = item->format == "rewarded" ? "Test reward ad" : item->format == "appopen" ? "Test app-open ad" : "Test ad";
+        p.lines = {"from the " + item->network + " network", item->unit};
+        OverlayButton close{"close", {0, 0, 0, 1}, [o] { o->close(); }};
+        close.closeIcon = true;
+        p.buttons.push_back(std::move(close));
+    }
+    out.push_back(std::move(p));
+}
+
+
+void AdsOverlay::answeredByPerson() { manualClose = true; }
+
 }  // namespace platform::ads

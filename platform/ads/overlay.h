@@ -1,17 +1,19 @@
 #pragma once
 // What the simulated ad services put over the game: the banners on screen and the full-screen
-// items (an interstitial, rewarded or app-open ad, or the consent form). The desktop renderer
-// draws them from here and lets the player close the top item; headless closes each item on the
-// device profile's timing.
+// items (an interstitial, rewarded or app-open ad, or the consent form). A window shows them as
+// the panels it offers as an OverlayProvider (platform/overlay_provider.h) and lets the player
+// close the top item; headless closes each item on the device profile's timing.
 //
 //   auto* overlay = engine.service<platform::ads::AdsOverlay>();
-//   overlay->manualClose = true;                  // desktop, once at start-up
+//   overlay->answeredByPerson();                  // a window, once at start-up
 //   if (const auto* item = overlay->showing()) { draw(*item); if (clicked) overlay->close(); }
 //   for (auto& b : overlay->visibleBanners()) drawBanner(b->size(), b->position());
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/overlay_provider.h"
 
 namespace platform {
 class Engine;
@@ -28,9 +30,14 @@ struct OverlayItem {
     std::string unit;     ///< ad unit or placement; empty for the consent form
 };
 
-class AdsOverlay : public std::enable_shared_from_this<AdsOverlay> {
+class AdsOverlay : public OverlayProvider, public std::enable_shared_from_this<AdsOverlay> {
 public:
     explicit AdsOverlay(Engine& engine) : engine_(engine) {}
+
+    /// What a window shows of it: banners, the top full-screen item with its close or choices.
+    void overlayPanels(std::vector<OverlayPanel>& out) override;
+    /// A person closes the full-screen items (manualClose).
+    void answeredByPerson() override;
 
     /// True on desktop: full-screen items stay until close() is called. False (headless): each
     /// closes by itself after the time its service gives.

@@ -1,6 +1,7 @@
 #pragma once
 // Sound output. Audio sources keep their own playing state from clip durations; the output only
-// makes noise (desktop) or nothing (headless).
+// makes noise or nothing. Beside this interface: the SDL output (sdl_audio.h, desktop), the Web
+// Audio output (web_audio.h, browser) and the silent one below (headless).
 #include "platform/assets.h"
 
 namespace platform {
@@ -15,6 +16,15 @@ public:
     /// Stops every voice of a source, one-shots too (source destroyed).
     virtual void stopAll(unsigned source) = 0;
     virtual void setVolume(unsigned source, float volume) = 0;
+};
+
+/// An output that makes real sound (SDL, Web Audio): a window pauses it while it is hidden and
+/// silences it at once when its engine goes away.
+class LiveAudioOutput : public AudioOutput {
+public:
+    virtual void setPaused(bool paused) = 0;
+    /// Silences every voice (the engine that started them is going away).
+    virtual void stopEverything() = 0;
 };
 
 /// The headless output, and the silent fallback when no audio device exists.

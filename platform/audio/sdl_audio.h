@@ -11,7 +11,7 @@
 
 namespace platform::sdl {
 
-class SdlAudio final : public AudioOutput {
+class SdlAudio final : public LiveAudioOutput {
 public:
     /// Opens the default device; check `available()`.
     SdlAudio();
@@ -23,9 +23,9 @@ public:
     /// Why no device could be opened ("" when one is open).
     const std::string& failure() const { return failure_; }
     /// Silences the output while the window is minimised; voices keep their place.
-    void setPaused(bool paused);
+    void setPaused(bool paused) override;
     /// Silences every voice (the engine that started them is going away).
-    void stopEverything();
+    void stopEverything() override;
 
     void play(unsigned source, const AudioClip& clip, float volume, bool loop) override;
     void stop(unsigned source) override;

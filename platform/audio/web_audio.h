@@ -8,15 +8,15 @@
 
 namespace platform::web {
 
-class WebAudio final : public AudioOutput {
+class WebAudio final : public LiveAudioOutput {
 public:
     void play(unsigned source, const AudioClip& clip, float volume, bool loop) override;
     void stop(unsigned source) override;
     void stopAll(unsigned source) override;
     void setVolume(unsigned source, float volume) override;
     /// Silences everything (the engine that started the voices is going away).
-    void stopEverything();
-    void setPaused(bool paused);
+    void stopEverything() override;
+    void setPaused(bool paused) override;
 
 private:
     std::unordered_map<const AudioClip*, int> clips_;

@@ -40,8 +40,7 @@ std::unique_ptr<DesktopBackend> DesktopBackend::create(const BackendOptions& opt
         return fail("neither X11 nor Wayland answered");
     }
 
-    std::unique_ptr<DesktopBackend> b(new DesktopBackend());
-    b->options_ = options;
+    std::unique_ptr<DesktopBackend> b(new DesktopBackend(options));
     b->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                   options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!b->window_) {
@@ -78,6 +77,9 @@ std::unique_ptr<DesktopBackend> DesktopBackend::create(const BackendOptions& opt
     return b;
 }
 
+DesktopBackend::DesktopBackend(const BackendOptions& options)
+    : options_(options), wiring_({options.scripted, options.storeWebPage, [this] { return drawablePixels(); }}) {}
+
 DesktopBackend::~DesktopBackend() {
     detach();
     renderer_.reset();
@@ -89,44 +91,29 @@ DesktopBackend::~DesktopBackend() {
 
 void DesktopBackend::attach(Engine& e) {
     detach();
-    engine_ = &e;
     renderer_->releaseSpriteTextures();
-    e.setAudioOutput(audio_);
-    Device& d = e.device();
-    d.onOpenURL = [this](const std::string& url) {
+    WindowHooks hooks;
+    hooks.open = [this](const std::string& address) {
         std::string why;
-        if (!urls_->open(url, &why)) std::fprintf(stderr, "slime: %s\n", why.c_str());
+        if (!urls_->open(address, &why)) std::fprintf(stderr, "slime: %s\n", why.c_str());
     };
-    d.onVibrate = [this] { shakeUntil_ = nowSeconds() + 0.35; };
-    d.onKeepAwake = [](bool on) { on ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); };
-    if (d.keepAwake()) SDL_DisableScreenSaver();
-    screenFit_.begin(d);
-    fitScreenToWindow();
+    hooks.vibrate = [this] { shakeUntil_ = nowSeconds() + 0.35; };
+    hooks.keepAwake = [](bool on) { on ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); };
+    wiring_.attach(e, audio_, std::move(hooks));
     personInput = !options_.scripted;
-    overlays_ = serviceOverlays(e, personInput);
     foreground_ = true;
 }
 
 void DesktopBackend::detach() {
-    if (!engine_) return;
-    releaseAllTouches();
-    Device& d = engine_->device();
-    d.onOpenURL = nullptr;
-    d.onVibrate = nullptr;
-    d.onKeepAwake = nullptr;
-    audio_->stopEverything();
-    engine_->setAudioOutput(std::make_shared<SilentAudio>());
+    if (!wiring_.engine()) return;
+    wiring_.detach();
     renderer_->releaseSpriteTextures();  // they belong to this engine's sprites
-    overlays_ = Overlays{};
-    engine_ = nullptr;
-    touches_.reset();
 }
 
-ViewMapping DesktopBackend::view() const {
+Vec2 DesktopBackend::drawablePixels() const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
-    Vec2 screen = engine_ ? engine_->device().screenSize() : Vec2{1280, 720};
-    return ViewMapping({static_cast<float>(w), static_cast<float>(h)}, screen);
+    return {static_cast<float>(w), static_cast<float>(h)};
 }
 
 Vec2 DesktopBackend::windowPixels(float x, float y) const {
@@ -137,37 +124,18 @@ Vec2 DesktopBackend::windowPixels(float x, float y) const {
     return {x * sx, y * sy};
 }
 
-void DesktopBackend::pointer(bool mouse, std::int64_t finger, Vec2 px, PointerPhase phase) {
-    if (!engine_) return;
-    ViewMapping v = view();
-    touches_.route({*engine_, overlays_, v, personInput}, mouse, finger, px, phase);
-}
-
-void DesktopBackend::releaseAllTouches() {
-    if (engine_) touches_.releaseAll(*engine_, view());
-}
-
 void DesktopBackend::setForeground(bool fg) {
     audio_->setPaused(minimised_);
     if (fg == foreground_) return;
     foreground_ = fg;
-    // A play script decides on its own when the app pauses.
-    if (engine_ && !options_.scripted) engine_->queueFocus(!fg);
+    wiring_.focusChanged(!fg);
 }
 
 bool DesktopBackend::pollEvents() {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) handleEvent(ev);
-    fitScreenToWindow();
+    wiring_.fitScreen();
     return !closed_;
-}
-
-void DesktopBackend::fitScreenToWindow() {
-    if (!engine_ || options_.scripted) return;
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
-    // A finger's screen point means something else on a new screen.
-    if (screenFit_.follow(engine_->device(), {static_cast<float>(w), static_cast<float>(h)})) releaseAllTouches();
 }
 
 void DesktopBackend::handleEvent(const SDL_Event& ev) {
@@ -190,12 +158,13 @@ void DesktopBackend::handleEvent(const SDL_Event& ev) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
-            pointer(true, 0, windowPixels(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)),
-                    ev.type == SDL_MOUSEBUTTONDOWN ? PointerPhase::Down : PointerPhase::Up);
+            wiring_.pointer(true, 0, windowPixels(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)),
+                    ev.type == SDL_MOUSEBUTTONDOWN ? PointerPhase::Down : PointerPhase::Up, personInput);
             break;
         case SDL_MOUSEMOTION:
             if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
-            pointer(true, 0, windowPixels(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)), PointerPhase::Move);
+            wiring_.pointer(true, 0, windowPixels(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)), PointerPhase::Move,
+                            personInput);
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -206,7 +175,7 @@ void DesktopBackend::handleEvent(const SDL_Event& ev) {
             PointerPhase phase = ev.type == SDL_FINGERDOWN ? PointerPhase::Down
                                  : ev.type == SDL_FINGERUP ? PointerPhase::Up
                                                            : PointerPhase::Move;
-            pointer(false, ev.tfinger.fingerId, p, phase);
+            wiring_.pointer(false, ev.tfinger.fingerId, p, phase, personInput);
             break;
         }
         case SDL_KEYDOWN:
@@ -215,23 +184,22 @@ void DesktopBackend::handleEvent(const SDL_Event& ev) {
                 SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
                 break;
             }
-            if (personInput && engine_ && !ev.key.repeat &&
+            if (personInput && wiring_.engine() && !ev.key.repeat &&
                 (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK))
-                engine_->input().setBackKey(true);
+                wiring_.engine()->input().setBackKey(true);
             break;
         case SDL_KEYUP:
-            if (personInput && engine_ && (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK))
-                engine_->input().setBackKey(false);
+            if (personInput && wiring_.engine() && (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK))
+                wiring_.engine()->input().setBackKey(false);
             break;
         default: break;
     }
 }
 
 void DesktopBackend::draw() {
-    if (!engine_) return;
-    ViewMapping v = view();
-    overlays_.update(*engine_, v.viewRect());
-    if (overlays_.modal() && !touches_.held().empty()) releaseAllTouches();
+    Engine* engine = wiring_.engine();
+    if (!engine) return;
+    ViewMapping v = wiring_.beginDraw();
     Vec2 shake{};
     double left = shakeUntil_ - nowSeconds();
     if (left > 0) {
@@ -241,8 +209,8 @@ void DesktopBackend::draw() {
         shake = {amp * std::sin(t * 95.0f), amp * 0.6f * std::cos(t * 71.0f)};
     }
     lastShake_ = shake;
-    renderer_->draw(*engine_, v, shake, overlays_);
-    bool wantCursor = overlays_.modal() || engine_->input().cursorVisible();
+    renderer_->draw(*engine, v, shake, wiring_.overlays());
+    bool wantCursor = wiring_.overlays().modal() || engine->input().cursorVisible();
     if (wantCursor != cursorShown_) {
         SDL_ShowCursor(wantCursor ? SDL_ENABLE : SDL_DISABLE);
         cursorShown_ = wantCursor;

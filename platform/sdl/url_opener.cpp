@@ -8,41 +8,17 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/device.h"
+
 extern char** environ;
 
 namespace platform::sdl {
-
-static bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
-
-std::string desktopAddress(const std::string& url, const std::string& storeWebPage) {
-    // Control characters never belong in an address; refuse rather than pass them on.
-    if (url.empty() || std::any_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; }))
-        return "";
-    if (startsWith(url, "https://") || startsWith(url, "http://")) return url;
-    if (startsWith(url, "market://")) {
-        if (!startsWith(storeWebPage, "https://") && !startsWith(storeWebPage, "http://")) return "";
-        const std::string key = "id=";
-        auto q = url.find('?');
-        std::string id;
-        if (q != std::string::npos) {
-            for (std::size_t p = q + 1; p < url.size();) {
-                std::size_t amp = url.find('&', p);
-                std::string part = url.substr(p, amp == std::string::npos ? std::string::npos : amp - p);
-                if (startsWith(part, key.c_str())) id = part.substr(key.size());
-                if (amp == std::string::npos) break;
-                p = amp + 1;
-            }
-        }
-        return storeWebPage + id;
-    }
-    return "";
-}
 
 UrlOpener::~UrlOpener() { reap(); }
 
 bool UrlOpener::open(const std::string& url, std::string* error) {
     reap();
-    std::string address = desktopAddress(url, storeWebPage_);
+    std::string address = Device::openableAddress(url, storeWebPage_);
     if (address.empty()) {
         if (error) *error = "refused to open " + url;
         return false;

@@ -1,14 +1,10 @@
 #pragma once
 // Opening addresses on a desktop: `xdg-open` started directly (no shell, so nothing in an
-// address is ever interpreted), for http and https only. A store address
-// "market://details?id=X" becomes the store's web page followed by X.
+// address is ever interpreted), for what Device::openableAddress lets through.
 #include <string>
 #include <vector>
 
 namespace platform::sdl {
-
-/// The address a desktop can open for `url`, or "" when there is none (unknown scheme).
-std::string desktopAddress(const std::string& url, const std::string& storeWebPage);
 
 class UrlOpener {
 public:

@@ -1,6 +1,6 @@
 #pragma once
-// The browser backend: the page's canvas, pointer and keys, visibility, sound and device services
-// wired to one engine. The page calls the event functions (app/web_main.cpp exports them); the game
+// The browser backend (platform/window/backend.h): the page's canvas, pointer and keys,
+// visibility, sound and device services wired to one engine. The page calls the event functions (app/web_main.cpp exports them); the game
 // loop calls draw() once a frame. While a person plays, the canvas is the device's screen, as the
 // desktop's window is; a play script keeps the profile's screen.
 #include <memory>
@@ -11,10 +11,8 @@
 #include "platform/math.h"
 #include "platform/audio/web_audio.h"
 #include "platform/web/web_renderer.h"
-#include "platform/window/overlays.h"
-#include "platform/window/screen_fit.h"
-#include "platform/window/touch_router.h"
-#include "platform/window/view.h"
+#include "platform/window/backend.h"
+#include "platform/window/wiring.h"
 
 namespace platform {
 class Engine;
@@ -29,55 +27,49 @@ struct BackendOptions {
     std::string storeWebPage = "https://play.google.com/store/apps/details?id=";
 };
 
-class WebBackend {
+class WebBackend final : public WindowBackend {
 public:
     explicit WebBackend(BackendOptions options);
-    ~WebBackend();
+    ~WebBackend() override;
     WebBackend(const WebBackend&) = delete;
     WebBackend& operator=(const WebBackend&) = delete;
 
-    void attach(Engine& e);
-    void detach();
+    void attach(Engine& e) override;
+    void detach() override;
+    /// The page's events come by the functions above as they happen: nothing to fetch.
+    bool pollEvents() override { return true; }
+    /// The engine has run a frame.
+    void afterFrame() override;
+    bool visible() const override { return !hidden_; }
+    void draw() override;
+    /// The browser shows the canvas when the animation frame ends.
+    void present() override {}
+    ViewMapping view() const override { return wiring_.view(); }
+    const Overlays& overlays() const override { return wiring_.overlays(); }
 
     /// A pointer of the page: the mouse (touch 0) or a finger (touches 1..9), at canvas pixels.
     void pointer(int pointerId, bool mouse, Vec2 canvasPx, PointerPhase phase);
     /// Escape, or the browser's back gesture. A key let go before any frame saw it down is let go
     /// after the next frame, so a quick press is never lost.
     void backKey(bool down);
-    /// The engine has run a frame.
-    void afterFrame();
     /// The page was hidden (true) or shown again.
     void setHidden(bool hidden);
-    void draw();
 
     /// The touches held down now, as given to the game: finger (0 the mouse) and logical screen
     /// point, by finger.
-    std::vector<std::pair<int, Vec2>> heldTouches() const;
+    std::vector<std::pair<int, Vec2>> heldTouches() const { return wiring_.heldTouches(); }
     /// Where a logical screen point (bottom-left origin) is on the canvas, in canvas pixels.
-    Vec2 screenToCanvas(Vec2 screen) const;
-    ViewMapping view() const;
-    const Overlays& overlays() const { return overlays_; }
+    Vec2 screenToCanvas(Vec2 screen) const { return view().screenToWindow(screen); }
     WebAudio& audio() { return *audio_; }
     bool hidden() const { return hidden_; }
 
 private:
-    void releaseAllTouches();
-    /// While a person plays, makes the device's screen the canvas's (platform/window/screen_fit.h).
-    void fitScreenToCanvas();
-
     BackendOptions options_;
-    Engine* engine_ = nullptr;
     std::shared_ptr<WebAudio> audio_;
     WebRenderer renderer_;
-    Overlays overlays_;
-    TouchRouter touches_;
-    ScreenFit screenFit_;
+    WindowWiring wiring_;
     bool hidden_ = false;
     bool backSeen_ = true, backReleaseLater_ = false;
 };
-
-/// The address a URL of the game opens in a browser tab ("" when it must not be opened):
-/// http and https as they are, store links as the store's web page.
-std::string browserAddress(const std::string& url, const std::string& storeWebPage);
 
 }  // namespace platform::web

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/ads/overlay.h"
-#include "platform/ads/primary_sdk.h"
 #include "platform/engine.h"
 
 namespace platform {
@@ -21,55 +19,8 @@ void rateOverlay(Engine& e, std::vector<OverlayPanel>& out) {
     out.push_back(std::move(p));
 }
 
-static BannerPlace place(ads::AdPosition p) {
-    switch (p) {
-        case ads::AdPosition::Top: return BannerPlace::Top;
-        case ads::AdPosition::Bottom: return BannerPlace::Bottom;
-        case ads::AdPosition::TopLeft: return BannerPlace::TopLeft;
-        case ads::AdPosition::TopRight: return BannerPlace::TopRight;
-        case ads::AdPosition::BottomLeft: return BannerPlace::BottomLeft;
-        case ads::AdPosition::BottomRight: return BannerPlace::BottomRight;
-        case ads::AdPosition::Center: return BannerPlace::Center;
-    }
-    return BannerPlace::Top;
-}
-
-void adsOverlay(Engine& e, std::vector<OverlayPanel>& out) {
-    auto* overlay = e.service<ads::AdsOverlay>();
-    if (!overlay) return;
-    for (const auto& b : overlay->visibleBanners()) {
-        OverlayPanel p;
-        p.kind = OverlayPanel::Kind::Banner;
-        ads::AdSize size = b->size();
-        // One canvas unit a dp, as on a 1280x720 screen of standard density: the banner covers
-        // no more of the game than it would on a tablet.
-        p.size = size.smart ? Vec2{1280, 50} : Vec2{static_cast<float>(size.width), static_cast<float>(size.height)};
-        p.place = place(b->position());
-        p.title = "Test banner " + (size.smart ? std::string("smart") : size.text());
-        p.color = {0.93f, 0.95f, 1.0f, 1};
-        out.push_back(std::move(p));
-    }
-    const ads::OverlayItem* item = overlay->showing();
-    if (!item) return;
-    ads::AdsOverlay* o = overlay;
-    OverlayPanel p;
-    if (item->format == "consent") {
-        p.kind = OverlayPanel::Kind::Dialog;
-        p.title = "Your privacy choices";
-        p.lines = {"This game and its partners would like to use", "data to show ads. You can change this later."};
-        // Either choice completes the form, as the real consent form does.
-        p.buttons.push_back({"Do not consent", {0.62f, 0.6f, 0.72f, 1}, [o] { o->close(); }});
-        p.buttons.push_back({"Consent", {0.3f, 0.72f, 0.5f, 1}, [o] { o->close(); }});
-    } else {
-        p.kind = OverlayPanel::Kind::FullScreen;
-        p.color = {0.86f, 0.9f, 1.0f, 1};
-        p.title = item->format == "rewarded" ? "Test reward ad" : item->format == "appopen" ? "Test app-open ad" : "Test ad";
-        p.lines = {"from the " + item->network + " network", item->unit};
-        OverlayButton close{"close", {0, 0, 0, 1}, [o] { o->close(); }};
-        close.closeIcon = true;
-        p.buttons.push_back(std::move(close));
-    }
-    out.push_back(std::move(p));
+void providedOverlays(Engine& e, std::vector<OverlayPanel>& out) {
+    if (auto* providers = e.service<OverlayProviders>()) providers->gather(out);
 }
 
 void Overlays::update(Engine& e, Rect view) {
@@ -175,11 +126,11 @@ bool Overlays::release(Vec2 w) {
 Overlays serviceOverlays(Engine& e, bool person) {
     if (person) {
         e.ratePopup().autoAnswer = "";
-        if (auto* ads = e.service<ads::AdsOverlay>()) ads->manualClose = true;
+        if (auto* providers = e.service<OverlayProviders>()) providers->answeredByPerson();
     }
     Overlays o;
     o.interactive = person;
-    o.addSource(&adsOverlay);
+    o.addSource(&providedOverlays);
     o.addSource(&rateOverlay);
     return o;
 }

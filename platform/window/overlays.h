@@ -1,41 +1,21 @@
 #pragma once
 // What a window (desktop or browser) draws over the game for the simulated services: banner ads,
 // full-screen ads, the consent form and the rate popup. Panels are gathered from the engine every
-// frame; a modal panel takes the pointer, so the game under it sees no touches until it closes.
+// frame (the services offer them through platform/overlay_provider.h, the rate popup is the
+// engine's own); a modal panel takes the pointer, so the game under it sees no touches until it
+// closes.
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/overlay_provider.h"
 
 namespace platform {
 class Engine;
 }
 
 namespace platform {
-
-struct OverlayButton {
-    std::string label;
-    Color color{0.35f, 0.7f, 0.95f, 1};
-    std::function<void()> press;  ///< runs on release over the button
-    bool closeIcon = false;       ///< drawn as a round "x" in the panel's corner
-    Rect rect{};                  ///< window pixels (top-left origin), set by layout()
-};
-
-enum class BannerPlace { Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight, Center };
-
-struct OverlayPanel {
-    enum class Kind { Banner, Dialog, FullScreen } kind = Kind::Dialog;
-    std::string title;
-    std::vector<std::string> lines;
-    std::vector<OverlayButton> buttons;
-    int stars = 0;                    ///< rate popup: a row of stars under the title
-    BannerPlace place = BannerPlace::Top;
-    Vec2 size{520, 66};               ///< banner size in canvas units (1280x720 reference)
-    Color color{1, 1, 1, 1};
-    Rect rect{};                      ///< window pixels, set by layout()
-    bool modal() const { return kind != Kind::Banner; }
-};
 
 /// A source of panels (the rate popup, the ad simulators); called once a frame.
 using OverlaySource = std::function<void(Engine&, std::vector<OverlayPanel>&)>;
@@ -71,8 +51,8 @@ Overlays serviceOverlays(Engine& e, bool person);
 
 /// The rate popup's panel: Rate and Later, each calling RatePopup::answer.
 void rateOverlay(Engine& e, std::vector<OverlayPanel>& out);
-/// What the simulated ad services show: banners, the top full-screen ad (closed with its "x")
-/// and the consent form with its two choices.
-void adsOverlay(Engine& e, std::vector<OverlayPanel>& out);
+/// What the engine's overlay providers show (the simulated ad services: banners, the top
+/// full-screen ad, the consent form).
+void providedOverlays(Engine& e, std::vector<OverlayPanel>& out);
 
 }  // namespace platform

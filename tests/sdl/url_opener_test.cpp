@@ -1,6 +1,6 @@
 #ifdef SLIME_HAVE_SDL
-// Addresses on a desktop: which ones open, what the store address becomes, and that the opener
-// gets the address as one argument with no shell in between.
+// Addresses on a desktop: the opener gets the address as one argument with no shell in between,
+// and opens only what the device's rule lets through (tests/platform/open_address_test.cpp).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,34 +15,7 @@
 
 namespace {
 
-using platform::sdl::desktopAddress;
-
 const char* kStore = "https://store.example/apps/details?id=";
-
-TEST(DesktopAddress, OnlyWebAndStoreAddressesOpen) {
-    struct Case {
-        const char* url;
-        std::string expected;
-    };
-    const Case cases[] = {
-        {"https://example.com/privacy", "https://example.com/privacy"},
-        {"http://example.com/a?b=c", "http://example.com/a?b=c"},
-        {"market://details?id=com.example.slime", std::string(kStore) + "com.example.slime"},
-        {"market://details?hl=en&id=com.other.game", std::string(kStore) + "com.other.game"},
-        {"market://details?id=", kStore},  // no package name: the store page with none
-        {"file:///etc/passwd", ""},
-        {"javascript:alert(1)", ""},
-        {"xdg-open", ""},
-        {"--help", ""},
-        {"https://example.com/\nsecond-line", ""},
-        {"", ""},
-    };
-    for (const Case& c : cases) EXPECT_EQ(desktopAddress(c.url, kStore), c.expected) << c.url;
-}
-
-TEST(DesktopAddress, AStorePageThatIsNoWebAddressOpensNothing) {
-    EXPECT_EQ(desktopAddress("market://details?id=x", "file:///tmp/"), "");
-}
 
 class UrlOpenerTest : public ::testing::Test {
 protected:

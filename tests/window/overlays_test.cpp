@@ -20,7 +20,7 @@ const Rect kView{{0, 0}, {1280, 720}};
 class OverlaysTest : public testing_support::EngineFixture {
 protected:
     OverlaysTest() {
-        overlays.addSource(&platform::adsOverlay);
+        overlays.addSource(&platform::providedOverlays);
         overlays.addSource(&platform::rateOverlay);
     }
     /// Centre of the button with that label on the top panel.
