@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/frame_pacing.h"
 #include "app/play_script.h"
 #include "app/runner.h"
 #include "app/session.h"
@@ -64,14 +65,6 @@ public:
     }
 
 private:
-    struct Summary {
-        float p50, p99, max;
-    };
-    static Summary summary(std::vector<float> t) {
-        std::sort(t.begin(), t.end());
-        auto pct = [&](double p) { return t[std::min(t.size() - 1, static_cast<std::size_t>(p * static_cast<double>(t.size() - 1) + 0.5))]; };
-        return {pct(0.5), pct(0.99), t.back()};
-    }
     static void line(std::FILE* out, const char* name, const std::vector<Sample>& samples) {
         std::vector<float> f, d, c;
         for (const Sample& s : samples) {
@@ -79,7 +72,7 @@ private:
             d.push_back(s.draw);
             c.push_back(s.drawCpu);
         }
-        Summary a = summary(f), b = summary(d), k = summary(c);
+        FrameTimes a = summarizeFrameTimes(f), b = summarizeFrameTimes(d), k = summarizeFrameTimes(c);
         std::fprintf(out, "slime:   %-18s %7zu  %6.2f %6.2f %8.2f   %6.2f %6.2f %8.2f   %6.2f %6.2f\n", name, samples.size(), a.p50,
                      a.p99, a.max, b.p50, b.p99, b.max, k.p50, k.p99);
     }
@@ -193,10 +186,10 @@ struct Loop {
         Clock::time_point prev = Clock::now();
         while (backend.pollEvents()) {
             Clock::time_point begin = Clock::now();
-            // A stall (window dragged, machine busy) must not make the game jump ahead.
-            double dt = std::min(seconds(begin - prev), 0.1);
+            double dt = liveFrameSeconds(seconds(begin - prev));
             prev = begin;
             e.frame(dt);
+            backend.afterFrame();
             if (e.device().quitRequested()) break;
             show(e, begin);
             if (e.time().realTime() >= limit) break;
@@ -209,18 +202,17 @@ struct Loop {
         platform::Engine& e = s.engine();
         player.begin(commands);
         bool more = player.advance();
-        double owed = 1;  // the first frame comes at once
-        const double perSecond = options.fps * options.speed;
-        const double cap = std::max(2.0, std::ceil(options.speed * 3));
+        ScriptPacer pacer(options.fps, options.speed);
         Clock::time_point prev = Clock::now();
         while (more) {
             if (!backend.pollEvents()) return false;
             Clock::time_point begin = Clock::now();
-            owed = std::min(owed + seconds(begin - prev) * perSecond, cap);
+            pacer.elapse(seconds(begin - prev));
             prev = begin;
-            while (owed >= 1 && more) {
+            while (pacer.frameDue() && more) {
                 player.stepFrame();
-                owed -= 1;
+                pacer.frameRun();
+                backend.afterFrame();
                 more = player.advance() && !e.device().quitRequested();
             }
             show(e, begin);
@@ -264,7 +256,7 @@ int runDesktop(const Options& o) {
             scripts.emplace_back(o.playFile, loadPlayScript(o.playFile));
         }
     } catch (const PlayError& e) {
-        std::fprintf(stderr, "slime: %s:%s\n", scripts.empty() && o.autoplay.empty() ? o.playFile.c_str() : "play script", e.what() + 4);
+        std::fprintf(stderr, "slime: %s\n", playErrorLine(e, o.autoplay.empty() ? o.playFile : "play script").c_str());
         return 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "slime: %s\n", e.what());
@@ -331,8 +323,7 @@ int runDesktop(const Options& o) {
             }
         }
     } catch (const PlayError& e) {
-        std::string what = e.what();
-        std::fprintf(stderr, "slime: %s:%d: %s\n", current.c_str(), e.line, what.substr(what.find(": ") + 2).c_str());
+        std::fprintf(stderr, "slime: %s\n", playErrorLine(e, current).c_str());
         code = 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "slime: %s\n", e.what());

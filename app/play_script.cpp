@@ -81,6 +81,10 @@ static std::string readScript(const std::string& path) {
     return s.str();
 }
 
+std::string playErrorLine(const PlayError& e, const std::string& script) {
+    return (e.file.empty() ? script : e.file) + ":" + std::to_string(e.line) + ": " + e.why;
+}
+
 std::vector<PlayCommand> parsePlayScript(const std::string& text, const std::string& file) {
     Budget budget;
     return parseScript(text, file, 0, budget);

@@ -20,6 +20,10 @@ struct PlayError : std::runtime_error {
     std::string why;
 };
 
+/// How a failed script is reported, on every build: "FILE:LINE: why", FILE the script the line is
+/// in (`script` when the error does not say).
+std::string playErrorLine(const PlayError& e, const std::string& script);
+
 enum class Verb { Wait, Tap, Press, Move, Release, Drag, Hold, Touch, Key, Pause, Resume, Network, Probe, Until };
 
 struct PlayCommand {

@@ -73,7 +73,7 @@ int runHeadless(const Options& o) {
         so = sessionOptions(o, true);
         if (!o.playFile.empty()) script = loadPlayScript(o.playFile);
     } catch (const PlayError& e) {
-        std::fprintf(stderr, "slime: %s:%d: %s\n", (e.file.empty() ? o.playFile : e.file).c_str(), e.line, e.why.c_str());
+        std::fprintf(stderr, "slime: %s\n", playErrorLine(e, o.playFile).c_str());
         return 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "slime: %s\n", e.what());
@@ -99,7 +99,7 @@ int runHeadless(const Options& o) {
         else if (script.empty() && o.playFile.empty()) session.run(o.seconds);
         else playBounded(session, script, o);
     } catch (const PlayError& e) {
-        std::fprintf(stderr, "slime: %s:%d: %s\n", (e.file.empty() ? o.playFile : e.file).c_str(), e.line, e.why.c_str());
+        std::fprintf(stderr, "slime: %s\n", playErrorLine(e, o.playFile).c_str());
         code = 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "slime: %s\n", e.what());

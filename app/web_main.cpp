@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frame_pacing.h"
 #include "app/play_script.h"
 #include "app/session.h"
 #include "platform/engine.h"
@@ -81,9 +82,10 @@ private:
     std::unique_ptr<app::Session> session_;
     std::unique_ptr<platform::web::WebBackend> backend_;
     std::unique_ptr<app::PlayScriptPlayer> player_;
+    std::unique_ptr<app::ScriptPacer> pacer_;
     std::string playFile_;
     bool scripted_ = false, headless_ = false, more_ = false, done_ = false, drewFirst_ = false;
-    double speed_ = 1, fps_ = 60, owed_ = 1, prev_ = -1;
+    double speed_ = 1, fps_ = 60, prev_ = -1;
     std::vector<float> work_;  // milliseconds of game and drawing per animation frame
 };
 
@@ -105,8 +107,7 @@ bool Page::start() {
         if (query("allowLocalFeed") == "1") so.profile.allowLocalFeed = true;
         if (scripted_) commands = app::loadPlayScript(playFile_);
     } catch (const app::PlayError& e) {
-        std::string what = e.what();
-        finish(playFile_ + ":" + what.substr(5));
+        finish(app::playErrorLine(e, playFile_));
         return false;
     } catch (const std::exception& e) {
         finish(e.what());
@@ -142,12 +143,12 @@ bool Page::start() {
     }
     if (scripted_) {
         player_ = std::make_unique<app::PlayScriptPlayer>(*session_);
+        pacer_ = std::make_unique<app::ScriptPacer>(fps_, speed_);
         player_->begin(std::move(commands));
         try {
             more_ = player_->advance();
         } catch (const app::PlayError& ex) {
-            std::string what = ex.what();
-            finish(playFile_ + ":" + std::to_string(ex.line) + ": " + what.substr(what.find(": ") + 2));
+            finish(app::playErrorLine(ex, playFile_));
             return false;
         }
         if (!more_) finish("");
@@ -173,8 +174,7 @@ void Page::drawFrame(double begin) {
 
 void Page::liveFrame(double now) {
     platform::Engine& e = session_->engine();
-    // A stall (tab in the background, machine busy) must not make the game jump ahead.
-    double dt = prev_ < 0 ? 0 : std::min((now - prev_) / 1000.0, 0.1);
+    double dt = prev_ < 0 ? 0 : app::liveFrameSeconds((now - prev_) / 1000.0);
     prev_ = now;
     e.frame(dt);
     backend_->afterFrame();
@@ -190,22 +190,21 @@ void Page::liveFrame(double now) {
 bool Page::scriptFrames(double now) {
     platform::Engine& e = session_->engine();
     const double budgetMs = 12;
-    const double perSecond = fps_ * speed_;
-    if (!headless_) owed_ = std::min(owed_ + (prev_ < 0 ? 0 : (now - prev_) / 1000.0) * perSecond, std::max(2.0, std::ceil(speed_ * 3)));
+    if (!headless_) pacer_->elapse(prev_ < 0 ? 0 : (now - prev_) / 1000.0);
     prev_ = now;
     try {
-        while (more_ && (headless_ || owed_ >= 1)) {
+        while (more_ && (headless_ || pacer_->frameDue())) {
             // The game's clock stands still while a request is out, as in the headless runner,
             // so the trace never depends on how fast the network answered.
             if (slime_fetch_running() > 0) break;
             player_->stepFrame();
-            owed_ -= 1;
+            pacer_->frameRun();
+            backend_->afterFrame();
             more_ = player_->advance() && !e.device().quitRequested();
             if (headless_ && emscripten_get_now() - now > budgetMs) break;
         }
     } catch (const app::PlayError& ex) {
-        std::string what = ex.what();
-        finish(playFile_ + ":" + std::to_string(ex.line) + ": " + what.substr(what.find(": ") + 2));
+        finish(app::playErrorLine(ex, playFile_));
         drawFrame(now);
         return false;
     } catch (const std::exception& ex) {
@@ -232,11 +231,9 @@ void Page::tick() {
 
 std::string Page::frameStats() const {
     if (work_.empty()) return "{}";
-    std::vector<float> s = work_;
-    std::sort(s.begin(), s.end());
-    auto pct = [&](double p) { return s[std::min(s.size() - 1, static_cast<std::size_t>(p * static_cast<double>(s.size() - 1) + 0.5))]; };
+    app::FrameTimes t = app::summarizeFrameTimes(work_);
     char buf[160];
-    std::snprintf(buf, sizeof buf, "{\"frames\":%zu,\"p50\":%.3f,\"p99\":%.3f,\"max\":%.3f}", s.size(), pct(0.5), pct(0.99), s.back());
+    std::snprintf(buf, sizeof buf, "{\"frames\":%zu,\"p50\":%.3f,\"p99\":%.3f,\"max\":%.3f}", work_.size(), t.p50, t.p99, t.max);
     return buf;
 }
 

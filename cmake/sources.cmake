@@ -41,7 +41,8 @@ file(GLOB_RECURSE SLIME_GAME_SOURCES CONFIGURE_DEPENDS
 # --- app/: the session and the play-script player every build runs, and the native runner ---------
 set(SLIME_APP_SHARED_SOURCES
   ${SLIME_ROOT}/app/session.cpp
-  ${SLIME_ROOT}/app/play_script.cpp)
+  ${SLIME_ROOT}/app/play_script.cpp
+  ${SLIME_ROOT}/app/frame_pacing.cpp)
 # The browser's entry: the page's loop around one session.
 set(SLIME_BROWSER_APP_SOURCES ${SLIME_APP_SHARED_SOURCES} ${SLIME_ROOT}/app/web_main.cpp)
 # Command line, headless runner, desktop loop (main.cpp is the binary's own).
