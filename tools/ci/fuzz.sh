@@ -5,27 +5,22 @@
 # input that did it is kept in build-fuzz/fuzz-artifacts/ and printed.
 #
 #   tools/ci/fuzz.sh                          # CI: every target, 20 s each
+#   CI_LONG=1 tools/ci/fuzz.sh                # nightly: every target, 20 minutes each
 #   FUZZ_SECONDS=3600 tools/ci/fuzz.sh feed   # a longer run of one target (see docs/reliability.md)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
-build=${FUZZ_BUILD:-$root/build-fuzz}
-seconds=${FUZZ_SECONDS:-20}
+. tools/ci/clang_tree.sh
+build=$clang_tree
+long=20
+[ "${CI_LONG:-0}" = 1 ] && long=1200
+seconds=${FUZZ_SECONDS:-$long}
 jobs=${JOBS:-$(nproc)}
 [ "$jobs" -gt 4 ] && jobs=4
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(scene_loader play_script settings profile feed image)
 
-# Debian's clang and its libFuzzer runtime.
-if ! command -v clang++-14 >/dev/null || ! ls /usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO=sudo
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq clang-14 libclang-rt-14-dev
-fi
-
-cmake -S . -B "$build" -DSLIME_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DSLIME_DESKTOP=OFF -DSLIME_BENCH=OFF >/dev/null
+configure_clang_tree
 cmake --build "$build" --target fuzz -j "$jobs"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:symbolize=1}

@@ -5,18 +5,22 @@
 # play script and the settings file it started from are saved in $build/monkey/.
 #
 #   tools/ci/monkey.sh                                    # CI: seeds 1-24, 300 s each
+#   CI_LONG=1 tools/ci/monkey.sh                          # nightly: seeds 1-180, 600 s each (30 game-hours)
 #   MONKEY_FIRST=1000 MONKEY_SEEDS=400 tools/ci/monkey.sh # the soak (docs/reliability.md)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 build=${MONKEY_BUILD:-$root/build-asan}
 first=${MONKEY_FIRST:-1}
-count=${MONKEY_SEEDS:-24}
-seconds=${MONKEY_SECONDS:-300}
+count=24; seconds=300
+[ "${CI_LONG:-0}" = 1 ] && { count=180; seconds=600; }
+count=${MONKEY_SEEDS:-$count}
+seconds=${MONKEY_SECONDS:-$seconds}
 jobs=${JOBS:-$(nproc)}
 [ "$jobs" -gt 4 ] && jobs=4
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tools/ci/lsan.supp:print_suppressions=0}
 
 if [ ! -x "$build/slime" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSLIME_SANITIZE=ON -DSLIME_DESKTOP=ON -DSLIME_BENCH=OFF >/dev/null

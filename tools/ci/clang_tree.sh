@@ -1,0 +1,20 @@
+# Sourced by tools/ci/sanitize.sh and tools/ci/fuzz.sh: Debian's clang with its libFuzzer runtime,
+# and the one clang tree both use (libFuzzer coverage, address and undefined-behaviour sanitizers,
+# no desktop backend). The sanitizer stage builds and tests everything in it; the fuzz stage then
+# finds its targets built.
+clang_tree=${FUZZ_BUILD:-$PWD/build-fuzz}
+
+need_clang() {
+  if ! command -v clang++-14 >/dev/null || ! ls /usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo=sudo
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq clang-14 libclang-rt-14-dev
+  fi
+}
+
+configure_clang_tree() {
+  need_clang
+  cmake -S . -B "$clang_tree" -DSLIME_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DSLIME_DESKTOP=OFF -DSLIME_BENCH=OFF >/dev/null
+}
