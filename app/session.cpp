@@ -23,6 +23,8 @@ Session::Session(SessionOptions options) : options_(std::move(options)) {
     e.device().setScreenSize(p.screen);
     e.device().setSafeArea(p.safeArea);
     e.ratePopup().autoAnswer = p.rateAnswer == "wait" ? "" : p.rateAnswer;
+    e.parentalGate().autoAnswer = p.parentalGate;
+    e.device().setDensity(p.density);
     e.setService(std::make_shared<platform::DeviceProfile>(p));
     e.seed(options_.seed);
     e.settings().open(options_.prefsPath);

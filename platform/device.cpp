@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/parental_gate.h"
 #include "platform/trace.h"
 
 namespace platform {
@@ -39,11 +40,18 @@ std::string Device::openableAddress(const std::string& url, const std::string& s
 }
 
 void Device::openURL(const std::string& url) {
-    trace("url", url);
     if (!allowedUrlScheme(url)) {
+        trace("url", url);
         logError("Refused to open an address with an unknown scheme: " + url);
         return;
     }
+    // Every way out of the app waits for a grown-up.
+    if (gate_) gate_->ask(url, [this, url] { openNow(url); });
+    else openNow(url);
+}
+
+void Device::openNow(const std::string& url) {
+    trace("url", url);
     if (onOpenURL) onOpenURL(url);
 }
 

@@ -8,11 +8,16 @@
 
 namespace platform {
 
+class ParentalGate;
+
 class Device {
 public:
     void vibrate();
-    /// Opens a URL with the platform's handler; only schemes the game uses are let through.
+    /// Opens a URL with the platform's handler once the grown-up gate lets it through; only
+    /// schemes the game uses get that far.
     void openURL(const std::string& url);
+    /// The gate every openURL passes (the engine's); without one addresses open at once.
+    void setGate(ParentalGate* gate) { gate_ = gate; }
     static bool allowedUrlScheme(const std::string& url);
     /// What a window opens for a URL of the game, "" when it must open nothing: http and https as
     /// they are, a store link "market://details?id=X" as the store's web page followed by X.
@@ -29,6 +34,9 @@ public:
     bool keepAwake() const { return keepAwake_; }
     Vec2 screenSize() const { return screen_; }
     void setScreenSize(Vec2 s) { screen_ = s; }
+    /// Screen pixels per dp (density-independent pixel), the unit of ad sizes.
+    float density() const { return density_; }
+    void setDensity(float d) { density_ = d; }
     /// Safe area in screen pixels (origin bottom left).
     Rect safeArea() const { return safeArea_; }
     void setSafeArea(Rect r) { safeArea_ = r; }
@@ -39,9 +47,13 @@ public:
     std::function<void(bool)> onKeepAwake;
 
 private:
+    void openNow(const std::string& url);
+
+    ParentalGate* gate_ = nullptr;
     std::string packageId_ = "com.example.slime";
     bool network_ = true, quit_ = false, keepAwake_ = false;
     Vec2 screen_{1280, 720};
+    float density_ = 1;
     Rect safeArea_{{0, 0}, {1280, 720}};
 };
 

@@ -30,6 +30,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     if (!config_.scenesDir.empty()) buildList_ = readBuildList(config_.scenesDir + "/build.json");
     realClock_ = 0;
     trace_.setClock(&realClock_);
+    device_.setGate(&gate_);
 }
 
 Engine::~Engine() {
@@ -71,6 +72,7 @@ void Engine::loadSceneNow(const std::string& name) {
     for (GameObject* o : active_->playOnAwake)
         if (o->activeInHierarchy() && !o->doomed() && o->audioSource()) o->audioSource()->play();
     active_->playOnAwake.clear();
+    ratePopup_.sceneStarted();  // a break: nothing of the new scene is live yet
 }
 
 void Engine::prepareScene(const std::string& name) {

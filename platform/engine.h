@@ -15,6 +15,7 @@
 #include "platform/device.h"
 #include "platform/http/http.h"
 #include "platform/input.h"
+#include "platform/parental_gate.h"
 #include "platform/physics/physics.h"
 #include "platform/rate_popup.h"
 #include "platform/routine.h"
@@ -52,13 +53,17 @@ public:
     const Device& device() const { return device_; }
     Trace& trace() { return trace_; }
     RatePopup& ratePopup() { return ratePopup_; }
+    ParentalGate& parentalGate() { return gate_; }
     Http& http() { return http_; }
     AudioOutput& audio() { return *audio_; }
     void setAudioOutput(std::shared_ptr<AudioOutput> out) { audio_ = std::move(out); }
     const EngineConfig& config() const { return config_; }
     /// The run's random numbers, seeded by --seed so a play script replays exactly.
     std::mt19937& random() { return random_; }
-    void seed(std::uint64_t s) { random_.seed(static_cast<std::mt19937::result_type>(s)); }
+    void seed(std::uint64_t s) {
+        random_.seed(static_cast<std::mt19937::result_type>(s));
+        gate_.seed(static_cast<unsigned>(s) + 1);  // its own numbers: the game's sequence stays as it was
+    }
 
     /// Process-wide state that lives as long as this engine (GameManager, routing statics, ...).
     template <class T>
@@ -155,6 +160,7 @@ private:
     Device device_;
     Trace trace_;
     RatePopup ratePopup_;
+    ParentalGate gate_{time_};
     Http http_{scheduler_, device_, trace_};
     std::shared_ptr<AudioOutput> audio_;
     std::unordered_map<const void*, std::shared_ptr<void>> globals_;

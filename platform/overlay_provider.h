@@ -30,6 +30,7 @@ struct OverlayPanel {
     std::vector<std::string> lines;
     std::vector<OverlayButton> buttons;
     int stars = 0;                    ///< rate popup: a row of stars under the title
+    int columns = 0;                  ///< >0: the row buttons form a grid of this many columns
     BannerPlace place = BannerPlace::Top;
     Vec2 size{520, 66};               ///< banner size in canvas units (1280x720 reference)
     Color color{1, 1, 1, 1};

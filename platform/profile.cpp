@@ -222,6 +222,13 @@ const std::vector<Key<P>>& profileKeys() {
         plain("feedUrl", &P::feedUrl),
         plain("allowLocalFeed", &P::allowLocalFeed),
         choice("rateAnswer", &P::rateAnswer, {"later", "rate", "wait"}),
+        choice("parentalGate", &P::parentalGate, {"pass", "fail", "none"}),
+        {"density",
+         [](const json& v, P& out, const std::string& file, const std::string& where) {
+             auto d = value<float>(v, file, where);
+             if (!(d >= 0.5f && d <= 8)) fail(file, where, "expected pixels per dp from 0.5 to 8");
+             out.density = d;
+         }},
         {"storeWebPage",
          [](const json& v, P& out, const std::string& file, const std::string& where) {
              out.storeWebPage = value<std::string>(v, file, where);

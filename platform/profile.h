@@ -62,6 +62,8 @@ struct DeviceProfile {
     std::string feedUrl;
     bool allowLocalFeed = false;  ///< requests may reach loopback, private and link-local addresses
     std::string rateAnswer = "later";  ///< later | rate | wait (stay open)
+    std::string parentalGate = "none";  ///< how the grown-up answers the gate: pass | fail | none (it waits)
+    float density = 1;                  ///< screen pixels per dp (banner sizes are in dp)
     /// Web page of an app in the store: desktops open it, followed by the id, for "market://details?id=".
     std::string storeWebPage = "https://play.google.com/store/apps/details?id=";
 

@@ -11,7 +11,15 @@ void RatePopup::recordCustomEvent() {
 }
 
 void RatePopup::showIfAllowed() {
-    if (shownThisRun_ || visible_ || events_ < eventsNeeded) return;
+    if (shownThisRun_ || visible_ || waiting_ || events_ < eventsNeeded) return;
+    // Never over play (a tool, a chain or a drag may be live): it waits for the next scene start.
+    waiting_ = true;
+    trace("rate", "wait");
+}
+
+void RatePopup::sceneStarted() {
+    if (!waiting_) return;
+    waiting_ = false;
     shownThisRun_ = true;
     visible_ = true;
     trace("rate", "show");

@@ -1,6 +1,7 @@
 #include "platform/window/overlays.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine.h"
 
@@ -16,6 +17,31 @@ void rateOverlay(Engine& e, std::vector<OverlayPanel>& out) {
     Engine* engine = &e;
     p.buttons.push_back({"Later", {0.75f, 0.75f, 0.8f, 1}, [engine] { engine->ratePopup().answer(false); }});
     p.buttons.push_back({"Rate", {1.0f, 0.62f, 0.25f, 1}, [engine] { engine->ratePopup().answer(true); }});
+    out.push_back(std::move(p));
+}
+
+void gateOverlay(Engine& e, std::vector<OverlayPanel>& out) {
+    ParentalGate& gate = e.parentalGate();
+    if (!gate.shown()) return;
+    OverlayPanel p;
+    p.kind = OverlayPanel::Kind::Dialog;
+    p.title = "For grown-ups";
+    p.color = {0.95f, 0.95f, 0.97f, 1};
+    ParentalGate* g = &gate;
+    // The close picture needs no reading: a child who tapped here by chance gets back at once.
+    OverlayButton close{"close", {0, 0, 0, 1}, [g] { g->close(); }};
+    close.closeIcon = true;
+    p.buttons.push_back(std::move(close));
+    if (gate.lockedOut()) {
+        int left = static_cast<int>(gate.lockoutLeft() + 0.999);
+        p.lines = {"Three wrong answers.", "Try again in " + std::to_string(left) + " s."};
+    } else {
+        p.lines = {gate.question()};
+        p.columns = 3;
+        // Plain grey keys: nothing here invites a child to tap.
+        for (int d : gate.buttonOrder())
+            p.buttons.push_back({std::to_string(d), {0.55f, 0.58f, 0.66f, 1}, [g, d] { g->tapDigit(d); }});
+    }
     out.push_back(std::move(p));
 }
 
@@ -58,6 +84,12 @@ void Overlays::layout(Rect view) {
             }
             case OverlayPanel::Kind::Dialog: {
                 float w = 640 * k, h = (300 + 40 * static_cast<float>(p.lines.size())) * k;
+                if (p.columns > 0) {
+                    auto keys = static_cast<float>(p.buttons.size() - 1);  // all but the close picture
+                    float rows = std::ceil(keys / static_cast<float>(p.columns));
+                    h = (170 + 40 * static_cast<float>(p.lines.size()) + rows * 86) * k;
+                    h = std::min(h, vh - 8 * k);
+                }
                 float x = view.min.x + (vw - w) / 2, y = view.min.y + (vh - h) / 2;
                 p.rect = {{x, y}, {x + w, y + h}};
                 break;
@@ -75,6 +107,23 @@ void Overlays::layout(Rect view) {
             }
         }
         if (row.empty()) continue;
+        if (p.columns > 0) {
+            // A key grid under the text, rows of `columns` keys, as tall as the panel lets them be.
+            auto cols = static_cast<std::size_t>(p.columns);
+            std::size_t rows = (row.size() + cols - 1) / cols;
+            float gap = 14 * k;
+            float top = p.rect.min.y + (110 + 40 * static_cast<float>(p.lines.size())) * k;
+            float bh = std::min(72 * k, (p.rect.max.y - 20 * k - top - gap * static_cast<float>(rows - 1)) / static_cast<float>(rows));
+            float bw = 150 * k;
+            float total = bw * static_cast<float>(cols) + gap * static_cast<float>(cols - 1);
+            float x0 = p.rect.center().x - total / 2;
+            for (std::size_t i = 0; i < row.size(); ++i) {
+                float x = x0 + static_cast<float>(i % cols) * (bw + gap);
+                float y = top + static_cast<float>(i / cols) * (bh + gap);
+                row[i]->rect = {{x, y}, {x + bw, y + bh}};
+            }
+            continue;
+        }
         float bh = (p.kind == OverlayPanel::Kind::Banner ? 0 : 78) * k;
         if (bh <= 0) continue;
         float gap = 28 * k, pw = p.rect.max.x - p.rect.min.x;
@@ -126,12 +175,14 @@ bool Overlays::release(Vec2 w) {
 Overlays serviceOverlays(Engine& e, bool person) {
     if (person) {
         e.ratePopup().autoAnswer = "";
+        e.parentalGate().autoAnswer = "none";  // the person at the window answers it
         if (auto* providers = e.service<OverlayProviders>()) providers->answeredByPerson();
     }
     Overlays o;
     o.interactive = person;
     o.addSource(&providedOverlays);
     o.addSource(&rateOverlay);
+    o.addSource(&gateOverlay);  // last: it sits above the rate popup that asked for it
     return o;
 }
 

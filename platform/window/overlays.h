@@ -51,6 +51,9 @@ Overlays serviceOverlays(Engine& e, bool person);
 
 /// The rate popup's panel: Rate and Later, each calling RatePopup::answer.
 void rateOverlay(Engine& e, std::vector<OverlayPanel>& out);
+/// The grown-up gate: the question in words, nine shuffled digit buttons and the close picture;
+/// locked out, only the close picture.
+void gateOverlay(Engine& e, std::vector<OverlayPanel>& out);
 /// What the engine's overlay providers show (the simulated ad services: banners, the top
 /// full-screen ad, the consent form).
 void providedOverlays(Engine& e, std::vector<OverlayPanel>& out);

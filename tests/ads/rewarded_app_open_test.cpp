@@ -255,9 +255,11 @@ TEST_F(AppOpenTest, AClickIsLogged) {
 
 TEST_F(AppOpenTest, RateUsOpensTheStorePageOfThePackageNameEvenWhenEmpty) {
     MobAdsNetwork& m = makeManager();
+    engine.parentalGate().autoAnswer = "pass";  // the grown-up answers the gate each time
     m.RateUs();
     m.PackageName = "com.example.slime";
     m.RateUs();
+    EXPECT_EQ(tr().count("gate passed"), 2);
     auto urls = tr().matching(" url ");
     ASSERT_EQ(urls.size(), 2u);
     EXPECT_EQ(urls[0].substr(urls[0].find(" url ") + 5), "market://details?id=");

@@ -70,7 +70,9 @@ protected:
 };
 
 TEST_F(FeedPlayTest, IconsAppearAndAClickOpensTheStoreAndReportsIt) {
-    app::Session s(options());
+    app::SessionOptions o = options();
+    o.profile.parentalGate = "pass";  // the grown-up lets the store page open
+    app::Session s(o);
     s.start();
     app::PlayScriptPlayer player(s);
     player.run(app::parsePlayScript(R"(

@@ -15,7 +15,9 @@ int count(app::Session& s, const std::string& text) {
     return n;
 }
 
-TEST(MainMenuIcons, TheMenusSlotsShowTheFeedAndAClickOpensTheStorePage) {
+// A click always reports; the store page opens only when the grown-up answers the gate.
+TEST(MainMenuIcons, TheMenusSlotsShowTheFeedAndAClickOpensTheStorePageBehindTheGate) {
+  for (std::string answer : {"pass", "none", "fail"}) {
     testing_support::FeedServer server;
     std::vector<testing_support::FeedRecord> records;
     for (int id = 1; id <= 3; ++id)
@@ -30,6 +32,7 @@ TEST(MainMenuIcons, TheMenusSlotsShowTheFeedAndAClickOpensTheStorePage) {
     o.echoLogs = false;
     o.profile.feedUrl = server.url("/feed");
     o.profile.allowLocalFeed = true;  // the feed server is on this machine
+    o.profile.parentalGate = answer;
     app::Session s(o);
     s.start("MainMenu");
     app::PlayScriptPlayer(s).run(app::parsePlayScript(R"(
@@ -39,9 +42,12 @@ tap IconAdSlot2
 wait 0.5
 )"));
     EXPECT_EQ(count(s, "sprite MainMenu/Canvas/IconAdSlot1 promo_icon_1"), 1);
-    EXPECT_EQ(count(s, "url https://play.google.com/store/apps/details?id=com.studio.app2"), 1);
-    EXPECT_EQ(server.hits("/hit/2"), 1);
+    EXPECT_EQ(count(s, "gate shown https://play.google.com/store/apps/details?id=com.studio.app2"), 1) << answer;
+    EXPECT_EQ(count(s, "url https://play.google.com/store/apps/details?id=com.studio.app2"), answer == "pass" ? 1 : 0) << answer;
+    EXPECT_EQ(count(s, "gate refused 1"), answer == "fail" ? 1 : 0) << answer;
+    EXPECT_EQ(server.hits("/hit/2"), 1) << answer;
     EXPECT_EQ(count(s, " error "), 0);
+  }
 }
 
 TEST(MainMenuIcons, WithNoFeedTheMenuPlaysTheSameAndShowsNoIcon) {

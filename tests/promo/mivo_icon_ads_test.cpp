@@ -119,6 +119,7 @@ TEST_F(MivoIconAdsTest, AClickOpensTheEncodedStorePageAndReportsOnce) {
                    Case{"com.x&y=1 z#t", "https://play.google.com/store/apps/details?id=com.x%26y%3D1%20z%23t", true},
                    Case{"com.studio.fun", "https://play.google.com/store/apps/details?id=com.studio.fun", false}}) {
         open(true);
+        e().parentalGate().autoAnswer = "pass";
         auto rec = record(4, "/i.png");
         rec.bundle_id = c.bundle;
         if (!c.httpReport) rec.hit_link = "javascript:alert(1)";
@@ -145,6 +146,7 @@ TEST_F(MivoIconAdsTest, AClickStillWorksAfterTheFetcherIsGone) {
     ASSERT_GE(showTime(slot, 3), 0);
     f->gameObject().destroy();
     step();
+    e().parentalGate().autoAnswer = "pass";
     slot->gameObject().button()->click();
     run(0.2);
     EXPECT_EQ(lines("url https://play.google.com/store/apps/details?id=com.studio.app4").size(), 1u);

@@ -105,12 +105,40 @@ TEST_F(MainMenuTest, PlayDisablesSettingsRateAndPrivacyAtOnceAndLeavesHalfASecon
     EXPECT_EQ(game.count("scene LoadingMenu", before), 1);
 }
 
-TEST_F(MainMenuTest, RateOpensTheStorePageOfThisApp) {
+TEST_F(MainMenuTest, RateShowsTheGrownUpGateAndOpensNothingByItself) {
     std::size_t before = game.mark();
-    game.play("tap RateButton\n");
+    game.play("tap RateButton\nwait 2\n");
     EXPECT_EQ(game.count("log iser", before), 1);
     EXPECT_EQ(game.count("sound MainMenu/SoundManager/effectSource click", before), 1);
-    EXPECT_EQ(game.count("url market://details?id=" + game.engine().device().packageId(), before), 1);
+    EXPECT_EQ(game.count("gate shown market://details?id=" + game.engine().device().packageId(), before), 1);
+    EXPECT_EQ(game.count("url ", before), 0);
+    EXPECT_TRUE(game.engine().parentalGate().shown());
+}
+
+// How the grown-up answers the gate, from the device profile: the store page opens only after a
+// right answer; wrong answers lock the gate after the third.
+TEST(MainMenuGateTest, TheProfilesGrownUpDecidesWhetherTheStorePageOpens) {
+    struct Case {
+        std::string answer;
+        int taps, shown, passed, refused, locked, urls;
+    };
+    for (const Case& c : {Case{"none", 1, 1, 0, 0, 0, 0}, Case{"pass", 1, 1, 1, 0, 0, 1},
+                          Case{"fail", 3, 3, 0, 3, 1, 0}, Case{"fail", 4, 4, 0, 3, 1, 0}}) {
+        app::SessionOptions o = shell_test::quietOptions();
+        o.profile.parentalGate = c.answer;
+        Game game(o);
+        game.launchToMenu();
+        std::size_t before = game.mark();
+        for (int i = 0; i < c.taps; ++i) game.play("tap RateButton\nwait 1\n");
+        std::string what = c.answer + " x" + std::to_string(c.taps);
+        EXPECT_EQ(game.count("gate shown", before), c.shown) << what;
+        EXPECT_EQ(game.count("gate passed", before), c.passed) << what;
+        EXPECT_EQ(game.count("gate refused", before), c.refused) << what;
+        EXPECT_EQ(game.count("gate refused 3 locked 60", before), c.locked) << what;
+        EXPECT_EQ(game.count("url market://details?id=com.example.slime", before), c.urls) << what;
+        EXPECT_EQ(game.count("url ", before), c.urls) << what;
+        if (c.taps == 4) EXPECT_EQ(game.count("gate shown market://details?id=com.example.slime locked", before), 1) << what;
+    }
 }
 
 TEST_F(MainMenuTest, ExitPopupClicksWithTheSoundSwitchOffAndYesQuits) {

@@ -2,6 +2,8 @@
 // that the game under a modal panel gets no pointer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/ads/install.h"
 #include "platform/ads/overlay.h"
 #include "platform/ads/primary_sdk.h"
@@ -22,6 +24,27 @@ protected:
     OverlaysTest() {
         overlays.addSource(&platform::providedOverlays);
         overlays.addSource(&platform::rateOverlay);
+        overlays.addSource(&platform::gateOverlay);
+    }
+    /// Asks for the rate popup and lets it show, as at the next scene start.
+    void showRatePopup() {
+        auto& rate = engine.ratePopup();
+        rate.autoAnswer = "";
+        for (int i = 0; i < rate.eventsNeeded; ++i) rate.recordCustomEvent();
+        rate.showIfAllowed();
+        rate.sceneStarted();
+    }
+    /// The two digits the gate's question names, in order.
+    std::vector<int> gateDigits() {
+        std::string q = engine.parentalGate().question();
+        std::vector<std::pair<std::size_t, int>> at;
+        for (int d = 1; d <= 9; ++d)
+            for (auto pos = q.find(platform::digitWord(d)); pos != std::string::npos; pos = q.find(platform::digitWord(d), pos + 1))
+                at.push_back({pos, d});
+        std::sort(at.begin(), at.end());
+        std::vector<int> out;
+        for (auto& [pos, d] : at) out.push_back(d);
+        return out;
     }
     /// Centre of the button with that label on the top panel.
     Vec2 button(const std::string& label) {
@@ -41,9 +64,7 @@ protected:
 
 TEST_F(OverlaysTest, RatePopupChoicesAnswerIt) {
     auto& rate = engine.ratePopup();
-    rate.autoAnswer = "";
-    for (int i = 0; i < rate.eventsNeeded; ++i) rate.recordCustomEvent();
-    rate.showIfAllowed();
+    showRatePopup();
     overlays.update(engine, kView);
     ASSERT_EQ(overlays.panels().size(), 1u);
     EXPECT_TRUE(overlays.modal());
@@ -60,9 +81,76 @@ TEST_F(OverlaysTest, RatePopupChoicesAnswerIt) {
     click(button("Rate"));
     EXPECT_FALSE(rate.visible());
     EXPECT_TRUE(traced("rate choice rate"));
+    // Rate leads to the grown-up gate, not to the store.
+    EXPECT_FALSE(traced("url market://"));
+    ASSERT_EQ(overlays.panels().size(), 1u);
+    EXPECT_EQ(overlays.panels()[0].title, "For grown-ups");
+    auto digits = gateDigits();
+    ASSERT_EQ(digits.size(), 2u);
+    click(button(std::to_string(digits[0])));
+    click(button(std::to_string(digits[1])));
+    EXPECT_TRUE(traced("gate passed"));
     EXPECT_TRUE(traced("url market://details?id=com.example.slime"));
     EXPECT_TRUE(overlays.panels().empty());
     EXPECT_FALSE(overlays.press({640, 360}));  // nothing over the game any more
+}
+
+TEST_F(OverlaysTest, TheGateTakesTheGamesTouchesAndItsClosePictureLeavesIt) {
+    engine.device().openURL("market://details?id=com.example.slime");
+    overlays.update(engine, kView);
+    ASSERT_EQ(overlays.panels().size(), 1u);
+    const OverlayPanel& p = overlays.panels()[0];
+    EXPECT_TRUE(overlays.modal());
+    EXPECT_EQ(p.lines.front(), engine.parentalGate().question());
+    // Nine digit keys in the gate's shuffled order, inside the panel, none over another.
+    std::vector<const platform::OverlayButton*> keys;
+    for (auto& b : p.buttons)
+        if (!b.closeIcon) keys.push_back(&b);
+    ASSERT_EQ(keys.size(), 9u);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(keys[i]->label, std::to_string(engine.parentalGate().buttonOrder()[i]));
+        EXPECT_TRUE(p.rect.contains(keys[i]->rect.min) && p.rect.contains(keys[i]->rect.max)) << keys[i]->label;
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(keys[i]->rect.max.x > keys[j]->rect.min.x && keys[j]->rect.max.x > keys[i]->rect.min.x &&
+                         keys[i]->rect.max.y > keys[j]->rect.min.y && keys[j]->rect.max.y > keys[i]->rect.min.y);
+    }
+    EXPECT_TRUE(overlays.press({5, 5}));  // off the panel: the game still gets nothing
+    overlays.release({5, 5});
+    EXPECT_TRUE(engine.parentalGate().shown());
+    click(button("close"));
+    EXPECT_FALSE(engine.parentalGate().shown());
+    EXPECT_TRUE(traced("gate closed"));
+    EXPECT_FALSE(traced("url market://"));
+    EXPECT_TRUE(overlays.panels().empty());
+}
+
+TEST_F(OverlaysTest, ALockedGateShowsOnlyItsClosePicture) {
+    auto& gate = engine.parentalGate();
+    engine.device().openURL("https://example.com/privacy");
+    for (int i = 0; i < platform::ParentalGate::kTriesBeforeLockout; ++i) {
+        overlays.update(engine, kView);
+        int wrong = gateDigits()[0] == 1 ? 2 : 1;
+        click(button(std::to_string(wrong)));
+    }
+    EXPECT_TRUE(gate.lockedOut());
+    ASSERT_EQ(overlays.panels().size(), 1u);
+    ASSERT_EQ(overlays.panels()[0].buttons.size(), 1u);
+    EXPECT_TRUE(overlays.panels()[0].buttons[0].closeIcon);
+    click(button("close"));
+    EXPECT_FALSE(traced("url https://example.com/privacy"));
+}
+
+TEST_F(OverlaysTest, TheGateFitsAPhoneWindow) {
+    const Rect phone{{0, 0}, {844, 390}};
+    engine.device().openURL("market://details?id=com.example.slime");
+    overlays.update(engine, phone);
+    const OverlayPanel& p = overlays.panels()[0];
+    EXPECT_GE(p.rect.min.y, 0);
+    EXPECT_LE(p.rect.max.y, 390);
+    for (auto& b : p.buttons) {
+        EXPECT_GE(b.rect.max.y - b.rect.min.y, 30) << b.label << ": big enough for a finger";
+        EXPECT_LE(b.rect.max.y, p.rect.max.y) << b.label;
+    }
 }
 
 TEST_F(OverlaysTest, AFullScreenAdStaysUntilItsCloseButtonIsClicked) {
@@ -123,9 +211,7 @@ TEST_F(OverlaysTest, BannersShowWhereTheyArePlacedAndTakeOnlyTheirOwnArea) {
 TEST_F(OverlaysTest, WithoutAPersonTheButtonsDoNothing) {
     overlays.interactive = false;
     auto& rate = engine.ratePopup();
-    rate.autoAnswer = "";
-    for (int i = 0; i < rate.eventsNeeded; ++i) rate.recordCustomEvent();
-    rate.showIfAllowed();
+    showRatePopup();
     overlays.update(engine, kView);
     click(button("Rate"));
     EXPECT_TRUE(rate.visible());

@@ -1,0 +1,60 @@
+// The rate popup never comes up in the middle of play: asked for at the end of a tool stage, it
+// waits for the next scene start (the loading screen), and its Rate leads to the grown-up gate.
+#include <gtest/gtest.h>
+
+#include "app/play_script.h"
+#include "app/session.h"
+
+namespace {
+
+struct Line {
+    double t;
+    std::string text;
+};
+
+std::vector<Line> lines(app::Session& s) {
+    std::vector<Line> out;
+    for (auto& l : s.engine().trace().lines()) {
+        auto sp = l.find(' ');
+        out.push_back({std::stod(l), l.substr(sp + 1)});
+    }
+    return out;
+}
+
+TEST(RatePopupAtABreak, ItWaitsForTheNextLoadingScreenAndItsRateGoesThroughTheGate) {
+    for (std::string gate : {"none", "pass"}) {
+        app::SessionOptions o;
+        o.echoLogs = false;
+        o.profile.rateAnswer = "rate";
+        o.profile.parentalGate = gate;
+        app::Session s(o);
+        s.start();
+        app::PlayScriptPlayer(s).run(app::loadPlayScript(std::string(SLIME_PLAYS_DIR) + "/all.play"));
+        auto all = lines(s);
+        std::size_t wait = all.size(), show = all.size();
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (all[i].text == "rate wait" && wait == all.size()) wait = i;
+            if (all[i].text == "rate show") show = i;
+        }
+        ASSERT_LT(wait, all.size()) << gate;
+        ASSERT_LT(show, all.size()) << gate;
+        EXPECT_LT(wait, show);
+        // Shown in the same moment the loading screen loads, before anything of it runs.
+        ASSERT_GT(show, 0u);
+        EXPECT_EQ(all[show - 1].text, "scene LoadingMenu") << gate;
+        EXPECT_EQ(all[show - 1].t, all[show].t);
+        // Asked for at the end of a tool stage, it did not show there.
+        EXPECT_GT(all[show].t, all[wait].t);
+        int shows = 0, urls = 0, gates = 0;
+        for (std::size_t i = show; i < all.size(); ++i) {
+            shows += all[i].text == "rate show";
+            urls += all[i].text.rfind("url market://", 0) == 0;
+            gates += all[i].text.rfind("gate shown market://", 0) == 0;
+        }
+        EXPECT_EQ(shows, 1) << "once a run";
+        EXPECT_EQ(gates, 1) << gate;
+        EXPECT_EQ(urls, gate == "pass" ? 1 : 0) << gate;
+    }
+}
+
+}  // namespace
