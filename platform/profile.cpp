@@ -225,9 +225,9 @@ const std::vector<Key<P>>& profileKeys() {
         choice("parentalGate", &P::parentalGate, {"pass", "fail", "none"}),
         {"density",
          [](const json& v, P& out, const std::string& file, const std::string& where) {
-             auto d = value<float>(v, file, where);
-             if (!(d >= 0.5f && d <= 8)) fail(file, where, "expected pixels per dp from 0.5 to 8");
-             out.density = d;
+             auto d = value<double>(v, file, where);
+             if (!(d >= 0.5 && d <= 8)) fail(file, where, "expected pixels per dp from 0.5 to 8");
+             out.density = static_cast<float>(d);
          }},
         {"storeWebPage",
          [](const json& v, P& out, const std::string& file, const std::string& where) {

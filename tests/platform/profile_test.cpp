@@ -86,4 +86,17 @@ TEST(DeviceProfileReader, OutOfRangeNumbersAreRefusedNamingTheKey) {
               "(read)");
 }
 
+TEST(DeviceProfileReader, GateAndDensityKeysReadTheirValuesAndRefuseBadOnes) {
+    auto d = DeviceProfile::parse("{}", "p.json");
+    EXPECT_EQ(d.parentalGate, "none");
+    EXPECT_FLOAT_EQ(d.density, 1);
+    auto p = DeviceProfile::parse(R"({"parentalGate": "pass", "density": 2.75})", "p.json");
+    EXPECT_EQ(p.parentalGate, "pass");
+    EXPECT_FLOAT_EQ(p.density, 2.75f);
+    EXPECT_EQ(refusal(R"({"parentalGate": "yes"})"), "p.json: $.parentalGate: unexpected value 'yes'");
+    EXPECT_EQ(refusal(R"({"parentalGate": 1})"), "p.json: $.parentalGate: wrong type");
+    EXPECT_EQ(refusal(R"({"density": 0})"), "p.json: $.density: expected pixels per dp from 0.5 to 8");
+    EXPECT_EQ(refusal(R"({"density": "2"})"), "p.json: $.density: wrong type");
+}
+
 }  // namespace
