@@ -22,8 +22,6 @@ struct OverlayButton {
     Rect rect{};                  ///< window pixels (top-left origin), set by layout()
 };
 
-enum class BannerPlace { Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight, Center };
-
 struct OverlayPanel {
     enum class Kind { Banner, Dialog, FullScreen } kind = Kind::Dialog;
     std::string title;
@@ -31,8 +29,7 @@ struct OverlayPanel {
     std::vector<OverlayButton> buttons;
     int stars = 0;                    ///< rate popup: a row of stars under the title
     int columns = 0;                  ///< >0: the row buttons form a grid of this many columns
-    BannerPlace place = BannerPlace::Top;
-    Vec2 size{520, 66};               ///< banner size in canvas units (1280x720 reference)
+    Rect screenFrame{};               ///< banner: where it sits on the device's screen (pixels, origin bottom left)
     Color color{1, 1, 1, 1};
     Rect rect{};                      ///< window pixels, set by layout()
     bool modal() const { return kind != Kind::Banner; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ads/banner_frame.h"
 #include "platform/ads/delivery.h"
 #include "platform/ads/primary_sdk.h"
 
@@ -43,19 +44,6 @@ std::vector<std::shared_ptr<BannerView>> AdsOverlay::visibleBanners() const {
     return out;
 }
 
-static BannerPlace place(AdPosition p) {
-    switch (p) {
-        case AdPosition::Top: return BannerPlace::Top;
-        case AdPosition::Bottom: return BannerPlace::Bottom;
-        case AdPosition::TopLeft: return BannerPlace::TopLeft;
-        case AdPosition::TopRight: return BannerPlace::TopRight;
-        case AdPosition::BottomLeft: return BannerPlace::BottomLeft;
-        case AdPosition::BottomRight: return BannerPlace::BottomRight;
-        case AdPosition::Center: return BannerPlace::Center;
-    }
-    return BannerPlace::Top;
-}
-
 // What a window shows of the simulated ads: banners, the top full-screen ad (closed with its "x")
 // and the consent form with its two choices.
 void AdsOverlay::overlayPanels(std::vector<OverlayPanel>& out) {
@@ -63,10 +51,8 @@ void AdsOverlay::overlayPanels(std::vector<OverlayPanel>& out) {
         OverlayPanel p;
         p.kind = OverlayPanel::Kind::Banner;
         AdSize size = b->size();
-        // One canvas unit a dp, as on a 1280x720 screen of standard density: the banner covers
-        // no more of the game than it would on a tablet.
-        p.size = size.smart ? Vec2{1280, 50} : Vec2{static_cast<float>(size.width), static_cast<float>(size.height)};
-        p.place = place(b->position());
+        // Its true size on this device: dp times the density, where the SDK puts it.
+        p.screenFrame = bannerFrame(size, b->position(), engine_.device().screenSize(), engine_.device().density());
         p.title = "Test banner " + (size.smart ? std::string("smart") : size.text());
         p.color = {0.93f, 0.95f, 1.0f, 1};
         out.push_back(std::move(p));

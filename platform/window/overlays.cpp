@@ -50,6 +50,7 @@ void providedOverlays(Engine& e, std::vector<OverlayPanel>& out) {
 }
 
 void Overlays::update(Engine& e, Rect view) {
+    screen_ = e.device().screenSize();
     panels_.clear();
     for (auto& s : sources_) s(e, panels_);
     // Banners first so dialogs and full-screen ads cover them.
@@ -68,18 +69,10 @@ void Overlays::layout(Rect view) {
     for (OverlayPanel& p : panels_) {
         switch (p.kind) {
             case OverlayPanel::Kind::Banner: {
-                float w = std::min(p.size.x * k, vw), h = p.size.y * k;
-                float x = view.min.x + (vw - w) / 2, y = view.min.y;
-                switch (p.place) {
-                    case BannerPlace::Top: break;
-                    case BannerPlace::Bottom: y = view.max.y - h; break;
-                    case BannerPlace::TopLeft: x = view.min.x; break;
-                    case BannerPlace::TopRight: x = view.max.x - w; break;
-                    case BannerPlace::BottomLeft: x = view.min.x; y = view.max.y - h; break;
-                    case BannerPlace::BottomRight: x = view.max.x - w; y = view.max.y - h; break;
-                    case BannerPlace::Center: y = view.min.y + (vh - h) / 2; break;
-                }
-                p.rect = {{x, y}, {x + w, y + h}};
+                // Screen pixels (origin bottom left) to window pixels (origin top left).
+                float s = screen_.y > 0 ? vh / screen_.y : k;
+                const Rect& f = p.screenFrame;
+                p.rect = {{view.min.x + f.min.x * s, view.max.y - f.max.y * s}, {view.min.x + f.max.x * s, view.max.y - f.min.y * s}};
                 break;
             }
             case OverlayPanel::Kind::Dialog: {

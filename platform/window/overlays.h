@@ -40,6 +40,7 @@ private:
     void layout(Rect view);
     std::vector<OverlaySource> sources_;
     std::vector<OverlayPanel> panels_;
+    Vec2 screen_{};           ///< the device's screen the banners' frames are given on
     std::string pressedKey_;  ///< "panel title|button label" of the button held down
     bool pressTaken_ = false;
 };

@@ -47,11 +47,13 @@ TEST(AdsPlays, FillingEverywhereFirstRun) {
     EXPECT_LT(form, callback);
     EXPECT_EQ(t.first("ad primary init"), callback);
     EXPECT_NEAR(t.first("scene MainMenu"), callback + 4, kFrame / 2);
-    for (const char* size : {" 320x50", " 300x250"}) {
+    for (const char* size : {" 320x50", " 300x250"})
         EXPECT_GE(t.count("ad primary banner loaded " + ads_test::kBannerUnit + size), 1) << size;
-        EXPECT_GE(t.count("ad primary banner show " + ads_test::kBannerUnit + size), 3) << size;
-    }
-    EXPECT_EQ(t.count("ad primary banner hide " + ads_test::kBannerUnit + " 300x250"), 2) << "at each full bar";
+    EXPECT_GE(t.count("ad primary banner show " + ads_test::kBannerUnit + " 320x50"), 3);
+    // The shipped game starts the custom banner hidden: it shows only on the two loading screens.
+    EXPECT_EQ(t.count("ad primary banner show " + ads_test::kBannerUnit + " 300x250"), 2);
+    EXPECT_GT(t.first("ad primary banner show " + ads_test::kBannerUnit + " 300x250"), t.first("scene LoadingMenu"));
+    EXPECT_EQ(t.count("ad primary banner hide " + ads_test::kBannerUnit + " 300x250"), 3) << "as it loads, then at each full bar";
 
     double first = loadingScreen(t, 1), second = loadingScreen(t, 2);
     ASSERT_GT(second, first);

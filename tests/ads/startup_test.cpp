@@ -101,8 +101,9 @@ TEST(AdsStartup, FormatsAreRequestedAtTheFrameAfterInitialisationInOrder) {
         EXPECT_NEAR(ads_test::timeOf(g.engine().trace().lines()[static_cast<std::size_t>(next)]), done + kFrame, 1e-3);
         at = next;
     }
-    EXPECT_EQ(t.count("320x50 top"), 1);
-    EXPECT_EQ(t.count("300x250 top"), 1);
+    // Where the shipped game puts them: clear of the scenes' titles and buttons.
+    EXPECT_EQ(t.count("320x50 bottomRight"), 1);
+    EXPECT_EQ(t.count("300x250 topRight"), 1);
 }
 
 TEST(AdsStartup, ASecondNetworkThatFailsToStartLeavesThePrimaryFormatsWorking) {
