@@ -41,7 +41,7 @@ void MobAdsNetwork::RequestBanner() {
     AdSize size = _bannerType == AdSizes::SmartBanner ? AdSize::SmartBanner() : AdSize::Banner();
     bannerView = PrimarySdk::of(engine()).createBanner(Admob_Banner, size, _bannerPosition);
     bannerView->loaded += whileAlive([this] { BannerAdLoaded(); });
-    bannerView->load(AdRequest{});
+    bannerView->load(adRequest());
 }
 
 void MobAdsNetwork::BannerAdLoaded() {
@@ -70,7 +70,7 @@ void MobAdsNetwork::RequestCustomBanner() {
     customBannerView =
         PrimarySdk::of(engine()).createBanner(Admob_Custom_Banner, AdSize::MediumRectangle(), _customBannerPosition);
     customBannerView->loaded += whileAlive([this] { CustomBannerAdLoaded(); });
-    customBannerView->load(AdRequest{});
+    customBannerView->load(adRequest());
 }
 
 void MobAdsNetwork::CustomBannerAdLoaded() {

@@ -31,7 +31,7 @@ void MobAdsNetwork::requestSlot(int slot) {
     }
     const std::string& unit = slot == 1 ? Admob_Interstitial1 : slot == 2 ? Admob_Interstitial2 : Admob_Interstitial3;
     PrimarySdk::of(engine()).loadInterstitial(
-        unit, AdRequest{}, whileAlive([this, slot](std::shared_ptr<InterstitialAd> loaded, const AdError* error) {
+        unit, adRequest(), whileAlive([this, slot](std::shared_ptr<InterstitialAd> loaded, const AdError* error) {
             std::string digit = std::to_string(slot);
             if (loaded && !error) {
                 log("Interstitial ad" + digit + " loaded with response : ");
@@ -109,7 +109,7 @@ void MobAdsNetwork::DelayForAd() {
     }
 }
 
-void MobAdsNetwork::LoadOrbiInterstitial() { SecondSdk::of(engine()).load(InterstitialPlacementId, self()); }
+void MobAdsNetwork::LoadOrbiInterstitial() { loadOrbi(InterstitialPlacementId); }
 
 void MobAdsNetwork::ShowOrbiInterstitial() {
     try {

@@ -39,6 +39,8 @@ PLATFORM_SCRIPT(MobAdsNetwork, t) {
     t.field("isAdLoad", &MobAdsNetwork::isAdLoad);
     t.field("AdPanal", &MobAdsNetwork::AdPanal);
     t.field("isRewardedAdLoaded", &MobAdsNetwork::isRewardedAdLoaded);
+    t.field("tagForUnderAgeOfConsent", &MobAdsNetwork::tagForUnderAgeOfConsent);
+    t.field("tagForChildDirectedTreatment", &MobAdsNetwork::tagForChildDirectedTreatment);
 
     t.op("InitializeAds", &MobAdsNetwork::InitializeAds);
     t.op("OnInitializationComplete", &MobAdsNetwork::OnInitializationComplete);
@@ -99,7 +101,7 @@ void MobAdsNetwork::InitializeConsentBasedAds() {
 
 void MobAdsNetwork::InitializePelmoConsent() {
     _consentController->gatherConsent(
-        whileAlive([this](const std::optional<std::string>& error) { ConsentGathered(error); }));
+        whileAlive([this](const std::optional<std::string>& error) { ConsentGathered(error); }), tagForUnderAgeOfConsent);
 }
 
 void MobAdsNetwork::ConsentGathered(const std::optional<std::string>& error) {
@@ -123,6 +125,7 @@ void MobAdsNetwork::InitializeAds() {
     primary.initialize(whileAlive([this](const InitializationStatus& status) { InitComplete(status); }));
     _gameId = OrbiIdAndroid;
     SecondSdk& second = SecondSdk::of(engine());
+    if (tagForChildDirectedTreatment) second.setChildDirected(true);
     if (!second.isInitialized() && second.isSupported()) second.initialize(_gameId, TestMode, self());
     startMainMenuRoutine(true);
 }
@@ -172,3 +175,9 @@ Routine MobAdsNetwork::LoadSceneWithoutAds() {
 // --- the store page ---------------------------------------------------------------------------
 
 void MobAdsNetwork::RateUs() { engine().device().openURL("market://details?id=" + PackageName); }
+
+AdRequest MobAdsNetwork::adRequest() const {
+    AdRequest r;
+    r.tagForChildDirectedTreatment = tagForChildDirectedTreatment;
+    return r;
+}

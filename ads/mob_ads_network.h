@@ -11,6 +11,7 @@
 // mob_ads_second_network.cpp (the second network's callbacks) and mob_ads_rewarded.cpp (rewarded
 // and app-open ads).
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,6 +64,11 @@ public:
     platform::Ref<platform::GameObject> AdPanal;
     bool isRewardedAdLoaded = false;
     std::function<void()> successAction, failAction;
+    /// Children play this game: the consent request says the user is under the age of consent,
+    /// and every ad request of both networks is tagged child-directed. The shipped scene data
+    /// sets both; left out they are off.
+    bool tagForUnderAgeOfConsent = false;
+    bool tagForChildDirectedTreatment = false;
 
     // --- engine callbacks -------------------------------------------------------------------
     void awake() override;
@@ -133,7 +139,20 @@ private:
     bool slotReady(int slot);
 
     void RegisterEventHandlers(const std::shared_ptr<platform::ads::AppOpenAd>& ad);
+
+    /// The second network's loads of one placement (mob_ads_second_network.cpp).
+    struct OrbiLoadChain {
+        bool busy = false;  ///< a load is out, or a retry is waiting
+        double pause = 1;   ///< seconds before the retry after the next failure
+    };
+    static constexpr double kOrbiRetryMaxPause = 60;
+    void loadOrbi(const std::string& placementId);
+    void retryOrbiLater(const std::string& placementId);
+    platform::Routine RetryOrbiLoad(std::string placementId, double seconds);
+    std::map<std::string, OrbiLoadChain> orbiChains_;
     void setPanel(bool on);
+    /// A new ad request with the child-directed tag as scene data sets it.
+    platform::ads::AdRequest adRequest() const;
     std::shared_ptr<MobAdsNetwork> self();
     /// Wraps a callback so that it does nothing once this manager is gone.
     template <class F>

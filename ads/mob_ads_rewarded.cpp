@@ -17,7 +17,7 @@ void MobAdsNetwork::CreateAndLoadRewardedAd() {
         rewardedAd.reset();
     }
     PrimarySdk::of(engine()).loadRewarded(
-        Admob_Rewarded, AdRequest{}, whileAlive([this](std::shared_ptr<RewardedAd> ad, const AdError* error) {
+        Admob_Rewarded, adRequest(), whileAlive([this](std::shared_ptr<RewardedAd> ad, const AdError* error) {
             if (ad && !error) {
                 log("Rewarded ad loaded with response : ");
                 rewardedAd = ad;
@@ -87,7 +87,7 @@ void MobAdsNetwork::ShowRewardedAd() {
 
 void MobAdsNetwork::ShowOrbiRewarded() { ShowRewardedAd(successAction, failAction); }
 
-void MobAdsNetwork::LoadOrbiRewarded() { SecondSdk::of(engine()).load(RewardedPlacementId, self()); }
+void MobAdsNetwork::LoadOrbiRewarded() { loadOrbi(RewardedPlacementId); }
 
 // --- app-open ad ----------------------------------------------------------------------------
 
@@ -98,7 +98,7 @@ void MobAdsNetwork::LoadAppOpenAd() {
     }
     log("Loading the app open ad.");
     PrimarySdk::of(engine()).loadAppOpen(
-        AdmobAppOpen, AdRequest{}, whileAlive([this](std::shared_ptr<AppOpenAd> ad, const AdError* error) {
+        AdmobAppOpen, adRequest(), whileAlive([this](std::shared_ptr<AppOpenAd> ad, const AdError* error) {
             if (!ad || error) {
                 logError("app open ad failed to load an ad with error : " + (error ? error->toString() : ""));
                 return;

@@ -1,26 +1,52 @@
 // What the second network reports back to MobAdsNetwork, for both of its placements: a failed load
 // or show answers the waiting rewarded caller and loads again; a finished interstitial takes the
-// panel down.
+// panel down. Loads of one placement form one chain at a time: a failed load is tried again after
+// a pause that doubles from 1 s up to a minute, and a load asked for while the chain is on its way
+// joins it instead of starting another.
 #include "ads/mob_ads_network.h"
+
+#include <algorithm>
 
 #include "platform/engine.h"
 
 using namespace platform;
 using namespace platform::ads;
 
-void MobAdsNetwork::OnOrbiAdsAdLoaded(const std::string&) { log("OrbiAds OnOrbiAdsAdLoaded"); }
+void MobAdsNetwork::loadOrbi(const std::string& placementId) {
+    OrbiLoadChain& chain = orbiChains_[placementId];
+    if (chain.busy) return;  // a load is out or a retry is waiting: that one answers
+    chain.busy = true;
+    SecondSdk::of(engine()).load(placementId, self());
+}
+
+void MobAdsNetwork::retryOrbiLater(const std::string& placementId) {
+    OrbiLoadChain& chain = orbiChains_[placementId];
+    double pause = chain.pause;
+    chain.pause = std::min(chain.pause * 2, kOrbiRetryMaxPause);
+    chain.busy = true;
+    startRoutine(RetryOrbiLoad(placementId, pause));
+}
+
+Routine MobAdsNetwork::RetryOrbiLoad(std::string placementId, double seconds) {
+    co_await waitRealSeconds(seconds);
+    orbiChains_[placementId].busy = false;
+    loadOrbi(placementId);
+}
+
+void MobAdsNetwork::OnOrbiAdsAdLoaded(const std::string& placementId) {
+    orbiChains_[placementId] = OrbiLoadChain{};  // the next failure waits 1 s again
+    log("OrbiAds OnOrbiAdsAdLoaded");
+}
 
 void MobAdsNetwork::OnOrbiAdsFailedToLoad(const std::string& placementId, LoadError, const std::string&) {
     log("OrbiAds OnOrbiAdsFailedToLoad");
-    if (placementId == RewardedPlacementId) {
-        if (failAction) failAction();
-        LoadOrbiRewarded();
-    }
+    if (placementId == RewardedPlacementId && failAction) failAction();
     if (placementId == InterstitialPlacementId) {
         isAdLoad = false;
         setPanel(false);
-        LoadOrbiInterstitial();
     }
+    // Loaded again as always, but after a pause, and by this one chain.
+    if (placementId == RewardedPlacementId || placementId == InterstitialPlacementId) retryOrbiLater(placementId);
 }
 
 void MobAdsNetwork::OnOrbiAdsShowFailure(const std::string& placementId, ShowError, const std::string&) {

@@ -140,9 +140,9 @@ bool ConsentController::canRequestAds() const { return ConsentService::of(engine
 
 ConsentStatus ConsentController::status() const { return ConsentService::of(engine()).status(); }
 
-void ConsentController::gatherConsent(Done done) {
+void ConsentController::gatherConsent(Done done, bool underAgeOfConsent) {
     ConsentRequest request;
-    request.underAgeOfConsent = false;
+    request.underAgeOfConsent = underAgeOfConsent;
     request.debugGeography = DebugGeography::EEA;
     request.testDevices = {};
     std::weak_ptr<Script> self = weak_from_this();

@@ -74,15 +74,15 @@ private:
     bool loaded_ = false, formShowing_ = false;
 };
 
-/// The component that gathers consent: it asks the service for an update (not under the age of
-/// consent, debug geography EEA, no test devices), then shows the form if one is required, and
-/// reports once: with an error message, or with none.
+/// The component that gathers consent: it asks the service for an update (under the age of consent
+/// or not, as the caller says; debug geography EEA, no test devices), then shows the form if one
+/// is required, and reports once: with an error message, or with none.
 class ConsentController : public Script {
 public:
     using Done = std::function<void(const std::optional<std::string>& error)>;
     bool canRequestAds() const;
     ConsentStatus status() const;
-    void gatherConsent(Done done);
+    void gatherConsent(Done done, bool underAgeOfConsent = false);
 };
 
 }  // namespace platform::ads

@@ -43,8 +43,9 @@ void BannerView::traceEvent(const std::string& event, const std::string& extra) 
     adTrace("primary banner " + event + " " + adUnit_ + " " + size_.text() + (extra.empty() ? "" : " " + extra));
 }
 
-void BannerView::load(const AdRequest&) {
-    traceEvent("load");
+void BannerView::load(const AdRequest& request) {
+    request_ = request;
+    traceEvent("load" + request.traceTag());
     auto sdk = sdk_.lock();
     if (destroyed_ || !sdk) return;
     int generation = ++loadGeneration_;
@@ -66,7 +67,7 @@ void BannerView::load(const AdRequest&) {
         if (sdk && sdk->profile().bannerRefresh > 0 && !view->destroyed_) {
             deliverAfter(sdk->engine(), sdk->profile().bannerRefresh, [self, generation] {
                 auto v = self.lock();
-                if (v && !v->destroyed_ && generation == v->loadGeneration_) v->load(AdRequest{});
+                if (v && !v->destroyed_ && generation == v->loadGeneration_) v->load(v->request_);
             });
         }
     });
@@ -228,9 +229,9 @@ bool PrimarySdk::raises(const std::string& call) const {
 }
 
 template <class T>
-void PrimarySdk::loadFullScreen(const char* format, const std::string& adUnit, LoadDone<T> done) {
+void PrimarySdk::loadFullScreen(const char* format, const std::string& adUnit, const AdRequest& request, LoadDone<T> done) {
     std::string fmt = format;
-    adTrace("primary " + fmt + " load " + adUnit);
+    adTrace("primary " + fmt + " load " + adUnit + request.traceTag());
     std::optional<AdError> error = loadOutcome(adUnit);
     std::weak_ptr<PrimarySdk> self = weak_from_this();
     deliverAfter(engine_, profile_.loadDelay, [self, fmt, adUnit, error, done] {
@@ -250,16 +251,16 @@ void PrimarySdk::loadFullScreen(const char* format, const std::string& adUnit, L
     });
 }
 
-void PrimarySdk::loadInterstitial(const std::string& adUnit, const AdRequest&, LoadDone<InterstitialAd> done) {
-    loadFullScreen<InterstitialAd>("interstitial", adUnit, std::move(done));
+void PrimarySdk::loadInterstitial(const std::string& adUnit, const AdRequest& request, LoadDone<InterstitialAd> done) {
+    loadFullScreen<InterstitialAd>("interstitial", adUnit, request, std::move(done));
 }
 
-void PrimarySdk::loadRewarded(const std::string& adUnit, const AdRequest&, LoadDone<RewardedAd> done) {
-    loadFullScreen<RewardedAd>("rewarded", adUnit, std::move(done));
+void PrimarySdk::loadRewarded(const std::string& adUnit, const AdRequest& request, LoadDone<RewardedAd> done) {
+    loadFullScreen<RewardedAd>("rewarded", adUnit, request, std::move(done));
 }
 
-void PrimarySdk::loadAppOpen(const std::string& adUnit, const AdRequest&, LoadDone<AppOpenAd> done) {
-    loadFullScreen<AppOpenAd>("appopen", adUnit, std::move(done));
+void PrimarySdk::loadAppOpen(const std::string& adUnit, const AdRequest& request, LoadDone<AppOpenAd> done) {
+    loadFullScreen<AppOpenAd>("appopen", adUnit, request, std::move(done));
 }
 
 }  // namespace platform::ads

@@ -31,7 +31,13 @@ struct AdError {
 };
 
 /// A new ad request. The game sends no settings with it.
-struct AdRequest {};
+/// What goes with a load: the child-directed tag (the app is for children, so the network serves
+/// no personalised ads and keeps to its rules for children's apps).
+struct AdRequest {
+    bool tagForChildDirectedTreatment = false;
+    /// " childDirected=1" for a tagged request, "" otherwise: what the load's trace line adds.
+    std::string traceTag() const { return tagForChildDirectedTreatment ? " childDirected=1" : ""; }
+};
 
 struct AdSize {
     int width = 320, height = 50;
@@ -110,6 +116,7 @@ private:
     AdPosition position_ = AdPosition::Top;
     bool shown_ = true, loaded_ = false, destroyed_ = false;
     int loadGeneration_ = 0;
+    AdRequest request_;  ///< the last load's request: a refresh loads with the same
 };
 
 /// An interstitial, rewarded or app-open ad that has loaded. It shows once; its events follow
@@ -212,7 +219,7 @@ public:
 
 private:
     template <class T>
-    void loadFullScreen(const char* format, const std::string& adUnit, LoadDone<T> done);
+    void loadFullScreen(const char* format, const std::string& adUnit, const AdRequest& request, LoadDone<T> done);
     Engine& engine_;
     PrimaryAdsProfile profile_;
     std::shared_ptr<AdsOverlay> overlay_;

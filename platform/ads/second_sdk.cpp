@@ -28,6 +28,12 @@ std::string SecondSdk::formatOf(const std::string& placementId) {
     return lower.find("rewarded") != std::string::npos ? "rewarded" : "interstitial";
 }
 
+void SecondSdk::setChildDirected(bool on) {
+    if (on == childDirected_) return;
+    childDirected_ = on;
+    adTrace(std::string("second childDirected ") + (on ? "1" : "0"));
+}
+
 bool SecondSdk::isSupported() const {
     adTrace(std::string("second supported ") + (profile_.supported ? "1" : "0"));
     return profile_.supported;
@@ -68,7 +74,7 @@ void SecondSdk::initialize(const std::string& gameId, bool testMode, std::shared
 
 void SecondSdk::load(const std::string& placementId, std::shared_ptr<LoadListener> listener) {
     std::string fmt = formatOf(placementId);
-    adTrace("second " + fmt + " load " + placementId);
+    adTrace("second " + fmt + " load " + placementId + (childDirected_ ? " childDirected=1" : ""));
     struct Failure {
         LoadError error;
         std::string message;

@@ -66,6 +66,10 @@ public:
     /// placement must be loaded again. The profile can make the call raise.
     void show(const std::string& placementId, std::shared_ptr<ShowListener> listener);
 
+    /// Tags every later request as child-directed; traced once, and on each load's line.
+    void setChildDirected(bool on);
+    bool childDirected() const { return childDirected_; }
+
     bool loaded(const std::string& placementId) const { return loaded_.count(placementId) != 0; }
     SecondAdsProfile& profile() { return profile_; }
     /// "rewarded" or "interstitial", by the placement's id.
@@ -75,7 +79,7 @@ private:
     Engine& engine_;
     SecondAdsProfile profile_;
     std::shared_ptr<AdsOverlay> overlay_;
-    bool starting_ = false, initialized_ = false;
+    bool starting_ = false, initialized_ = false, childDirected_ = false;
     std::set<std::string> loaded_;
 };
 

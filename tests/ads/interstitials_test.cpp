@@ -212,7 +212,11 @@ TEST_F(InterstitialsTest, SecondNetworkLoadFailuresFollowTheirPlacement) {
     EXPECT_EQ(fails, 1) << "the rewarded failure runs the latest fail action";
     EXPECT_FALSE(m.isAdLoad);
     EXPECT_FALSE(panelOn());
-    EXPECT_EQ(tr().count("ad second interstitial load Interstitial_Android", from), 1) << "loaded again at once";
+    // Loaded again after a pause of 1 s, not at once.
+    EXPECT_EQ(tr().count("ad second interstitial load Interstitial_Android", from), 0);
+    EXPECT_EQ(tr().count("ad second rewarded load Rewarded_Android", from), 0);
+    run(1.1);
+    EXPECT_EQ(tr().count("ad second interstitial load Interstitial_Android", from), 1);
     EXPECT_EQ(tr().count("ad second rewarded load Rewarded_Android", from), 1);
 }
 

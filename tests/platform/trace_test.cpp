@@ -41,10 +41,11 @@ TEST_F(TraceLines, APackageIdWithANewlineCannotForgeALine) {
     for (int c; (c = std::fgetc(sink)) != EOF;) text += static_cast<char>(c);
     std::fclose(sink);
     EXPECT_EQ(text,
-              "0.000 url market://details?id=com.x\\n0.000 quit\\u2028more\n"
+              "0.000 gate shown market://details?id=com.x\\n0.000 quit\\u2028more\n"
               "0.000 error feed title\\r\\n0.000 error forged\n");
     ASSERT_EQ(engine.trace().lines().size(), 2u);
-    EXPECT_EQ(engine.trace().lines()[0], "0.000 url market://details?id=com.x\\n0.000 quit\\u2028more");
+    // The address first shows in the grown-up gate's line.
+    EXPECT_EQ(engine.trace().lines()[0], "0.000 gate shown market://details?id=com.x\\n0.000 quit\\u2028more");
 }
 
 }  // namespace
