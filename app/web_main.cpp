@@ -286,6 +286,16 @@ EMSCRIPTEN_KEEPALIVE const char* slime_overlay_buttons() {
     return out.c_str();
 }
 
+/// The text lines of the overlay panels on screen (the grown-up gate's question, ...), one a line.
+EMSCRIPTEN_KEEPALIVE const char* slime_overlay_lines() {
+    static std::string out;
+    out.clear();
+    if (!g_page) return out.c_str();
+    for (const auto& p : g_page->backend().overlays().panels())
+        for (const auto& line : p.lines) out += line + "\n";
+    return out.c_str();
+}
+
 /// The touches held down, as given to the game: "finger<TAB>x<TAB>y" lines, logical screen pixels.
 EMSCRIPTEN_KEEPALIVE const char* slime_touches() {
     static std::string out;

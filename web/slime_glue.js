@@ -503,6 +503,8 @@ var SlimeGlue = {
             return { label: part[0], x: Number(part[1]), y: Number(part[2]) };
           });
         },
+        /// The text lines of the overlay panels on screen (the grown-up gate's question, ...).
+        overlayLines() { return UTF8ToString(Module['_slime_overlay_lines']()).split('\n').filter(l => l); },
         /// The touches held down as given to the game (finger 0 is the mouse), in logical pixels.
         touches: function () {
           return UTF8ToString(Module['_slime_touches']()).split('\n').filter(l => l).map(l => {

@@ -182,25 +182,53 @@ async function livePlay(browser, o, errors) {
   const formAgain = await page.evaluate(() => window.slimeTrace.some(l => l.includes('consent form show')));
   check(!formAgain, 'after a reload the stored consent is used and no form comes up');
 
-  // Rate us opens the store's page in a new tab (the store link made a web address). The store
-  // is answered here, so the test never leaves this machine.
+  // Rate us shows the grown-up gate and opens nothing by itself; its close picture returns to the
+  // game. Answered right ("Tap seven, then two": the digits named in words), the store's page opens
+  // in a new tab (the store link made a web address). The store is answered here, so the test
+  // never leaves this machine.
   await context.route('https://play.google.com/**', route => route.fulfill({ status: 200, contentType: 'text/html', body: 'store' }));
   const rate = await page.evaluate(() => window.slime.target('RateButton'));
+  const key = label => page.evaluate(l => window.slime.overlayButtons().find(b => b.label === l) || null, label);
+  const digits = text => {
+    const words = ['zero', 'one', 'two', 'three', 'four', 'five', 'six', 'seven', 'eight', 'nine'];
+    return (text.match(/[a-z]+/g) || []).map(w => words.indexOf(w)).filter(d => d > 0);
+  };
   if (check(!!rate, 'Rate us is on screen')) {
-    const tab = context.waitForEvent('page', { timeout: 5000 }).catch(() => null);
+    const early = context.waitForEvent('page', { timeout: 1500 }).catch(() => null);
     await page.touchscreen.tap(rate.x, rate.y);
-    const opened = await tab;
-    // A tab opened without an opener shows its address once its first navigation has begun.
-    if (opened) await opened.waitForURL(/^https:/, { timeout: 5000 }).catch(() => {});
-    const want = 'https://play.google.com/store/apps/details?id=com.example.slime';
-    check(!!opened && opened.url() === want, 'Rate us opens ' + want + ' in a new tab' + (opened ? ' (' + opened.url() + ')' : ''));
-    if (opened) await opened.close();
+    await traced(page, 'gate shown market://details?id=com.example.slime', 5);
+    check(!(await early), 'Rate us shows the grown-up gate and opens no tab by itself');
+    const close = await key('close');
+    if (check(!!close, 'the gate has its close picture')) {
+      await page.touchscreen.tap(close.x, close.y);
+      await traced(page, 'gate closed', 5);
+      check(true, 'its close picture returns to the game');
+    }
+    await page.touchscreen.tap(rate.x, rate.y);
+    await page.waitForFunction(() => window.slime.overlayLines().some(l => l.startsWith('Tap ')), null, { timeout: 5000 }).catch(() => {});
+    const question = (await page.evaluate(() => window.slime.overlayLines())).find(l => l.startsWith('Tap ')) || '';
+    const wanted = digits(question);
+    if (check(wanted.length === 2, 'the gate asks for two digits in words (' + question + ')')) {
+      const tab = context.waitForEvent('page', { timeout: 5000 }).catch(() => null);
+      for (const d of wanted) {
+        const k = await key(String(d));
+        if (k) await page.touchscreen.tap(k.x, k.y);
+        await page.waitForTimeout(100);
+      }
+      const opened = await tab;
+      // A tab opened without an opener shows its address once its first navigation has begun.
+      if (opened) await opened.waitForURL(/^https:/, { timeout: 5000 }).catch(() => {});
+      const want = 'https://play.google.com/store/apps/details?id=com.example.slime';
+      check(!!opened && opened.url() === want, 'answered, Rate us opens ' + want + ' in a new tab' + (opened ? ' (' + opened.url() + ')' : ''));
+      if (opened) await opened.close();
+    }
   }
 
   // Two fingers at once go to the game as touches 1 and 2, the mouse as touch 0; the game's screen
-  // has its origin at the bottom left. (Points near the bottom edge, clear of the buttons.)
+  // has its origin at the bottom left. (Points near the bottom edge, clear of the buttons and of
+  // the banner in the bottom right corner.)
   const cdp = await context.newCDPSession(page);
-  const fingers = [{ x: 200, y: 700, id: 11 }, { x: 1080, y: 690, id: 12 }];
+  const fingers = [{ x: 200, y: 700, id: 11 }, { x: 800, y: 690, id: 12 }];
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: fingers });
   await page.waitForTimeout(150);
   const two = await page.evaluate(() => window.slime.touches());
