@@ -196,7 +196,9 @@ TEST_F(ServerIconADTest, ALocalFeedIsRefusedOnceAndNotAskedAgain) {
     EXPECT_EQ(server.hits("/feed"), 0);
     EXPECT_EQ(lines("http GET " + server.url("/feed") + " 0 local").size(), 1u);
     EXPECT_EQ(lines("Refused a request to a local address").size(), 1u);
-    // A click report to a local address is refused too; the store page still opens.
+    // A click report to a local address is refused too; the store page still opens (the
+    // grown-up lets it through the gate).
+    e().parentalGate().autoAnswer = "pass";
     IconAd ad;
     ad.bundle_id = "com.studio.app";
     ad.hit_link = server.url("/hit/1");
