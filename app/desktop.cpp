@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <ctime>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "app/play_script.h"
 #include "app/runner.h"
 #include "app/session.h"
+#include "app/session_recorder.h"
 #include "app/slime_styles.h"
 #include "platform/sdl/desktop_backend.h"
 #include "platform/sdl/image_io.h"
@@ -179,22 +181,38 @@ struct Loop {
     int fastFrames = 0;
     Clock::time_point lastEnd{};
 
-    /// Live play: real time, until the window closes, the game quits, or --seconds pass.
+    /// Live play: real time, until the window closes, the game quits, or --seconds pass. A
+    /// session being recorded runs whole frames of 1/fps paced by the clock, as a play script
+    /// does, so that its headless replay runs the very same frames.
     void live(Session& s) {
         platform::Engine& e = s.engine();
         double limit = options.secondsGiven ? options.seconds : std::numeric_limits<double>::infinity();
+        ScriptPacer pacer(options.fps, 1);
         Clock::time_point prev = Clock::now();
         while (backend.pollEvents()) {
             Clock::time_point begin = Clock::now();
-            double dt = liveFrameSeconds(seconds(begin - prev));
+            if (!options.recordFile.empty()) {
+                pacer.elapse(seconds(begin - prev));
+                for (; pacer.frameDue() && !e.device().quitRequested(); pacer.frameRun()) {
+                    s.step();
+                    frameRan();
+                }
+            } else {
+                e.frame(liveFrameSeconds(seconds(begin - prev)));
+                frameRan();
+            }
             prev = begin;
-            e.frame(dt);
-            backend.afterFrame();
             if (e.device().quitRequested()) break;
             show(e, begin);
             if (e.time().realTime() >= limit) break;
         }
     }
+    /// Every frame the engine has run, whoever ran it.
+    void frameRan() {
+        backend.afterFrame();
+        if (recorder) recorder->frameRan();
+    }
+    SessionRecorder* recorder = nullptr;
 
     /// A play script: game frames of 1/fps seconds, `speed` times as many per real second.
     /// Returns false when the window was closed first.
@@ -212,7 +230,7 @@ struct Loop {
             while (pacer.frameDue() && more) {
                 player.stepFrame();
                 pacer.frameRun();
-                backend.afterFrame();
+                frameRan();
                 more = player.advance() && !e.device().quitRequested();
             }
             show(e, begin);
@@ -232,6 +250,36 @@ public:
 private:
     platform::sdl::DesktopBackend& b_;
 };
+
+// What a crash leaves: the session so far, beside the settings. Set while a game runs.
+SessionRecorder* g_crashRecorder = nullptr;
+std::string g_crashPath;
+
+/// Writes the session so far beside the settings and says where; false when it could not.
+bool writeCrashRecording() {
+    if (!g_crashRecorder || g_crashPath.empty()) return false;
+    std::string why;
+    if (!g_crashRecorder->save(g_crashPath, &why)) {
+        std::fprintf(stderr, "slime: %s\n", why.c_str());
+        return false;
+    }
+    std::fprintf(stderr, "slime: the session so far is recorded in %s (replay: slime --headless --play %s)\n", g_crashPath.c_str(),
+                 g_crashPath.c_str());
+    return true;
+}
+
+/// A crash: the recording is written on a best-effort basis, then the signal takes its course.
+extern "C" void onFatalSignal(int sig) {
+    static volatile std::sig_atomic_t once = 0;
+    if (!once) {
+        once = 1;
+        writeCrashRecording();
+    }
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+const int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL};
 
 std::FILE* openTrace(const Options& o) {
     if (o.traceFile.empty()) return nullptr;
@@ -263,11 +311,17 @@ int runDesktop(const Options& o) {
         return 2;
     }
     const bool scripted = !scripts.empty();
+    const bool recordAsked = !o.recordFile.empty();
+    if (recordAsked && scripts.size() > 1) {
+        std::fprintf(stderr, "slime: --record writes one game; give --autoplay one style\n");
+        return 2;
+    }
 
     SessionOptions so;
     try {
-        // A play script expects the fresh settings of a first launch, like the headless runner.
-        so = sessionOptions(o, scripted);
+        // A play script expects the fresh settings of a first launch, like the headless runner;
+        // so does a recorded session, whose replay starts from them too.
+        so = sessionOptions(o, scripted || recordAsked);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "slime: %s\n", e.what());
         return 2;
@@ -298,11 +352,25 @@ int runDesktop(const Options& o) {
     FrameStats stats;
     Screenshots shots(o.screenshotDir);
     Loop loop{o, *backend, stats, shots};
+    // Every game is recorded as it goes: --record keeps it, and a crash leaves it beside the
+    // settings. The recorder outlives the engine it listens to.
+    std::unique_ptr<SessionRecorder> recording;
+    auto record = [&](Session& session) {
+        recording = std::make_unique<SessionRecorder>(SessionRecorder::Header{so.seed, o.profileFile, so.fps});
+        recording->listen(session.engine());
+        loop.recorder = recording.get();
+        g_crashRecorder = recording.get();
+    };
+    g_crashPath = (std::filesystem::path(so.prefsPath.empty() ? defaultPrefsPath() : so.prefsPath).parent_path() /
+                   "crashed-session.play")
+                      .string();
+    for (int sig : kFatalSignals) std::signal(sig, onFatalSignal);
     int code = 0;
     std::string current = o.playFile;
     try {
         if (!scripted) {
             Session session(so);
+            record(session);
             Attached wired(*backend, session.engine());
             session.start();
             loop.live(session);
@@ -310,6 +378,7 @@ int runDesktop(const Options& o) {
             for (auto& [path, commands] : scripts) {
                 current = path;
                 Session session(so);
+                record(session);
                 Attached wired(*backend, session.engine());
                 shots.newGame();
                 session.start();
@@ -327,7 +396,20 @@ int runDesktop(const Options& o) {
         code = 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "slime: %s\n", e.what());
+        writeCrashRecording();
         code = 1;
+    }
+    for (int sig : kFatalSignals) std::signal(sig, SIG_DFL);
+    g_crashRecorder = nullptr;
+    loop.recorder = nullptr;
+    if (recordAsked && recording) {
+        std::string why;
+        if (recording->save(o.recordFile, &why)) {
+            std::fprintf(stderr, "slime: the session is recorded in %s\n", o.recordFile.c_str());
+        } else {
+            std::fprintf(stderr, "slime: %s\n", why.c_str());
+            code = code ? code : 1;
+        }
     }
     if (o.stats) stats.print(trace == stdout ? stderr : stdout, backend->rendererName(), backend->view());
     backend.reset();

@@ -13,7 +13,7 @@ namespace app {
 const char* usageText() {
     static const std::string text =
         "usage: slime [--headless] [--play FILE] [--trace FILE|-] [--profile FILE] [--prefs FILE]\n"
-        "             [--fps N] [--seed N] [--seconds S] [--screenshot DIR] [--stats]\n"
+        "             [--fps N] [--seed N] [--seconds S] [--screenshot DIR] [--stats] [--record FILE]\n"
         "             [--autoplay " + slimeStyleNames("|") + "|all] [--speed N]\n"
         "             [--scene NAME] [--monkey SEED]\n"
         "  with no options the game opens in a window; --headless runs it on a virtual clock\n";
@@ -43,6 +43,7 @@ const char* desktopOnlyOption(const Options& o) {
     if (o.speedGiven) return "--speed";
     if (!o.screenshotDir.empty()) return "--screenshot";
     if (o.stats) return "--stats";
+    if (!o.recordFile.empty()) return "--record";
     return nullptr;
 }
 
@@ -63,6 +64,7 @@ Options parseOptions(int argc, char** argv) {
         else if (a == "--seed") o.seed = wholeNumber(a, value(), kMaxSeed);
         else if (a == "--seconds") { o.seconds = number(a, value(), 0, 1e7); o.secondsGiven = true; }
         else if (a == "--screenshot") o.screenshotDir = value();
+        else if (a == "--record") o.recordFile = value();
         else if (a == "--stats") o.stats = true;
         else if (a == "--autoplay") {
             o.autoplay = value();

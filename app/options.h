@@ -14,6 +14,7 @@ struct Options {
     double seconds = 10;  ///< headless without a play script: how long to run
     bool secondsGiven = false;  ///< the window closes after `seconds` only when asked to
     std::string screenshotDir;
+    std::string recordFile;  ///< desktop: the session written down as a play script (app/session_recorder.h)
     bool stats = false;
     std::string autoplay;  ///< a name of app/slime_styles.h, or "all"
     double speed = 1;

@@ -294,6 +294,8 @@ static std::optional<Vec2> worldPoint(const std::string& t) {
 }
 
 std::optional<Vec2> resolveTarget(Engine& e, const std::string& target) {
+    // A logical screen point as it is, as a recorded session writes them.
+    if (target.rfind("screen:", 0) == 0) return worldPoint(target.substr(7));
     if (auto w = worldPoint(target)) return e.worldToScreen(*w);
     GameObject* o = findTarget(e, target);
     if (!o) return std::nullopt;

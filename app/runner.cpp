@@ -14,7 +14,7 @@
 
 namespace app {
 
-static std::string defaultPrefsPath() {
+std::string defaultPrefsPath() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
     std::filesystem::path dir = xdg && *xdg ? std::filesystem::path(xdg) : std::filesystem::path(home ? home : ".") / ".local/share";

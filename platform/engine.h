@@ -127,7 +127,10 @@ public:
     /// Runs one frame `realDt` seconds after the previous one (the order is in engine.cpp).
     void frame(double realDt);
     /// The app leaves (true) or returns to (false) the foreground; delivered in phase 1.
-    void queueFocus(bool paused) { pendingFocus_.push_back(paused); }
+    void queueFocus(bool paused) {
+        if (input().observer) input().observer->focus(paused);
+        pendingFocus_.push_back(paused);
+    }
     std::function<void()> onRender;  ///< phase 9, set by the backend
 
     // --- lifecycle plumbing (objects and scripts call these) ------------------------------------

@@ -5,6 +5,7 @@
 namespace platform {
 
 void Input::setRawTouch(int fingerId, Vec2 pos, bool down) {
+    if (observer) observer->rawTouch(fingerId, pos, down);
     auto it = std::find_if(raw_.begin(), raw_.end(), [fingerId](const Raw& r) { return r.id == fingerId; });
     if (it == raw_.end()) {
         if (!down) return;
@@ -19,6 +20,7 @@ void Input::setRawTouch(int fingerId, Vec2 pos, bool down) {
 }
 
 void Input::setBackKey(bool held) {
+    if (observer) observer->backKey(held);
     if (held && !backRaw_) backPressPending_ = true;
     backRaw_ = held;
 }

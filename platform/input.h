@@ -15,6 +15,16 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
+/// Told of what is fed into an engine from outside, as it is fed: touches, the back key and focus
+/// changes (a session recorder listens, app/session_recorder.h).
+class InputObserver {
+public:
+    virtual ~InputObserver() = default;
+    virtual void rawTouch(int finger, Vec2 pos, bool down) = 0;
+    virtual void backKey(bool down) = 0;
+    virtual void focus(bool background) = 0;
+};
+
 class Input {
 public:
     // --- what scripts read ----------------------------------------------------------------------
@@ -37,6 +47,8 @@ public:
     /// The back key went down (`held`) or up. A press is kept until a frame has seen it, so a
     /// press and release between two frames still counts once, as a tap does.
     void setBackKey(bool held);
+    /// Told of every raw touch and back-key change; none by default.
+    InputObserver* observer = nullptr;
     /// Engine only, phase 1: turns raw state into this frame's touches and pointer edges.
     void beginFrame();
     bool anyRawTouch() const;

@@ -1,0 +1,54 @@
+#pragma once
+// A session written down as a play script (docs/play-scripts.md) that replays it headless: what
+// the engine was fed from outside (touches, the back key, pauses), each in its frame, with waits
+// between, and the seed and profile in its first lines. Touch positions are logical screen points
+// (`screen:X,Y`) written exactly, and a held finger's every position is a `touch I down` (down
+// while down moves it), so the replay feeds the engine the very same values.
+#include <cstdint>
+#include <string>
+
+#include "platform/input.h"
+
+namespace platform {
+class Engine;
+}
+
+namespace app {
+
+class SessionRecorder final : public platform::InputObserver {
+public:
+    struct Header {
+        std::uint64_t seed = 1;
+        std::string profileFile;  ///< "" for the default device
+        double fps = 60;
+    };
+    explicit SessionRecorder(Header header) : header_(std::move(header)) {}
+    SessionRecorder(const SessionRecorder&) = delete;
+    SessionRecorder& operator=(const SessionRecorder&) = delete;
+
+    /// Records what `e` is fed from now on. The recorder must outlive the engine.
+    void listen(platform::Engine& e);
+    /// A frame of the session has run.
+    void frameRan() { ++frames_; }
+
+    /// The play script so far, its profile line naming the profile relative to `scriptPath`'s folder.
+    std::string script(const std::string& scriptPath) const;
+    /// Writes the play script to `path`; false with `error` set when it cannot be written.
+    bool save(const std::string& path, std::string* error) const;
+
+    void rawTouch(int finger, platform::Vec2 pos, bool down) override;
+    void backKey(bool down) override;
+    void focus(bool background) override;
+
+private:
+    /// One command that feeds the engine and runs one frame, for the frame about to run.
+    void add(const std::string& command);
+
+    Header header_;
+    std::string body_;     ///< the commands so far
+    long frames_ = 0;      ///< frames the session has run
+    long written_ = 0;     ///< frames the commands in body_ run
+    int crowded_ = 0;      ///< changes that came in a frame already fed (replayed a frame late)
+};
+
+}  // namespace app

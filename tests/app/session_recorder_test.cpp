@@ -1,0 +1,71 @@
+// The recorder's play script: each change in its frame with whole-frame waits between, touches at
+// exact screen points, the profile named from the script's folder, and a frame fed twice said.
+#include "app/session_recorder.h"
+
+#include <gtest/gtest.h>
+
+#include "app/play_script.h"
+#include "support/fixture.h"
+
+namespace {
+
+using testing_support::EngineFixture;
+
+class SessionRecorderTest : public EngineFixture {};
+
+TEST_F(SessionRecorderTest, ChangesLandInTheirFramesWithWholeFrameWaitsBetween) {
+    app::SessionRecorder rec({7, "", 60});
+    rec.listen(engine);
+    for (int i = 0; i < 30; ++i) rec.frameRan();
+    engine.input().setRawTouch(0, {640.25f, 0.1f}, true);
+    rec.frameRan();
+    engine.input().setRawTouch(0, {641, 2}, true);
+    rec.frameRan();
+    engine.input().setRawTouch(0, {641, 2}, false);
+    rec.frameRan();
+    engine.queueFocus(true);
+    rec.frameRan();
+    engine.input().setBackKey(true);
+    for (int i = 0; i < 5; ++i) rec.frameRan();
+    std::string s = rec.script("/tmp/r.play");
+    EXPECT_EQ(s,
+              "# a recorded session: 39 frames at 60 a second, seed 7 (replay with --seed 7)\n"
+              "wait 0.500000\n"
+              "touch 0 down screen:640.25,0.100000001\n"
+              "touch 0 down screen:641,2\n"
+              "touch 0 up screen:641,2\n"
+              "pause\n"
+              "key back down\n"
+              "wait 0.066667\n");
+    // What it writes is a play script the player reads, each wait back to its whole frames.
+    auto commands = app::parsePlayScript(s);
+    ASSERT_EQ(commands.size(), 7u);
+    EXPECT_EQ(std::lround(commands[6].seconds * 60), 4);
+}
+
+TEST_F(SessionRecorderTest, TwoChangesInOneFrameAreSaidAndKept) {
+    app::SessionRecorder rec({1, "", 60});
+    rec.listen(engine);
+    engine.input().setRawTouch(0, {1, 1}, true);
+    engine.input().setRawTouch(1, {2, 2}, true);
+    rec.frameRan();
+    std::string s = rec.script("r.play");
+    EXPECT_NE(s.find("# 1 changes came in a frame that had one already"), std::string::npos) << s;
+    EXPECT_NE(s.find("touch 1 down screen:2,2"), std::string::npos) << s;
+}
+
+TEST_F(SessionRecorderTest, TheProfileIsNamedFromTheScriptsFolder) {
+    app::SessionRecorder rec({1, "/work/x/plays/profiles/notch.json", 60});
+    std::string s = rec.script("/work/x/plays/recorded/session.play");
+    EXPECT_EQ(s.substr(0, s.find('\n')), "# profile: ../profiles/notch.json");
+}
+
+TEST_F(SessionRecorderTest, AScreenTargetIsTheScreenPointItself) {
+    auto p = app::resolveTarget(engine, "screen:640.25,0.100000001");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->x, 640.25f);
+    EXPECT_EQ(p->y, 0.1f);
+    EXPECT_FALSE(app::resolveTarget(engine, "screen:640"));
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+#ifdef SLIME_HAVE_SDL
+// A desktop session written down with --record replays headless to the same trace: the pink
+// autoplay at speed 4 in a window on Xvfb, its recording, and the headless run of that recording,
+// compared line by line.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> lines(const fs::path& p) {
+    std::ifstream in(p);
+    std::vector<std::string> out;
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+class RecordReplay : public ::testing::Test {
+protected:
+    RecordReplay() {
+        dir = fs::temp_directory_path() / ("slime-record-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    ~RecordReplay() override { fs::remove_all(dir); }
+    int run(const std::string& args) {
+        std::string cmd = "'" + std::string(SLIME_BINARY) + "' " + args + " >'" + (dir / "out.txt").string() + "' 2>&1";
+        return std::system(cmd.c_str());
+    }
+    fs::path dir;
+};
+
+TEST_F(RecordReplay, ThePinkAutoplayRecordedInAWindowReplaysHeadlessToTheSameTrace) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+    fs::path rec = dir / "pink-session.play", windowTrace = dir / "window.txt", replayTrace = dir / "replay.txt";
+    std::string cmd = "xvfb-run -a env SDL_AUDIODRIVER=dummy '" + std::string(SLIME_BINARY) + "' --autoplay pink --speed 4 --record '" +
+                      rec.string() + "' --trace '" + windowTrace.string() + "' >'" + (dir / "window-out.txt").string() + "' 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << std::ifstream(dir / "window-out.txt").rdbuf();
+    ASSERT_TRUE(fs::exists(rec));
+    std::string said;
+    {
+        std::ifstream in(dir / "window-out.txt");
+        std::stringstream s;
+        s << in.rdbuf();
+        said = s.str();
+    }
+    EXPECT_NE(said.find("recorded in " + rec.string()), std::string::npos) << said;
+
+    ASSERT_EQ(run("--headless --play '" + rec.string() + "' --trace '" + replayTrace.string() + "'"), 0)
+        << std::ifstream(dir / "out.txt").rdbuf();
+    std::vector<std::string> window = lines(windowTrace), replay = lines(replayTrace);
+    ASSERT_GT(window.size(), 1000u);  // the whole pink game, not a stub
+    for (std::size_t i = 0; i < std::min(window.size(), replay.size()); ++i)
+        ASSERT_EQ(replay[i], window[i]) << "first difference at line " << i + 1;
+    EXPECT_EQ(replay.size(), window.size());
+    // What the window was fed is all in the recording: touches at exact screen points.
+    std::ifstream in(rec);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_NE(first.find("seed 1"), std::string::npos) << first;
+    std::stringstream body;
+    body << in.rdbuf();
+    EXPECT_NE(body.str().find("touch 0 down screen:"), std::string::npos);
+}
+
+TEST_F(RecordReplay, ACrashLeavesTheSessionSoFarBesideTheSettingsAndSaysWhere) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+    fs::path crash = dir / "crashed-session.play";
+    // The game is killed by a segmentation-fault signal a few seconds into the pink autoplay.
+    std::string cmd = "xvfb-run -a env SDL_AUDIODRIVER=dummy timeout -s SEGV 6 '" + std::string(SLIME_BINARY) +
+                      "' --autoplay pink --speed 4 --prefs '" + (dir / "settings.txt").string() + "' >'" + (dir / "window-out.txt").string() +
+                      "' 2>&1";
+    EXPECT_NE(std::system(cmd.c_str()), 0);
+    std::ifstream said(dir / "window-out.txt");
+    std::stringstream out;
+    out << said.rdbuf();
+    ASSERT_TRUE(fs::exists(crash)) << out.str();
+    EXPECT_NE(out.str().find("the session so far is recorded in " + crash.string()), std::string::npos) << out.str();
+    // It is a play script the headless game runs, with the first touches the window was fed.
+    ASSERT_EQ(run("--headless --play '" + crash.string() + "' --trace '" + (dir / "replay.txt").string() + "'"), 0)
+        << std::ifstream(dir / "out.txt").rdbuf();
+    std::ifstream rec(crash);
+    std::stringstream body;
+    body << rec.rdbuf();
+    EXPECT_NE(body.str().find("touch 0 down screen:"), std::string::npos) << body.str();
+}
+
+TEST_F(RecordReplay, RecordingSeveralGamesAtOnceIsRefused) {
+    EXPECT_EQ(WEXITSTATUS(run("--autoplay all --record '" + (dir / "x.play").string() + "'")), 2);
+    EXPECT_FALSE(fs::exists(dir / "x.play"));
+}
+
+}  // namespace
+#endif  // SLIME_HAVE_SDL
