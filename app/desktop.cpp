@@ -2,6 +2,7 @@
 #include "app/desktop.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <ctime>
@@ -13,6 +14,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "app/frame_pacing.h"
 #include "app/play_script.h"
@@ -251,35 +254,55 @@ private:
     platform::sdl::DesktopBackend& b_;
 };
 
+const int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL};
+
 // What a crash leaves: the session so far, beside the settings. Set while a game runs.
-SessionRecorder* g_crashRecorder = nullptr;
+std::atomic<SessionRecorder*> g_crashRecorder{nullptr};
 std::string g_crashPath;
+std::string g_crashMessage;  ///< the line that says where, made before any crash
 
 /// Writes the session so far beside the settings and says where; false when it could not.
 bool writeCrashRecording() {
-    if (!g_crashRecorder || g_crashPath.empty()) return false;
+    SessionRecorder* r = g_crashRecorder.load();
+    if (!r || g_crashPath.empty()) return false;
     std::string why;
-    if (!g_crashRecorder->save(g_crashPath, &why)) {
+    if (!r->save(g_crashPath, &why)) {
         std::fprintf(stderr, "slime: %s\n", why.c_str());
         return false;
     }
-    std::fprintf(stderr, "slime: the session so far is recorded in %s (replay: slime --headless --play %s)\n", g_crashPath.c_str(),
-                 g_crashPath.c_str());
+    std::fputs(g_crashMessage.c_str(), stderr);
     return true;
 }
 
-/// A crash: the recording is written on a best-effort basis, then the signal takes its course.
+/// A crash: the recording is written with open, write and rename alone (whatever the game was
+/// doing, even inside malloc), one line says where, then the signal takes its course.
 extern "C" void onFatalSignal(int sig) {
     static volatile std::sig_atomic_t once = 0;
     if (!once) {
         once = 1;
-        writeCrashRecording();
+        SessionRecorder* r = g_crashRecorder.load();
+        if (r && r->writeAfterCrash()) {
+            ssize_t ignored = ::write(STDERR_FILENO, g_crashMessage.data(), g_crashMessage.size());
+            (void)ignored;
+        }
     }
     std::signal(sig, SIG_DFL);
     std::raise(sig);
 }
 
-const int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL};
+/// The handler runs on a stack of its own, so a stack overflow is written down too.
+void installCrashHandler() {
+    static char altStack[64 * 1024];
+    stack_t ss{};
+    ss.ss_sp = altStack;
+    ss.ss_size = sizeof altStack;
+    ::sigaltstack(&ss, nullptr);
+    struct sigaction sa {};
+    sa.sa_handler = onFatalSignal;
+    sa.sa_flags = SA_ONSTACK;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : kFatalSignals) ::sigaction(sig, &sa, nullptr);
+}
 
 std::FILE* openTrace(const Options& o) {
     if (o.traceFile.empty()) return nullptr;
@@ -355,16 +378,19 @@ int runDesktop(const Options& o) {
     // Every game is recorded as it goes: --record keeps it, and a crash leaves it beside the
     // settings. The recorder outlives the engine it listens to.
     std::unique_ptr<SessionRecorder> recording;
-    auto record = [&](Session& session) {
-        recording = std::make_unique<SessionRecorder>(SessionRecorder::Header{so.seed, o.profileFile, so.fps});
-        recording->listen(session.engine());
-        loop.recorder = recording.get();
-        g_crashRecorder = recording.get();
-    };
     g_crashPath = (std::filesystem::path(so.prefsPath.empty() ? defaultPrefsPath() : so.prefsPath).parent_path() /
                    "crashed-session.play")
                       .string();
-    for (int sig : kFatalSignals) std::signal(sig, onFatalSignal);
+    g_crashMessage = "slime: the session so far is recorded in " + g_crashPath + " (replay: slime --headless --play " + g_crashPath + ")\n";
+    auto record = [&](Session& session) {
+        g_crashRecorder.store(nullptr);  // the old recorder goes below
+        recording = std::make_unique<SessionRecorder>(SessionRecorder::Header{so.seed, o.profileFile, so.fps});
+        recording->listen(session.engine());
+        recording->prepareCrashFile(g_crashPath);
+        loop.recorder = recording.get();
+        g_crashRecorder.store(recording.get());
+    };
+    installCrashHandler();
     int code = 0;
     std::string current = o.playFile;
     try {
@@ -400,7 +426,7 @@ int runDesktop(const Options& o) {
         code = 1;
     }
     for (int sig : kFatalSignals) std::signal(sig, SIG_DFL);
-    g_crashRecorder = nullptr;
+    g_crashRecorder.store(nullptr);
     loop.recorder = nullptr;
     if (recordAsked && recording) {
         std::string why;

@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "platform/engine.h"
 
 namespace app {
@@ -39,15 +42,18 @@ void SessionRecorder::backKey(bool down) { add(down ? "key back down" : "key bac
 
 void SessionRecorder::focus(bool background) { add(background ? "pause" : "resume"); }
 
+/// The profile line of a script at `scriptPath` ("" without a profile).
+static std::string profileLine(const std::string& profileFile, const std::string& scriptPath) {
+    if (profileFile.empty()) return "";
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path folder = fs::absolute(scriptPath, ec).parent_path();
+    fs::path rel = fs::absolute(profileFile, ec).lexically_relative(folder);
+    return "# profile: " + (rel.empty() ? fs::path(profileFile) : rel).generic_string() + "\n";
+}
+
 std::string SessionRecorder::script(const std::string& scriptPath) const {
-    std::string out;
-    if (!header_.profileFile.empty()) {
-        namespace fs = std::filesystem;
-        std::error_code ec;
-        fs::path folder = fs::absolute(scriptPath, ec).parent_path();
-        fs::path rel = fs::absolute(header_.profileFile, ec).lexically_relative(folder);
-        out += "# profile: " + (rel.empty() ? fs::path(header_.profileFile) : rel).generic_string() + "\n";
-    }
+    std::string out = profileLine(header_.profileFile, scriptPath);
     char buf[160];
     std::snprintf(buf, sizeof buf, "# a recorded session: %ld frames at %g a second, seed %llu (replay with --seed %llu)\n",
                   frames_, header_.fps, static_cast<unsigned long long>(header_.seed),
@@ -55,7 +61,7 @@ std::string SessionRecorder::script(const std::string& scriptPath) const {
     out += buf;
     if (crowded_ > 0)
         out += "# " + std::to_string(crowded_) + " changes came in a frame that had one already; they replay a frame later\n";
-    out += body_;
+    out += body_.str();
     if (frames_ > written_) out += waitLine(frames_ - written_, header_.fps);
     return out;
 }
@@ -79,6 +85,63 @@ bool SessionRecorder::save(const std::string& path, std::string* error) const {
         return false;
     }
     return true;
+}
+
+void SessionRecorder::prepareCrashFile(const std::string& path) {
+    crashPath_ = path;
+    crashTemp_ = path + ".tmp";
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "# a recorded session, written as the game crashed: %g frames a second, seed %llu (replay with --seed %llu)\n",
+                  header_.fps, static_cast<unsigned long long>(header_.seed), static_cast<unsigned long long>(header_.seed));
+    crashHeader_ = profileLine(header_.profileFile, path) + buf;
+}
+
+namespace {
+
+bool writeAll(int fd, const char* p, std::size_t n) noexcept {
+    while (n > 0) {
+        ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+/// waitLine without snprintf: "wait S.UUUUUU\n" into `out` (at least 48 bytes); its length.
+std::size_t waitLineSafe(long frames, double fps, char* out) noexcept {
+    double micros = static_cast<double>(frames) / fps * 1e6 + 0.5;
+    unsigned long long m = micros > 0 && micros < 1e18 ? static_cast<unsigned long long>(micros) : 0;
+    char digits[24];
+    int n = 0;
+    unsigned long long whole = m / 1000000, part = m % 1000000;
+    do {
+        digits[n++] = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole > 0);
+    std::size_t k = 0;
+    for (const char* p = "wait "; *p; ++p) out[k++] = *p;
+    while (n > 0) out[k++] = digits[--n];
+    out[k++] = '.';
+    for (unsigned long long d = 100000; d > 0; d /= 10) out[k++] = static_cast<char>('0' + (part / d) % 10);
+    out[k++] = '\n';
+    return k;
+}
+
+}  // namespace
+
+bool SessionRecorder::writeAfterCrash() const noexcept {
+    if (crashPath_.empty()) return false;
+    int fd = ::open(crashTemp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = writeAll(fd, crashHeader_.data(), crashHeader_.size()) && writeAll(fd, body_.data(), body_.size());
+    if (ok && frames_ > written_) {
+        char line[48];
+        ok = writeAll(fd, line, waitLineSafe(frames_ - written_, header_.fps, line));
+    }
+    ok = ::close(fd) == 0 && ok;
+    return ok && ::rename(crashTemp_.c_str(), crashPath_.c_str()) == 0;
 }
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/growing_text.h"
 #include "platform/input.h"
 
 namespace platform {
@@ -36,6 +37,13 @@ public:
     /// Writes the play script to `path`; false with `error` set when it cannot be written.
     bool save(const std::string& path, std::string* error) const;
 
+    /// Makes ready what writeAfterCrash needs (the file names and the header), so that it does
+    /// nothing a signal handler may not: call it once the crash file's place is known.
+    void prepareCrashFile(const std::string& path);
+    /// Async-signal-safe: writes the play script so far to the prepared file (open, write,
+    /// rename) and returns whether it was written.
+    bool writeAfterCrash() const noexcept;
+
     void rawTouch(int finger, platform::Vec2 pos, bool down) override;
     void backKey(bool down) override;
     void focus(bool background) override;
@@ -45,7 +53,8 @@ private:
     void add(const std::string& command);
 
     Header header_;
-    std::string body_;     ///< the commands so far
+    GrowingText body_;     ///< the commands so far (a crash reads them from a signal handler)
+    std::string crashPath_, crashTemp_, crashHeader_;
     long frames_ = 0;      ///< frames the session has run
     long written_ = 0;     ///< frames the commands in body_ run
     int crowded_ = 0;      ///< changes that came in a frame already fed (replayed a frame late)

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
 #include "app/play_script.h"
 #include "support/fixture.h"
 
@@ -66,6 +72,45 @@ TEST_F(SessionRecorderTest, AScreenTargetIsTheScreenPointItself) {
     EXPECT_EQ(p->x, 640.25f);
     EXPECT_EQ(p->y, 0.1f);
     EXPECT_FALSE(app::resolveTarget(engine, "screen:640"));
+}
+
+/// The commands of a script: its lines without the comments.
+std::string commandsOf(const std::string& script) {
+    std::istringstream in(script);
+    std::string out;
+    for (std::string l; std::getline(in, l);)
+        if (l.rfind("#", 0) != 0) out += l + "\n";
+    return out;
+}
+
+TEST_F(SessionRecorderTest, TheCrashFileIsTheSameScriptWrittenWithoutTheLibrary) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("slime-crash-file-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::path crash = dir / "crashed-session.play";
+    app::SessionRecorder rec({9, (dir / "profiles/p.json").string(), 60});
+    rec.listen(engine);
+    EXPECT_FALSE(rec.writeAfterCrash());  // not prepared: nothing written
+    rec.prepareCrashFile(crash.string());
+    // Enough commands that the text moves to bigger blocks on the way, and frames left over.
+    for (int i = 0; i < 5000; ++i) {
+        engine.input().setRawTouch(i % 3, {i * 0.25f, 700.125f - i * 0.1f}, i % 7 != 0);
+        for (int f = 0; f < i % 4; ++f) rec.frameRan();
+    }
+    for (long frames : {0L, 1L, 7L, 12345L}) {
+        SCOPED_TRACE(frames);
+        for (long f = 0; f < frames; ++f) rec.frameRan();
+        ASSERT_TRUE(rec.writeAfterCrash());
+        std::ifstream in(crash);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str().rfind("# profile: profiles/p.json\n# a recorded session, written as the game crashed:", 0), 0u);
+        EXPECT_NE(text.str().find("seed 9 (replay with --seed 9)"), std::string::npos);
+        EXPECT_EQ(commandsOf(text.str()), commandsOf(rec.script(crash.string())));
+        EXPECT_FALSE(fs::exists(dir / "crashed-session.play.tmp"));
+        EXPECT_NO_THROW(app::parsePlayScript(text.str()));
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace
