@@ -109,6 +109,12 @@ public:
             taken_ = false;
             stage_.clear();
         }
+        if (!named_.empty()) {
+            std::string path = (std::filesystem::path(dir_) / (named_ + ".png")).string();
+            named_.clear();
+            if (platform::sdl::writePng(path, b.capture())) std::fprintf(stderr, "slime: screenshot %s\n", path.c_str());
+            else std::fprintf(stderr, "slime: could not write the screenshot %s\n", path.c_str());
+        }
         if (!s || taken_ || e.time().realTime() - start_ < 1.0 - 1e-6) return;
         taken_ = true;
         char name[32];
@@ -123,6 +129,10 @@ public:
 private:
     /// "<t> active Scene/XToolScene/Stage 1": a stage opened; its picture follows a second later.
     void noteStage(platform::Engine& e, const std::string& line) {
+        if (auto s = line.find(" shot "); s != std::string::npos && line.find(' ') == s) {
+            named_ = line.substr(s + 6);
+            return;
+        }
         auto at = line.find(" active ");
         if (at == std::string::npos || line.size() < 2 || line.compare(line.size() - 2, 2, " 1") != 0) return;
         std::string path = line.substr(at + 8, line.size() - at - 10);
@@ -136,6 +146,7 @@ private:
     }
     std::string dir_;
     std::string stage_;
+    std::string named_;  // a play script's `shot`, taken after the next draw
     platform::Engine* listening_ = nullptr;
     platform::Scene* scene_ = nullptr;
     double start_ = 0;

@@ -1,6 +1,7 @@
 #include "app/play_script.h"
 
 #include <cmath>
+#include <cctype>
 #include <coroutine>
 #include <exception>
 #include <filesystem>
@@ -148,6 +149,13 @@ static std::vector<PlayCommand> parseLines(const std::string& text, const std::s
             need(2, "tap|press|probe TARGET");
             c.verb = v == "tap" ? Verb::Tap : v == "press" ? Verb::Press : Verb::Probe;
             c.target = w[1];
+        } else if (v == "shot") {
+            need(2, "shot NAME");
+            for (char ch : w[1])
+                if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '-' && ch != '_')
+                    throw PlayError(lineNo, "a shot's name is letters, digits, - and _");
+            c.verb = Verb::Shot;
+            c.text = w[1];
         } else if (v == "move") {
             if (w.size() == 2) c.target = w[1];
             else if (w.size() == 4 && w[2] == "in") { c.target = w[1]; c.seconds = seconds(w[3], lineNo); c.hasSeconds = true; }
@@ -463,6 +471,9 @@ PlayScriptPlayer::Steps PlayScriptPlayer::script() {
             case Verb::Network:
                 e.device().setNetworkReachable(c.flag);
                 co_yield 0;
+                break;
+            case Verb::Shot:
+                e.trace().write("shot", c.text);  // the desktop's screenshots take the frame it names
                 break;
             case Verb::Probe: {
                 GameObject* o = findTarget(e, c.target);

@@ -49,10 +49,14 @@ void DrawList::build(Engine& e, double realTime) {
             addWorldSprite(e, *w.object);
         }
     }
+    // Confetti falls over the world but under the UI, so no button is ever covered.
+    addConfetti(e);
     // UI in hierarchy order; the persistent scene's canvas lies over the scene's.
     for (Scene* s : scenes)
         if (s)
             for (std::size_t i = 0; i < s->roots().size(); ++i) addUi(e, *s->roots()[i]);
+    // A finger's sparkle shows over everything it touched.
+    addSparks(e);
 }
 
 void DrawList::collectWorld(GameObject& o, int& seq) {
@@ -71,6 +75,7 @@ void DrawList::addWorldSprite(Engine& e, GameObject& o) {
     SpriteRenderer& sr = *o.spriteRenderer();
     if (sr.color.a <= 0.002f) return;
     Affine m = o.localToWorld();
+    float alpha = sr.color.a;
     float hw = sr.sprite->width / kPixelsPerUnit * 0.5f, hh = sr.sprite->height / kPixelsPerUnit * 0.5f;
     // A mirrored sprite is the same picture with its left and right corners swapped.
     float l = sr.flipX ? hw : -hw, r = -l;
@@ -79,11 +84,13 @@ void DrawList::addWorldSprite(Engine& e, GameObject& o) {
     it.kind = DrawItem::Kind::Image;
     it.sprite = sr.sprite;
     it.object = &o;
+    Vec3 world[4];
+    for (int i = 0; i < 4; ++i) world[i] = m.apply({local[i].x, local[i].y, 0});
+    applyFeel(e, o, world, alpha);
+    if (alpha <= 0.002f) return;
     it.color = sr.color;
-    for (int i = 0; i < 4; ++i) {
-        Vec3 p = m.apply({local[i].x, local[i].y, 0});
-        it.corners[i] = toTopLeft(e.worldToScreen({p.x, p.y}));
-    }
+    it.color.a = alpha;
+    for (int i = 0; i < 4; ++i) it.corners[i] = toTopLeft(e.worldToScreen({world[i].x, world[i].y}));
     items_.push_back(it);
 }
 
@@ -103,9 +110,14 @@ void DrawList::addUi(Engine& e, GameObject& o) {
             r.min = it->centre + (r.min - it->centre) * it->factor;
             r.max = it->centre + (r.max - it->centre) * it->factor;
         }
+        if (o.gesture() && o.gesture()->pointAtLive && !placeUiHint(e, o, r)) {
+            if (pushed) pulses_.pop_back();
+            return;  // nothing live to point at: the hint waits unseen
+        }
         UiRect& ur = *o.uiRect();
         Vec2 pivot{r.min.x + (r.max.x - r.min.x) * ur.pivot.x, r.max.y - (r.max.y - r.min.y) * ur.pivot.y};
-        if (o.image() && o.image()->enabled) addUiImage(o, r, o.eulerAngles().z, pivot);
+        float turn = o.eulerAngles().z + e.feel().wobbleAngle(o, e.time().realTime());
+        if (o.image() && o.image()->enabled) addUiImage(o, r, turn, pivot);
     }
     for (std::size_t i = 0; i < o.children().size(); ++i) addUi(e, *o.children()[i]);
     if (pushed) pulses_.pop_back();

@@ -77,6 +77,14 @@ private:
     void addWorldSprite(Engine& e, GameObject& o);
     void addUi(Engine& e, GameObject& o);
     void addUiImage(GameObject& o, Rect r, float rotation, Vec2 pivot);
+    // The touch answers and hints of draw_feel.cpp.
+    /// Moves the corners of a world sprite of `o` as its hint, breathing or wobble ask.
+    void applyFeel(Engine& e, GameObject& o, Vec3 corners[4], float& alpha);
+    /// Where a UI hint that points at the live button sits; false when there is none to point at.
+    bool placeUiHint(Engine& e, GameObject& o, Rect& r);
+    void addSparks(Engine& e);
+    void addConfetti(Engine& e);
+    void addSolid(const Vec2 corners[4], Color c);
     Vec2 toTopLeft(Vec2 screen) const { return {screen.x, screen_.y - screen.y}; }
 
     std::vector<DrawItem> items_;

@@ -12,6 +12,7 @@
 
 #include "platform/assets.h"
 #include "platform/audio/audio.h"
+#include "platform/feel.h"
 #include "platform/device.h"
 #include "platform/http/http.h"
 #include "platform/input.h"
@@ -52,6 +53,7 @@ public:
     Device& device() { return device_; }
     const Device& device() const { return device_; }
     Trace& trace() { return trace_; }
+    Feel& feel() { return feel_; }
     RatePopup& ratePopup() { return ratePopup_; }
     ParentalGate& parentalGate() { return gate_; }
     Http& http() { return http_; }
@@ -162,6 +164,7 @@ private:
     SettingsStore settings_;
     Device device_;
     Trace trace_;
+    Feel feel_;
     RatePopup ratePopup_;
     ParentalGate gate_{time_};
     Http http_{scheduler_, device_, trace_};

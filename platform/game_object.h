@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/gesture.h"
 #include "platform/parts.h"
 #include "platform/ref.h"
 
@@ -79,6 +80,7 @@ public:
     ParticleEffect* particles() { return particles_ ? &*particles_ : nullptr; }
     AudioSource* audioSource() { return audio_ ? &*audio_ : nullptr; }
     Camera* camera() { return camera_ ? &*camera_ : nullptr; }
+    Gesture* gesture() { return gesture_ ? &*gesture_ : nullptr; }
 
     SpriteRenderer& addSpriteRenderer();
     BoxCollider& addBoxCollider();
@@ -90,6 +92,7 @@ public:
     ParticleEffect& addParticles();
     AudioSource& addAudioSource();
     Camera& addCamera();
+    Gesture& addGesture() { return gesture_.emplace(); }
     /// Takes effect at the end of the frame.
     void removeBoxCollider();
 
@@ -149,6 +152,7 @@ private:
     std::optional<ParticleEffect> particles_;
     std::optional<AudioSource> audio_;
     std::optional<Camera> camera_;
+    std::optional<Gesture> gesture_;
 
     std::vector<std::shared_ptr<Script>> scripts_;
     std::vector<Script*> scriptsToRemove_;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/feel.h"
 #include "platform/game_object.h"
 
 namespace platform {
@@ -19,6 +20,8 @@ struct CanvasSettings {
 
 class Scene {
 public:
+    /// How the scene answers touches (scene data "touch"; off unless asked for).
+    TouchSettings touch;
     explicit Scene(std::string name);
     ~Scene();
     const std::string& name() const { return name_; }

@@ -248,6 +248,15 @@ public:
         if (p.contains("spread")) pe.spread = number(p["spread"], w + ".spread");
         if (p.contains("playOnAwake")) pe.playing = pe.playOnAwake = boolean(p["playOnAwake"], w + ".playOnAwake");
     }
+    void gesturePart(GameObject& o, const json& g, const std::string& w, GameObject*, bool) {
+        checkKeys(g, w, {"from", "to", "seconds", "pointAtLive"});
+        auto& ge = o.addGesture();
+        if (g.contains("from")) ge.from = vec2(g["from"], w + ".from");
+        if (g.contains("to")) ge.to = vec2(g["to"], w + ".to");
+        if (g.contains("seconds")) ge.seconds = number(g["seconds"], w + ".seconds");
+        if (ge.seconds <= 0) fail(w + ".seconds", "expected more than 0");
+        if (g.contains("pointAtLive")) ge.pointAtLive = boolean(g["pointAtLive"], w + ".pointAtLive");
+    }
     void audioPart(GameObject& o, const json& a, const std::string& w, GameObject*, bool) {
         checkKeys(a, w, {"clip", "volume", "loop", "playOnAwake"});
         auto& src = o.addAudioSource();
@@ -485,6 +494,7 @@ const PartKind kPartKinds[] = {
     {"button", &Loader::buttonPart},
     {"onPointerDown", &Loader::pointerDownPart},
     {"particles", &Loader::particlesPart},
+    {"gesture", &Loader::gesturePart},
     {"audio", &Loader::audioPart},
     {"camera", &Loader::cameraPart},
     {"scripts", &Loader::scriptsPart},
@@ -514,7 +524,7 @@ std::unique_ptr<Scene> loadSceneText(Engine& engine, const std::string& name, co
     auto scene = std::make_unique<Scene>(name);
     Loader loader(engine, *scene, file);
     json j = Loader::readJson(file, text);
-    loader.checkKeys(j, "$", {"name", "camera", "canvas", "objects", "comment"});
+    loader.checkKeys(j, "$", {"name", "camera", "canvas", "touch", "objects", "comment"});
     if (j.contains("name") && loader.text(j["name"], "$.name") != name)
         loader.fail("$.name", "the file names the scene '" + j["name"].get<std::string>() + "', expected '" + name + "'");
     {
@@ -536,6 +546,13 @@ std::unique_ptr<Scene> loadSceneText(Engine& engine, const std::string& name, co
         loader.checkKeys(cv, "$.canvas", {"referenceResolution", "match"});
         if (cv.contains("referenceResolution")) scene->canvas.referenceResolution = loader.vec2(cv["referenceResolution"], "$.canvas.referenceResolution");
         if (cv.contains("match")) scene->canvas.matchWidthOrHeight = loader.number(cv["match"], "$.canvas.match");
+    }
+    if (j.contains("touch")) {
+        const json& t = j["touch"];
+        loader.checkKeys(t, "$.touch", {"answers", "tapSound", "volume"});
+        scene->touch.on = t.contains("answers") ? loader.boolean(t["answers"], "$.touch.answers") : true;
+        if (t.contains("tapSound")) scene->touch.tapSound = loader.clip(t["tapSound"], "$.touch.tapSound");
+        if (t.contains("volume")) scene->touch.volume = clampf(loader.number(t["volume"], "$.touch.volume"), 0, 1);
     }
     if (j.contains("objects")) {
         const json& list = j["objects"];

@@ -11,6 +11,8 @@ public:
     int SelectedLevel = 0;             ///< 0 rainbow, 1 pink, 2 blue, 3 on: styles added later
     bool ForUI = false;                ///< the settings panel is open
     bool HandlingInstrumentSounds = false;
+    /// Style of the slime finished last (0 rainbow, 1 pink, 2 blue), -1 before the first.
+    int FinishedSlime = -1;
 
 private:
     static platform::Global<GameManager> instance;

@@ -1,0 +1,140 @@
+// The draw list's share of the touch answers and hints (feel.h, gesture.h): drawn only, so both
+// window backends show them and no transform, collider or trace of the scene changes.
+#include <cmath>
+
+#include "platform/draw_list.h"
+#include "platform/engine.h"
+#include "platform/game_object.h"
+
+namespace platform {
+
+namespace {
+
+/// A repeatable "random" number in 0..1 for piece `i` and channel `k`.
+float hash01(int i, int k) {
+    float v = std::sin(static_cast<float>(i) * 12.9898f + static_cast<float>(k) * 78.233f) * 43758.5453f;
+    return v - std::floor(v);
+}
+
+Vec3 turnAbout(Vec3 p, Vec3 c, float scale, float degrees) {
+    float a = degToRad(degrees), cs = std::cos(a), sn = std::sin(a);
+    float dx = (p.x - c.x) * scale, dy = (p.y - c.y) * scale;
+    return {c.x + dx * cs - dy * sn, c.y + dx * sn + dy * cs, p.z};
+}
+
+}  // namespace
+
+void DrawList::applyFeel(Engine& e, GameObject& o, Vec3 corners[4], float& alpha) {
+    const Feel& feel = e.feel();
+    bool hinted = false, felt = false;
+    for (GameObject* a = &o; a && !(hinted && felt); a = a->parent()) {
+        if (!hinted && a->gesture() && !a->gesture()->pointAtLive) {
+            hinted = true;
+            Gesture::Pose pose = a->gesture()->pose();
+            Vec3 c = a->position();
+            for (int i = 0; i < 4; ++i) {
+                Vec3 p = turnAbout(corners[i], c, pose.scale, 0);
+                corners[i] = {p.x + pose.offset.x, p.y + pose.offset.y, p.z};
+            }
+            alpha *= pose.alpha;
+        }
+        if (!felt) {
+            float angle = feel.wobbleAngle(*a, e.time().realTime());
+            bool breathing = angle == 0 && feel.breathes(*a);
+            if (angle != 0 || breathing) {
+                felt = true;
+                float scale = breathing ? Feel::breath(e.time().scaledTime()) : 1;
+                Vec3 c = a->position();
+                for (int i = 0; i < 4; ++i) corners[i] = turnAbout(corners[i], c, scale, angle);
+            }
+        }
+    }
+}
+
+bool DrawList::placeUiHint(Engine& e, GameObject& o, Rect& r) {
+    GameObject* parent = o.parent();
+    if (!parent || !o.uiRect()) return false;
+    GameObject* live = nullptr;
+    for (const auto& c : parent->children()) {
+        Button* b = c->button();
+        if (c.get() != &o && b && b->enabled && b->interactable && c->activeInHierarchy() && c->uiRect()) {
+            live = c.get();
+            break;
+        }
+    }
+    if (!live) return false;
+    Rect lr = e.uiScreenRect(*live);
+    Vec2 centre = toTopLeft(lr.center());
+    float w = r.max.x - r.min.x, h = r.max.y - r.min.y;
+    // canvas pixels to screen pixels, from the hint's own size
+    float k = o.uiRect()->sizeDelta.x > 0 ? w / o.uiRect()->sizeDelta.x : 1;
+    Gesture::Pose pose = o.gesture()->pose();
+    Vec2 own = r.center();
+    float towards = centre.x < own.x ? -1.0f : 1.0f;
+    Vec2 at{own.x + towards * pose.offset.x * k, centre.y};
+    r = {{at.x - w / 2, at.y - h / 2}, {at.x + w / 2, at.y + h / 2}};
+    return true;
+}
+
+void DrawList::addSolid(const Vec2 corners[4], Color c) {
+    DrawItem it;
+    it.kind = DrawItem::Kind::Solid;
+    it.color = c;
+    for (int i = 0; i < 4; ++i) it.corners[i] = corners[i];
+    items_.push_back(it);
+}
+
+void DrawList::addSparks(Engine& e) {
+    const Feel& feel = e.feel();
+    if (feel.sparks().empty()) return;
+    double now = e.time().realTime();
+    float unit = screen_.y / 720;
+    static const Color colours[3] = {{1, 0.74f, 0.1f, 1}, {1, 0.36f, 0.66f, 1}, {0.58f, 0.42f, 1, 1}};
+    for (const Feel::Spark& s : feel.sparks()) {
+        float t = static_cast<float>((now - s.at) / Feel::kSparkSeconds);
+        if (t < 0 || t > 1) continue;
+        Vec2 c = toTopLeft(s.screen);
+        float out = 1 - (1 - t) * (1 - t);
+        for (int i = 0; i < 6; ++i) {
+            float ang = degToRad(static_cast<float>(i) * 60 + 15);
+            float d = (8 + 42 * out) * unit, half = (11 - 6 * t) * unit;
+            Vec2 p{c.x + std::cos(ang) * d, c.y + std::sin(ang) * d};
+            // a little diamond pointing outward
+            Vec2 ax{std::cos(ang) * half, std::sin(ang) * half}, ay{-ax.y * 0.5f, ax.x * 0.5f};
+            Vec2 q[4] = {p - ax, p + ay, p + ax, p - ay};
+            Color col = colours[i % 3];
+            col.a = 1 - t;
+            addSolid(q, col);
+        }
+    }
+}
+
+void DrawList::addConfetti(Engine& e) {
+    double since = e.feel().confettiSince();
+    if (since < 0) return;
+    float t = static_cast<float>(e.time().realTime() - since);
+    if (t < 0 || t > Feel::kConfettiSeconds) return;
+    float unit = screen_.y / 720;
+    static const Color colours[6] = {{1, 0.36f, 0.55f, 1}, {1, 0.8f, 0.2f, 1}, {0.3f, 0.78f, 1, 1},
+                                     {0.45f, 0.9f, 0.45f, 1}, {0.72f, 0.5f, 1, 1}, {1, 0.55f, 0.25f, 1}};
+    const int pieces = 110;
+    for (int i = 0; i < pieces; ++i) {
+        float start = hash01(i, 0) * 0.8f;
+        float age = t - start;
+        if (age < 0) continue;
+        float speed = (170 + 160 * hash01(i, 1)) * unit;
+        float x = hash01(i, 2) * screen_.x + 30 * unit * std::sin(age * (1.5f + 2 * hash01(i, 3)) + 6.28f * hash01(i, 4));
+        float y = -20 * unit + speed * age;
+        if (y > screen_.y + 20 * unit) continue;
+        float spin = age * (200 + 300 * hash01(i, 5)) + 360 * hash01(i, 6);
+        float a = degToRad(spin), hw = 7 * unit, hh = 4 * unit * std::fabs(std::cos(age * 5 + hash01(i, 7) * 6)) + unit;
+        Vec2 ax{std::cos(a) * hw, std::sin(a) * hw}, ay{-std::sin(a) * hh, std::cos(a) * hh};
+        Vec2 c{x, y};
+        Vec2 q[4] = {c - ax - ay, c + ax - ay, c + ax + ay, c - ax + ay};
+        Color col = colours[i % 6];
+        col.a = clampf((static_cast<float>(Feel::kConfettiSeconds) - t) / 0.6f, 0, 1);
+        addSolid(q, col);
+    }
+}
+
+}  // namespace platform

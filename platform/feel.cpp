@@ -1,0 +1,104 @@
+#include "platform/feel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/gesture.h"
+#include "platform/scene.h"
+#include "platform/script.h"
+#include "platform/trace.h"
+
+namespace platform {
+
+namespace {
+
+bool movableByTouch(const GameObject& o) {
+    for (const auto& s : o.scripts())
+        if (s->enabledState && !o.isRemoving(s.get()) && s->handlesPointer()) return true;
+    return false;
+}
+
+std::string at(Vec2 p) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%d %d", static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
+    return buf;
+}
+
+}  // namespace
+
+void Feel::pointerDown(Engine& e, Vec2 screen, GameObject* world, GameObject* ui) {
+    Scene* scene = e.activeScene();
+    // While the game is paused (the settings panel) the panel is what answers.
+    if (!scene || !scene->touch.on || e.time().timeScale() == 0) return;
+    double now = e.time().realTime();
+    sparks_.push_back({screen, now});
+    trace("touchfx", "sparkle " + at(screen));
+
+    // The UI lies over the world: what it holds answers first.
+    if (ui) {
+        Button* b = ui->button();
+        if (b && b->enabled && !b->interactable) {
+            wobbles_.push_back({ui->ref(), now});
+            trace("touchfx", "wobble " + ui->path());
+        }
+        if (b || ui->pointerDownTrigger()) return;
+    } else if (world) {
+        if (movableByTouch(*world)) {
+            pickedUp_.push_back(world->ref());
+        } else {
+            wobbles_.push_back({world->ref(), now});
+            trace("touchfx", "wobble " + world->path());
+        }
+        return;
+    }
+    // A tap on nothing: a soft sound, quieter than any button, and only with the sound switched on.
+    trace("touchfx", "nothing " + at(screen));
+    const TouchSettings& ts = scene->touch;
+    if (!ts.tapSound || e.settings().getInt("Volume", 1) == 0) return;
+    if (audioId_ == 0) audioId_ = e.nextAudioSourceId();
+    e.audio().play(0x80000000u | audioId_, *ts.tapSound, ts.volume, false);
+}
+
+void Feel::update(Engine& e) {
+    float dt = e.time().deltaTime();
+    e.forEachObject([dt](GameObject& o) {
+        if (Gesture* g = o.gesture()) g->shown = o.activeInHierarchy() ? g->shown + dt : 0;
+        return true;
+    });
+    double now = e.time().realTime();
+    std::erase_if(sparks_, [now](const Spark& s) { return now - s.at > kSparkSeconds; });
+    std::erase_if(wobbles_, [now](const Wobble& w) { return !w.object || now - w.at > kWobbleSeconds; });
+    std::erase_if(pickedUp_, [](const Ref<GameObject>& r) { return !r; });
+    if (confettiAt_ >= 0 && now - confettiAt_ > kConfettiSeconds) confettiAt_ = -1;
+}
+
+void Feel::celebrate(Engine& e) {
+    confettiAt_ = e.time().realTime();
+    trace("touchfx", "confetti");
+}
+
+bool Feel::breathes(GameObject& o) const {
+    if (!o.activeInHierarchy() || !o.boxCollider() || !o.spriteRenderer() || !movableByTouch(o)) return false;
+    return std::none_of(pickedUp_.begin(), pickedUp_.end(), [&o](const Ref<GameObject>& r) { return r.get() == &o; });
+}
+
+float Feel::wobbleAngle(const GameObject& o, double realTime) const {
+    for (const Wobble& w : wobbles_) {
+        if (w.object.get() != &o) continue;
+        double t = realTime - w.at;
+        if (t < 0 || t > kWobbleSeconds) return 0;
+        float k = static_cast<float>(t / kWobbleSeconds);
+        // a quick shake that settles: "not yet"
+        return 9.0f * (1 - k) * std::sin(static_cast<float>(t) * 2 * kPi * 6.5f);
+    }
+    return 0;
+}
+
+float Feel::breath(double scaledTime) {
+    return 1 + 0.06f * (0.5f - 0.5f * std::cos(static_cast<float>(scaledTime) * 2 * kPi / 1.4f));
+}
+
+}  // namespace platform

@@ -1,0 +1,64 @@
+#pragma once
+// How the game answers a touch and marks a moment, on top of what the scripts do: a sparkle where
+// a finger lands, a wobble of something touched that is not ready to move, a soft sound for a tap
+// on nothing, the breathing of what may be dragged now, and confetti for a finished slime.
+// Scenes switch the touch answers on with their "touch" settings. None of it is a script event:
+// each answer writes one `touchfx` trace line, and the draw list shows them (draw_list.h).
+#include <cstdint>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/ref.h"
+
+namespace platform {
+
+class Engine;
+class GameObject;
+struct AudioClip;
+
+/// A scene's touch answers (scene data "touch").
+struct TouchSettings {
+    bool on = false;
+    const AudioClip* tapSound = nullptr;  ///< for a tap on nothing
+    float volume = 0.3f;
+};
+
+class Feel {
+public:
+    struct Spark {
+        Vec2 screen;  ///< engine screen pixels, origin bottom left
+        double at;    ///< real time
+    };
+    struct Wobble {
+        Ref<GameObject> object;
+        double at;  ///< real time
+    };
+    static constexpr double kSparkSeconds = 0.5, kWobbleSeconds = 0.45, kConfettiSeconds = 3.6;
+
+    /// Engine only, phase 4: the pointer went down at `screen`; `world` and `ui` are what it hit.
+    void pointerDown(Engine& e, Vec2 screen, GameObject* world, GameObject* ui);
+    /// Engine only, after the tweens: hint clocks and the end of old answers.
+    void update(Engine& e);
+    /// Confetti over the scene from now on, for a few seconds.
+    void celebrate(Engine& e);
+
+    const std::vector<Spark>& sparks() const { return sparks_; }
+    const std::vector<Wobble>& wobbles() const { return wobbles_; }
+    /// Real time the confetti began, or a negative number.
+    double confettiSince() const { return confettiAt_; }
+    /// Whether `o` breathes now: it may be moved by touch and has not been picked up yet.
+    bool breathes(GameObject& o) const;
+    /// Wobble angle in degrees of `o` at `realTime` (0 when it does not wobble).
+    float wobbleAngle(const GameObject& o, double realTime) const;
+    /// Size factor of a breathing object at `scaledTime`: up to 6 % larger, gently.
+    static float breath(double scaledTime);
+
+private:
+    std::vector<Spark> sparks_;
+    std::vector<Wobble> wobbles_;
+    std::vector<Ref<GameObject>> pickedUp_;
+    double confettiAt_ = -1;
+    unsigned audioId_ = 0;
+};
+
+}  // namespace platform
