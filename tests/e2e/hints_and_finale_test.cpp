@@ -1,0 +1,133 @@
+// What a child sees along the shipped play-through: no hint is drawn once its tool has been used,
+// in every stage of every style; a finished slime gets its finale (confetti under the buttons and
+// a cheer) without moving the back button's moment; the main menu's cupboard then opens at it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "app/play_script.h"
+#include "app/session.h"
+#include "platform/draw_list.h"
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "shell/button_handler.h"
+#include "support/trace_reader.h"
+
+namespace {
+
+using testing_support::quietOptions;
+
+/// The hint objects drawn this frame: those whose picture shows a gesture, and the pointing hands
+/// of the spoon, of the rainbow tools and of the rainbow button groups.
+std::vector<std::string> drawnHints(platform::Engine& e) {
+    platform::DrawList list;
+    list.build(e);
+    std::set<std::string> seen;
+    for (const platform::DrawItem& it : list.items()) {
+        platform::GameObject* o = it.object;
+        if (o && (o->gesture() || o->name() == "SpoonIndicationHand" || o->name() == "HandForAim" || o->name().starts_with("handbtn")))
+            seen.insert(o->path());
+    }
+    return {seen.begin(), seen.end()};
+}
+
+/// A command that uses a tool: a drag onto an object (not to a point) or a tap.
+bool usesATool(const app::PlayCommand& c) {
+    if (c.verb == app::Verb::Tap) return true;
+    return c.verb == app::Verb::Drag && c.target2.find(',') == std::string::npos;
+}
+
+TEST(HintsAlongThePlay, NoHintIsDrawnOnceItsToolIsUsedInAnyStage) {
+    app::Session s(quietOptions());
+    s.start();
+    app::PlayScriptPlayer player(s);
+    int checked = 0;
+    std::set<std::string> hintsSeen;
+    player.afterCommand = [&](const app::PlayCommand& c) {
+        std::vector<std::string> drawn = drawnHints(s.engine());
+        hintsSeen.insert(drawn.begin(), drawn.end());
+        if (!usesATool(c)) return;
+        ++checked;
+        // A rainbow tool button calls its tool up: the hint at that tool is the next step's.
+        bool callsATool = c.target.rfind("op:RainBowButtonMethod", 0) == 0;
+        for (const std::string& h : drawn)
+            if (!(callsATool && h.ends_with("/HandForAim"))) ADD_FAILURE() << c.file << ":" << c.line << ": " << h << " still drawn";
+    };
+    player.run(app::loadPlayScript(std::string(SLIME_PLAYS_DIR) + "/all.play"));
+    EXPECT_GT(checked, 60);
+    // The hints were there while their tools waited: the check above is not vacuous.
+    for (const char* h : {"FirstMakingScene/HandIndication", "RainBowScene/PinkToolScene/PinkSlimetool/PinkSlimeHandIndication",
+                          "RainBowScene/BlueToolScene/BlueSlimetool/PinkSlimeHandIndication"})
+        EXPECT_TRUE(hintsSeen.count(h)) << h << " never drawn";
+    EXPECT_TRUE(std::any_of(hintsSeen.begin(), hintsSeen.end(), [](const std::string& h) { return h.ends_with("/handbtn3"); }))
+        << "the rainbow group hand never drawn";
+}
+
+TEST(FinaleAlongThePlay, AStretchedSlimeGetsConfettiAndACheerAndTheCupboardOpensAtIt) {
+    app::Session s(quietOptions());
+    s.start();
+    app::PlayScriptPlayer player(s);
+    platform::Engine& e = s.engine();
+    bool looked = false;
+    player.afterCommand = [&](const app::PlayCommand&) {
+        if (looked || e.feel().confettiSince() < 0) return;
+        looked = true;
+        // Confetti falls over the slime and under every button: the back button stays in front.
+        platform::DrawList list;
+        list.build(e);
+        int lastConfetti = -1, backButton = -1;
+        for (std::size_t i = 0; i < list.items().size(); ++i) {
+            const platform::DrawItem& it = list.items()[i];
+            if (it.kind == platform::DrawItem::Kind::Solid && !it.object) lastConfetti = static_cast<int>(i);
+            if (it.object && it.object->name() == "SelectionBtn") backButton = static_cast<int>(i);
+        }
+        EXPECT_GE(lastConfetti, 0) << "no confetti drawn";
+        EXPECT_GT(backButton, lastConfetti) << "the back button is covered";
+    };
+    player.run(app::loadPlayScript(std::string(SLIME_PLAYS_DIR) + "/pink.play"));
+    EXPECT_TRUE(looked);
+
+    const auto& lines = e.trace().lines();
+    const std::string stage = "RainBowScene/PinkToolScene/PinkSlimeStrectch";
+    double finale = testing_support::firstEvent(lines, "finale 1", 0, 0.0006);
+    ASSERT_GT(finale, 0) << "no finale";
+    EXPECT_EQ(testing_support::eventTimes(lines, "finale 1").size(), 1u);
+    // The cheer: one of the cheer clips and the hit with it, in the frame of the finale.
+    std::vector<std::string> sounds;
+    for (const std::string& l : lines)
+        if (auto at = l.find(" sound "); at != std::string::npos && std::abs(std::stod(l) - finale) < 0.0006)
+            sounds.push_back(l.substr(at + 7));
+    ASSERT_EQ(sounds.size(), 2u);
+    EXPECT_EQ(sounds[0].rfind("RainBowScene/SoundManager/effectSource cheer", 0), 0u) << sounds[0];
+    EXPECT_EQ(sounds[1], "RainBowScene/SoundManager/effectSource sparkle");  // hitPSEffect
+    // The back button came at its own moment, the first hand move, well before the finale.
+    double back = testing_support::firstEvent(lines, "active " + stage + "/Canvas/SelectionBtn 1", 0, 0.0006);
+    ASSERT_GT(back, 0);
+    EXPECT_LT(back, finale);
+    // The fourth stretch picture is the finale's moment.
+    std::vector<double> pictures;
+    for (const char* p : {"pink_stretch0", "pink_stretch1", "pink_stretch2", "pink_stretch3"})
+        pictures.push_back(testing_support::firstEvent(lines, "sprite " + stage + "/madePickSlime " + p, 0, 0.0006));
+    EXPECT_NEAR(*std::max_element(pictures.begin(), pictures.end()), finale, 0.0006);
+
+    // Later, in the main menu, the cupboard opens at the pink slime.
+    e.loadSceneNow("MainMenu");
+    s.run(0.2);
+    platform::Scene* menu = e.activeScene();
+    ASSERT_EQ(menu->name(), "MainMenu");
+    EXPECT_FALSE(menu->findPath("Canvas/Cupboard/CupRainbow")->activeSelf());
+    EXPECT_TRUE(menu->findPath("Canvas/Cupboard/CupPink")->activeSelf());
+    EXPECT_FALSE(menu->findPath("Canvas/Cupboard/CupBlue")->activeSelf());
+    EXPECT_TRUE(menu->findPath("Canvas/Cupboard/PreviousButton")->activeSelf());
+    EXPECT_TRUE(menu->findPath("Canvas/Cupboard/NextButton")->activeSelf());
+    EXPECT_EQ(*ButtonHandler::clothCount, 1);
+    EXPECT_GT(testing_support::firstEvent(lines, "cupboard 1", 0, 0.0006), 0);
+    // Browsing goes on from there as the buttons say.
+    menu->findPath("Canvas/Cupboard")->getScript<ButtonHandler>()->nextCupboard();
+    EXPECT_TRUE(menu->findPath("Canvas/Cupboard/CupBlue")->activeSelf());
+    EXPECT_FALSE(menu->findPath("Canvas/Cupboard/NextButton")->activeSelf());
+}
+
+}  // namespace
