@@ -60,7 +60,14 @@ void Assets::loadFrom(const std::string& dir, bool loadSamples) {
         std::istringstream ls(line);
         std::string name;
         int w = 0, h = 0;
-        if (ls >> name >> w >> h) defineSprite(name, w, h);
+        if (!(ls >> name >> w >> h)) continue;
+        defineSprite(name, w, h);
+        int left = 0, right = 0;
+        // Older manifests have no columns: the whole canvas shows.
+        if (ls >> left >> right && left >= 0 && left < right && right <= w) {
+            sprites_[name]->opaqueLeft = left;
+            sprites_[name]->opaqueRight = right;
+        }
     }
     std::error_code ec;
     for (auto& entry : std::filesystem::directory_iterator(dir + "/sounds", ec)) {
@@ -91,6 +98,8 @@ const Sprite* Assets::defineSprite(const std::string& name, int w, int h) {
     slot->name = name;
     slot->width = w;
     slot->height = h;
+    slot->opaqueLeft = 0;
+    slot->opaqueRight = w;
     return slot.get();
 }
 

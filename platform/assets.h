@@ -11,6 +11,8 @@ namespace platform {
 struct Sprite {
     std::string name;
     int width = 0, height = 0;
+    /// The columns that show anything: from `opaqueLeft` up to, not including, `opaqueRight`.
+    int opaqueLeft = 0, opaqueRight = 0;
     std::vector<unsigned char> rgba;  ///< filled only for sprites made from pixels at run time
     void* backendTexture = nullptr;   ///< owned by the render backend
 };

@@ -1,5 +1,6 @@
 // The draw list's share of the touch answers and hints (feel.h, gesture.h): drawn only, so both
 // window backends show them and no transform, collider or trace of the scene changes.
+#include <algorithm>
 #include <cmath>
 
 #include "platform/draw_list.h"
@@ -49,6 +50,28 @@ void DrawList::applyFeel(Engine& e, GameObject& o, Vec3 corners[4], float& alpha
             }
         }
     }
+}
+
+void DrawList::applySpan(GameObject& o, Vec3 corners[4]) {
+    const Span& s = *o.span();
+    GameObject* parent = o.parent();
+    const Sprite* sprite = o.spriteRenderer() ? o.spriteRenderer()->sprite : nullptr;
+    if (!parent || !sprite || sprite->width <= 0) return;
+    GameObject *left = nullptr, *right = nullptr;
+    for (const auto& c : parent->children()) {
+        if (!left && c->name() == s.left) left = c.get();
+        if (!right && c->name() == s.right) right = c.get();
+    }
+    if (!left || !right || !left->activeInHierarchy() || !right->activeInHierarchy()) return;
+    float x0 = left->position().x + s.grip, x1 = right->position().x - s.grip;
+    // Where the picture shows on its canvas, in world x: its ends go to the holders.
+    float a = static_cast<float>(sprite->opaqueLeft) / static_cast<float>(sprite->width);
+    float b = static_cast<float>(sprite->opaqueRight) / static_cast<float>(sprite->width);
+    float ea = corners[0].x + (corners[1].x - corners[0].x) * a, eb = corners[0].x + (corners[1].x - corners[0].x) * b;
+    float from = std::min(ea, eb), to = std::max(ea, eb);
+    if (x1 - x0 < 0.1f || to - from < 1e-4f) return;
+    float k = (x1 - x0) / (to - from);
+    for (int i = 0; i < 4; ++i) corners[i].x = x0 + (corners[i].x - from) * k;
 }
 
 bool DrawList::placeUiHint(Engine& e, GameObject& o, Rect& r) {

@@ -86,6 +86,7 @@ void DrawList::addWorldSprite(Engine& e, GameObject& o) {
     it.object = &o;
     Vec3 world[4];
     for (int i = 0; i < 4; ++i) world[i] = m.apply({local[i].x, local[i].y, 0});
+    if (o.span()) applySpan(o, world);
     applyFeel(e, o, world, alpha);
     if (alpha <= 0.002f) return;
     it.color = sr.color;

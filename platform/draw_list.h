@@ -82,6 +82,8 @@ private:
     void applyFeel(Engine& e, GameObject& o, Vec3 corners[4], float& alpha);
     /// Where a UI hint that points at the live button sits; false when there is none to point at.
     bool placeUiHint(Engine& e, GameObject& o, Rect& r);
+    /// Stretches a held picture's corners between its two holders.
+    static void applySpan(GameObject& o, Vec3 corners[4]);
     void addSparks(Engine& e);
     void addConfetti(Engine& e);
     void addSolid(const Vec2 corners[4], Color c);

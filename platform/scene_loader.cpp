@@ -257,6 +257,15 @@ public:
         if (ge.seconds <= 0) fail(w + ".seconds", "expected more than 0");
         if (g.contains("pointAtLive")) ge.pointAtLive = boolean(g["pointAtLive"], w + ".pointAtLive");
     }
+    void spanPart(GameObject& o, const json& s, const std::string& w, GameObject*, bool) {
+        checkKeys(s, w, {"between", "grip"});
+        if (!s.contains("between") || !s["between"].is_array() || s["between"].size() != 2)
+            fail(w + ".between", "expected the names of two objects");
+        auto& sp = o.addSpan();
+        sp.left = text(s["between"][0], w + ".between[0]");
+        sp.right = text(s["between"][1], w + ".between[1]");
+        if (s.contains("grip")) sp.grip = number(s["grip"], w + ".grip");
+    }
     void audioPart(GameObject& o, const json& a, const std::string& w, GameObject*, bool) {
         checkKeys(a, w, {"clip", "volume", "loop", "playOnAwake"});
         auto& src = o.addAudioSource();
@@ -495,6 +504,7 @@ const PartKind kPartKinds[] = {
     {"onPointerDown", &Loader::pointerDownPart},
     {"particles", &Loader::particlesPart},
     {"gesture", &Loader::gesturePart},
+    {"span", &Loader::spanPart},
     {"audio", &Loader::audioPart},
     {"camera", &Loader::cameraPart},
     {"scripts", &Loader::scriptsPart},

@@ -1,11 +1,16 @@
-// Writes "name width height" for every PNG in a folder, read from the PNG header, so the headless
-// build knows sprite sizes without decoding any image.
+// Writes "name width height left right" for every PNG in a folder, so the headless build knows
+// sprite sizes without decoding any image: the size from the PNG header, and the first and last
+// column that shows anything (alpha above a quarter), where a picture on a wider canvas ends.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb_image.h>
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -25,7 +30,23 @@ int main(int argc, char** argv) {
             return 1;
         }
         auto be32 = [&](int o) { return (h[o] << 24) | (h[o + 1] << 16) | (h[o + 2] << 8) | h[o + 3]; };
-        lines.push_back(e.path().stem().string() + " " + std::to_string(be32(16)) + " " + std::to_string(be32(20)));
+        int w = 0, ht = 0, n = 0;
+        unsigned char* px = stbi_load(e.path().c_str(), &w, &ht, &n, 4);
+        if (!px) {
+            std::fprintf(stderr, "sprite_manifest: %s cannot be decoded\n", e.path().c_str());
+            return 1;
+        }
+        int left = w, right = -1;
+        for (int y = 0; y < ht; ++y)
+            for (int x = 0; x < w; ++x)
+                if (px[(static_cast<std::size_t>(y) * w + x) * 4 + 3] > 64) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        stbi_image_free(px);
+        if (right < 0) left = 0, right = w - 1;  // nothing shows: the whole canvas
+        lines.push_back(e.path().stem().string() + " " + std::to_string(be32(16)) + " " + std::to_string(be32(20)) + " " +
+                        std::to_string(left) + " " + std::to_string(right + 1));
     }
     std::sort(lines.begin(), lines.end());
     std::ofstream out(argv[2]);

@@ -106,9 +106,9 @@ TEST(FinaleAlongThePlay, AStretchedSlimeGetsConfettiAndACheerAndTheCupboardOpens
     double back = testing_support::firstEvent(lines, "active " + stage + "/Canvas/SelectionBtn 1", 0, 0.0006);
     ASSERT_GT(back, 0);
     EXPECT_LT(back, finale);
-    // The fourth stretch picture is the finale's moment.
+    // The third stretch is the finale's moment.
     std::vector<double> pictures;
-    for (const char* p : {"pink_stretch0", "pink_stretch1", "pink_stretch2", "pink_stretch3"})
+    for (const char* p : {"pink_stretch0", "pink_stretch1", "pink_stretch2"})
         pictures.push_back(testing_support::firstEvent(lines, "sprite " + stage + "/madePickSlime " + p, 0, 0.0006));
     EXPECT_NEAR(*std::max_element(pictures.begin(), pictures.end()), finale, 0.0006);
 

@@ -1,8 +1,9 @@
-#include "shell/slime_finale.h"
+#include "decor_pink/slime_finale.h"
 
 #include <string>
 
 #include "audio/sound_manager.h"
+#include "decor_pink/pink_slime_strecth_collision.h"
 #include "platform/engine.h"
 #include "platform/script_registry.h"
 #include "platform/trace.h"
@@ -11,20 +12,16 @@
 using namespace platform;
 
 PLATFORM_SCRIPT(SlimeFinale, t) {
-    t.field("madeSlime", &SlimeFinale::madeSlime);
+    t.field("hands", &SlimeFinale::hands);
     t.field("stretchesToFinish", &SlimeFinale::stretchesToFinish);
 }
 
-void SlimeFinale::start() {
-    if (madeSlime && madeSlime->spriteRenderer()) seen_ = madeSlime->spriteRenderer()->sprite;
-}
-
 void SlimeFinale::update() {
-    if (done_ || !madeSlime || !madeSlime->spriteRenderer()) return;
-    const Sprite* now = madeSlime->spriteRenderer()->sprite;
-    if (now == seen_) return;
-    seen_ = now;
-    if (++stretches_ < stretchesToFinish) return;
+    if (done_) return;
+    int stretches = 0;
+    for (const auto& hand : hands)
+        if (auto* c = hand ? hand->getScript<PinkSlimeStrecthCollision>() : nullptr) stretches += c->count;
+    if (stretches < stretchesToFinish) return;
     done_ = true;
     int style = GameManager::Instance()->SelectedLevel;
     GameManager::Instance()->FinishedSlime = style;
