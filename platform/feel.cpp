@@ -34,8 +34,8 @@ void Feel::pointerDown(Engine& e, Vec2 screen, GameObject* world, GameObject* ui
     // While the game is paused (the settings panel) the panel is what answers.
     if (!scene || !scene->touch.on || e.time().timeScale() == 0) return;
     double now = e.time().realTime();
+    // Every touch sparkles; only the answers that say more than that are traced.
     sparks_.push_back({screen, now});
-    trace("touchfx", "sparkle " + at(screen));
 
     // The UI lies over the world: what it holds answers first.
     if (ui) {

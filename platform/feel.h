@@ -3,7 +3,8 @@
 // a finger lands, a wobble of something touched that is not ready to move, a soft sound for a tap
 // on nothing, the breathing of what may be dragged now, and confetti for a finished slime.
 // Scenes switch the touch answers on with their "touch" settings. None of it is a script event:
-// each answer writes one `touchfx` trace line, and the draw list shows them (draw_list.h).
+// a wobble, a tap on nothing and the confetti each write one `touchfx` trace line (the sparkle of
+// every touch only shows), and the draw list draws them (draw_list.h).
 #include <cstdint>
 #include <vector>
 

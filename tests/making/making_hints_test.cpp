@@ -117,8 +117,10 @@ TEST_F(MakingHints, ATapOnSomethingNotReadyWobblesItAndATapOnNothingSoundsSoftly
     // The kitchen wall is nothing to touch.
     play("tap -6,3\n");
     EXPECT_EQ(eventsOf("touchfx").back().rfind("touchfx nothing ", 0), 0u);
-    // Every touch sparkles; none of it is a sound event or a log line of the scripts.
-    EXPECT_EQ(eventsOf("touchfx").size(), 4u);  // two sparkles, the wobble, the nothing
+    // Each touch sparkled where it landed; none of it is a sound event or a log line of the scripts.
+    EXPECT_EQ(eventsOf("touchfx").size(), 2u);  // the wobble, the nothing
+    ASSERT_EQ(engine().feel().sparks().size(), 1u);  // the bowl's has faded by now
+    EXPECT_NEAR(engine().feel().sparks()[0].screen.x, engine().worldToScreen({-6, 3}).x, 1.0f);
     EXPECT_TRUE(eventsOf("sound").empty());
 
     // The tool that may move answers by moving, not by wobbling.
