@@ -31,8 +31,9 @@ void DragMotion::circle() {
 }
 
 void DragMotion::glideBack() {
-    handler_.chain()
-        .move(&handler_.gameObject(), s_.rest, kGlideSeconds);
+    // Not the handler's: a glide that touches the target on its way back starts the tool's work,
+    // which takes the handler away, and the tool still ends its glide at its rest place.
+    unownedChain().move(&handler_.gameObject(), s_.rest, kGlideSeconds);
 }
 
 Chain DragMotion::unownedChain() const { return handler_.engine().tweens().chain(); }

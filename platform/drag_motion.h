@@ -47,8 +47,8 @@ public:
     /// time and the object goes onto the circle about the rest place. Angle 0 is straight above
     /// the centre and the angle grows clockwise, so a new drag goes on from where the last stopped.
     void circle();
-    /// Release: one tween step, owned by the handler, from where the tool is back to its rest place
-    /// with the default ease.
+    /// Release: one tween step from where the tool is back to its rest place with the default
+    /// ease. It belongs to no script, so it runs to its end even when the handler goes meanwhile.
     void glideBack();
 
     /// The tool's work is done: its handler of type `Handler` and its box collider go at the end of

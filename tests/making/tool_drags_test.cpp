@@ -66,6 +66,21 @@ TEST_F(ToolDragsInScene, ReleasedAwayFromTheBowlItGlidesBackInHalfASecondAndTheH
     EXPECT_NE(glass().getScript<ToolDrags>(), nullptr) << "still the glass's turn";
 }
 
+TEST_F(ToolDragsInScene, AGlideBackThatTouchesTheBowlStillEndsAtTheRestPlaceWhileTheGlassTilts) {
+    glassReady();
+    // Carried round the bowl and let go beyond it: the way back crosses the bowl.
+    play("press WaterGlassOBj\nmove 5,3 in 0.3\nmove -4,3 in 0.3\nrelease\n");
+    double released = now();
+    ASSERT_TRUE(times("log Here Coliision").empty()) << "touched the bowl before the release";
+    play("wait 0.3\n");
+    ASSERT_FALSE(times("log Here Coliision").empty()) << "the glide did not reach the bowl";
+    EXPECT_EQ(glass().getScript<ToolDrags>(), nullptr) << "the pour has taken the handler";
+    // The glide ends where it was going, half a second after the release, as the glass tilts.
+    play("wait " + std::to_string(released + 0.5 + kFrame - now()) + "\n");
+    expectNear(glass().position(), kGlassRest);
+    EXPECT_GT(glass().eulerAngles().z, 1.0f) << "the pour's tilt runs meanwhile";
+}
+
 TEST_F(ToolDragsInScene, WhileTheSettingsPanelIsOpenPressDragAndReleaseAreIgnored) {
     glassReady();
     play("tap SettingPopup/SettingButton\n");
