@@ -111,7 +111,8 @@ TEST_F(NewStyle, AFourthStyleFromAPaletteFilePlaysItsDecorationStageToItsEnd) {
     ASSERT_NO_FATAL_FAILURE(makeScenes());
 
     // The new sprites are the pink ones' shapes in new colours.
-    EXPECT_NE(readAll(dir / "assets/sprites/manifest.txt").find("\nmint_slime 740 300\n"), std::string::npos);
+    // name, size, and the columns that show (the pink slime's shape)
+    EXPECT_NE(readAll(dir / "assets/sprites/manifest.txt").find("\nmint_slime 740 300 "), std::string::npos);
     EXPECT_NE(readAll(dir / "assets/sprites/mint_slime.png"), readAll(fs::path(SLIME_ASSETS_DIR) / "sprites/pink_slime.png"));
 
     app::SessionOptions o = testing_support::quietOptions();
