@@ -13,7 +13,8 @@ namespace app {
 const char* usageText() {
     static const std::string text =
         "usage: slime [--headless] [--play FILE] [--trace FILE|-] [--profile FILE] [--prefs FILE]\n"
-        "             [--fps N] [--seed N] [--seconds S] [--screenshot DIR] [--stats] [--record FILE]\n"
+        "             [--fps N] [--seed N] [--trace-touch] [--seconds S] [--screenshot DIR] [--stats]\n"
+        "             [--record FILE]\n"
         "             [--autoplay " + slimeStyleNames("|") + "|all] [--speed N]\n"
         "             [--scene NAME] [--monkey SEED]\n"
         "  with no options the game opens in a window; --headless runs it on a virtual clock\n";
@@ -62,6 +63,7 @@ Options parseOptions(int argc, char** argv) {
         else if (a == "--prefs") { o.prefsFile = value(); o.prefsGiven = true; }
         else if (a == "--fps") o.fps = number(a, value(), 1, 1000);
         else if (a == "--seed") o.seed = wholeNumber(a, value(), kMaxSeed);
+        else if (a == "--trace-touch") o.traceTouches = true;
         else if (a == "--seconds") { o.seconds = number(a, value(), 0, 1e7); o.secondsGiven = true; }
         else if (a == "--screenshot") o.screenshotDir = value();
         else if (a == "--record") o.recordFile = value();

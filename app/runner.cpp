@@ -34,6 +34,7 @@ SessionOptions sessionOptions(const Options& o, bool headless) {
     s.prefsPath = o.prefsGiven ? o.prefsFile : (headless ? "" : defaultPrefsPath());
     s.fps = o.fps;
     s.seed = o.seed;
+    s.traceTouches = o.traceTouches;
     return s;
 }
 

@@ -19,6 +19,7 @@ struct SessionOptions {
     bool keepTraceLines = true;
     double fps = 60;
     std::uint64_t seed = 1;
+    bool traceTouches = false;  ///< write the touch answers' `touchfx` lines (many in a long run)
     std::string scenesDir = SLIME_SCENES_DIR;
     std::string assetsDir = SLIME_ASSETS_DIR;
     bool loadSamples = false;

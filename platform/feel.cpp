@@ -42,7 +42,7 @@ void Feel::pointerDown(Engine& e, Vec2 screen, GameObject* world, GameObject* ui
         Button* b = ui->button();
         if (b && b->enabled && !b->interactable) {
             wobbles_.push_back({ui->ref(), now});
-            trace("touchfx", "wobble " + ui->path());
+            if (traced_) trace("touchfx", "wobble " + ui->path());
         }
         if (b || ui->pointerDownTrigger()) return;
     } else if (world) {
@@ -50,12 +50,12 @@ void Feel::pointerDown(Engine& e, Vec2 screen, GameObject* world, GameObject* ui
             pickedUp_.push_back(world->ref());
         } else {
             wobbles_.push_back({world->ref(), now});
-            trace("touchfx", "wobble " + world->path());
+            if (traced_) trace("touchfx", "wobble " + world->path());
         }
         return;
     }
     // A tap on nothing: a soft sound, quieter than any button, and only with the sound switched on.
-    trace("touchfx", "nothing " + at(screen));
+    if (traced_) trace("touchfx", "nothing " + at(screen));
     const TouchSettings& ts = scene->touch;
     if (!ts.tapSound || e.settings().getInt("Volume", 1) == 0) return;
     if (audioId_ == 0) audioId_ = e.nextAudioSourceId();
@@ -77,7 +77,7 @@ void Feel::update(Engine& e) {
 
 void Feel::celebrate(Engine& e) {
     confettiAt_ = e.time().realTime();
-    trace("touchfx", "confetti");
+    if (traced_) trace("touchfx", "confetti");
 }
 
 bool Feel::breathes(GameObject& o) const {

@@ -3,8 +3,8 @@
 // a finger lands, a wobble of something touched that is not ready to move, a soft sound for a tap
 // on nothing, the breathing of what may be dragged now, and confetti for a finished slime.
 // Scenes switch the touch answers on with their "touch" settings. None of it is a script event:
-// a wobble, a tap on nothing and the confetti each write one `touchfx` trace line (the sparkle of
-// every touch only shows), and the draw list draws them (draw_list.h).
+// when asked (`setTraced`), a wobble, a tap on nothing and the confetti each write one `touchfx`
+// trace line (the sparkle of every touch only shows); the draw list draws them (draw_list.h).
 #include <cstdint>
 #include <vector>
 
@@ -40,6 +40,9 @@ public:
     void pointerDown(Engine& e, Vec2 screen, GameObject* world, GameObject* ui);
     /// Engine only, after the tweens: hint clocks and the end of old answers.
     void update(Engine& e);
+    /// Whether the answers write their `touchfx` lines; off by default, since a long run of taps
+    /// would fill the trace with them.
+    void setTraced(bool on) { traced_ = on; }
     /// Confetti over the scene from now on, for a few seconds.
     void celebrate(Engine& e);
 
@@ -59,6 +62,7 @@ private:
     std::vector<Wobble> wobbles_;
     std::vector<Ref<GameObject>> pickedUp_;
     double confettiAt_ = -1;
+    bool traced_ = false;
     unsigned audioId_ = 0;
 };
 

@@ -13,6 +13,7 @@ namespace {
 
 class MakingHints : public MakingScene {
 protected:
+    MakingHints() { engine().feel().setTraced(true); }
     /// The drawn picture of `o` this frame, or nullptr.
     const platform::DrawItem* drawn(platform::GameObject& o) {
         list.build(engine());
