@@ -76,10 +76,14 @@ TEST_F(RecordReplay, ThePinkAutoplayRecordedInAWindowReplaysHeadlessToTheSameTra
 TEST_F(RecordReplay, ACrashLeavesTheSessionSoFarBesideTheSettingsAndSaysWhere) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
     fs::path crash = dir / "crashed-session.play";
-    // The game is killed by a segmentation-fault signal a few seconds into the pink autoplay.
-    std::string cmd = "xvfb-run -a env SDL_AUDIODRIVER=dummy timeout -s SEGV 6 '" + std::string(SLIME_BINARY) +
-                      "' --autoplay pink --speed 4 --prefs '" + (dir / "settings.txt").string() + "' >'" + (dir / "window-out.txt").string() +
-                      "' 2>&1";
+    // The game is killed by a segmentation-fault signal once it is in play (its trace has reached
+    // the loading screen), however long a busy machine takes to get there; bounded at 120 s.
+    fs::path trace = dir / "window-trace.txt";
+    std::string game = "env SDL_AUDIODRIVER=dummy '" + std::string(SLIME_BINARY) + "' --autoplay pink --speed 4 --prefs '" +
+                       (dir / "settings.txt").string() + "' --trace '" + trace.string() + "'";
+    std::string inner = game + " & p=\\$!; i=0; until grep -q 'scene LoadingMenu' '" + trace.string() +
+                        "' 2>/dev/null || [ \\$i -ge 600 ]; do sleep 0.2; i=\\$((\\$i+1)); done; kill -SEGV \\$p; wait \\$p";
+    std::string cmd = "xvfb-run -a sh -c \"" + inner + "\" >'" + (dir / "window-out.txt").string() + "' 2>&1";
     EXPECT_NE(std::system(cmd.c_str()), 0);
     std::ifstream said(dir / "window-out.txt");
     std::stringstream out;
