@@ -256,7 +256,11 @@ struct Loop {
 /// Keeps the window wired to one game for as long as that game lives.
 class Attached {
 public:
-    Attached(platform::sdl::DesktopBackend& b, platform::Engine& e) : b_(b) { b_.attach(e); }
+    Attached(platform::sdl::DesktopBackend& b, platform::Engine& e) : b_(b) {
+        b_.attach(e);
+        // In a window a frame must never wait for a downloaded picture to decode.
+        e.http().settings().decodeOnWorker = true;
+    }
     ~Attached() { b_.detach(); }
     Attached(const Attached&) = delete;
     Attached& operator=(const Attached&) = delete;

@@ -12,6 +12,7 @@ list(APPEND SLIME_ENGINE_SOURCES
   ${SLIME_ROOT}/platform/physics/contacts.cpp
   ${SLIME_ROOT}/platform/http/client.cpp
   ${SLIME_ROOT}/platform/http/address.cpp
+  ${SLIME_ROOT}/platform/http/decoder.cpp
   ${SLIME_ROOT}/platform/http/image.cpp)
 
 # --- module backends of the native build (Box2D, libcurl) ---------------------------------------

@@ -7,7 +7,7 @@
 #include "platform/http/http.h"
 
 namespace platform::detail {
-bool decodePicture(const std::string& bytes, Image& out, std::string& reason);
+bool decodePicture(const std::string& bytes, Image& out, std::string& reason, int fitSide = 0);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -19,6 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (img.width <= 0 || img.height <= 0 || img.width > platform::kImageMaxSide || img.height > platform::kImageMaxSide)
             std::abort();
         if (img.rgba.size() != static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height) * 4) std::abort();
+        // The same picture scaled down to an icon's size, as the feed's icons are.
+        platform::Image icon;
+        if (!platform::detail::decodePicture(bytes, icon, reason, 140)) std::abort();
+        if (icon.width > 140 || icon.height > 140 || icon.width <= 0 || icon.height <= 0) std::abort();
+        if (icon.rgba.size() != static_cast<std::size_t>(icon.width) * static_cast<std::size_t>(icon.height) * 4) std::abort();
     } else if (reason != "bad-image" && reason != "image-too-large") {
         std::abort();
     }

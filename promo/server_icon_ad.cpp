@@ -80,12 +80,20 @@ Routine ServerIconAD::GetRequest(std::string uri) {
 void ServerIconAD::ReadResponse(const std::string& body) {
     // Each piece up to a closing brace is one record, after the "[" or "," before it; what
     // follows the last closing brace is dropped. A piece that is no JSON object is skipped.
-    std::size_t from = 0;
+    // Only the first records are used, so that a feed of any length costs what a short one does.
+    std::size_t from = 0, read = 0;
     for (std::size_t close = body.find('}'); close != std::string::npos; close = body.find('}', from)) {
         std::string piece = body.substr(from, close - from);
         from = close + 1;
         if (piece.empty()) continue;
-        if (auto ad = IconAd::CreateIconFromJSON(piece.substr(1) + "}")) fetchedAds.push_back(std::move(ad));
+        auto ad = IconAd::CreateIconFromJSON(piece.substr(1) + "}");
+        if (!ad) continue;
+        if (++read > kMaxRecords) {
+            log("Icon feed lists more than " + std::to_string(kMaxRecords) + " records; the first " +
+                std::to_string(kMaxRecords) + " are used");
+            break;
+        }
+        fetchedAds.push_back(std::move(ad));
     }
     for (auto& ad : fetchedAds) startRoutine(GetTextureForAds(ad));
     adsFetched = true;
@@ -94,7 +102,22 @@ void ServerIconAD::ReadResponse(const std::string& body) {
 Routine ServerIconAD::GetTextureForAds(std::shared_ptr<IconAd> ad) {
     // Only http(s) icons are downloaded; any other address leaves the record unready.
     if (!isHttpUrl(ad->image_link)) co_return;
-    HttpResponse response = co_await engine().http().getImage(ad->image_link);
+    // A few at a time, in feed order, each waiting for a free place.
+    while (downloading_ >= kDownloadsInFlight) co_await nextFrame();
+    if (pictureBytes_ >= pictureBudget) {
+        if (!budgetSpent_)
+            log("Promo pictures reached their budget of " + std::to_string(pictureBudget >> 20) +
+                " MiB; the records left get no icon");
+        budgetSpent_ = true;
+        co_return;
+    }
+    struct Place {
+        int& taken;
+        explicit Place(int& n) : taken(n) { ++taken; }
+        ~Place() { --taken; }  // also when the routine stops while it waits
+    } place(downloading_);
+    HttpResponse response = co_await engine().http().getImage(ad->image_link, kIconSide);
+    pictureBytes_ += response.received + response.image.rgba.size();
     if (!response.ok()) co_return;
     ad->myTexture = std::move(response.image);
     ad->spriteRunTime = iconSprite("promo_icon_" + std::to_string(ad->id), ad->myTexture);

@@ -2,6 +2,7 @@
 // The icon-ad fetcher: reads the feed once (retrying quietly while offline or failing), turns it
 // into records, and downloads each record's icon side by side. One fetcher lives at a time; the
 // icon slots read it through `serverAdInstance`.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,12 +14,21 @@ class ServerIconAD : public platform::Script {
 public:
     static platform::Ref<ServerIconAD> serverAdInstance;
 
+    // What one feed may cost, whatever it lists.
+    static constexpr std::size_t kMaxRecords = 32;        ///< records read; the rest are dropped
+    static constexpr int kDownloadsInFlight = 4;           ///< icon downloads at a time
+    static constexpr int kIconSide = 140;                  ///< icons are kept at the slot's size (IconAdSlot)
+    static constexpr std::size_t kPictureBudget = 16u << 20;  ///< bytes downloaded and kept for icons
+
     std::vector<std::shared_ptr<IconAd>> fetchedAds;  ///< in the order of the response
     bool adsFetched = false;
     int waitTime = 1;  ///< seconds between network checks while offline; grows to 10
     std::string fetchURL;
     /// 0 and 1: the menu's slots; 2: the exit popup's slot.
     std::vector<platform::Ref<platform::GameObject>> iconsPlacements;
+    /// Not scene data: once the icons downloaded so far have cost this much (bytes received
+    /// plus pixels kept), the records left get no icon.
+    std::size_t pictureBudget = kPictureBudget;
 
     void awake() override;
 
@@ -34,4 +44,8 @@ private:
     platform::Routine GetRequest(std::string uri);
     platform::Routine GetTextureForAds(std::shared_ptr<IconAd> ad);
     void setPlacement(std::size_t index, bool on);
+
+    int downloading_ = 0;
+    std::size_t pictureBytes_ = 0;
+    bool budgetSpent_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include "platform/device.h"
 #include "platform/http/address.h"
+#include "platform/http/decoder.h"
 #include "platform/http/transport.h"
 #include "platform/time.h"
 #include "platform/trace.h"
@@ -30,9 +31,12 @@ std::string traceSafe(const std::string& url) {
     return out;
 }
 
-void fillResponse(HttpTransfer& t, HttpOutcome outcome) {
+/// Fills the response from what came back; a picture is decoded here unless `deferPicture`.
+/// Returns true when a picture is left to decode.
+bool fillResponse(HttpTransfer& t, HttpOutcome outcome, bool deferPicture) {
     HttpResponse& r = t.response;
     r.status = outcome.status;
+    r.received = outcome.body.size();
     if (!outcome.failure.empty()) {
         r.networkError = true;
         r.reason = std::move(outcome.failure);
@@ -42,18 +46,29 @@ void fillResponse(HttpTransfer& t, HttpOutcome outcome) {
     if (t.kind == Kind::Text) {
         r.body = std::move(outcome.body);
     } else if (t.kind == Kind::Image && r.ok()) {
-        if (!decodePicture(outcome.body, r.image, r.reason)) r.imageError = true;
+        if (deferPicture) {
+            r.body = std::move(outcome.body);  // handed to the worker, then dropped
+            return true;
+        }
+        if (!decodePicture(outcome.body, r.image, r.reason, t.fitSide)) r.imageError = true;
     }
+    return false;
 }
 
 }  // namespace
 
-std::shared_ptr<HttpTransfer> HttpCore::start(const std::string& url, Kind kind) {
+HttpCore::HttpCore(Scheduler& s, Device& d, Trace& t)
+    : scheduler(s), device(d), trace(t), transport(makeHttpTransport()) {}
+
+HttpCore::~HttpCore() = default;
+
+std::shared_ptr<HttpTransfer> HttpCore::start(const std::string& url, Kind kind, int fitSide) {
     auto t = std::make_shared<HttpTransfer>();
     t->seq = nextSeq++;
     t->url = url;
     t->kind = kind;
     t->cap = kind == Kind::Image ? kImageBodyCap : kTextBodyCap;
+    t->fitSide = fitSide;
     t->core = weak_from_this();
     t->sentAt = scheduler.time().realTime();
     auto failNow = [&](const char* reason) {
@@ -72,6 +87,19 @@ std::shared_ptr<HttpTransfer> HttpCore::start(const std::string& url, Kind kind)
 }
 
 void HttpCore::collect() {
+    if (decoder) {
+        for (PictureDecoder::Job& job : decoder->takeDone()) {
+            auto it = std::find_if(decoding.begin(), decoding.end(), [&](auto& t) { return t->seq == job.seq; });
+            if (it == decoding.end()) continue;  // cancelled meanwhile
+            std::shared_ptr<HttpTransfer> t = *it;
+            decoding.erase(it);
+            HttpResponse& r = t->response;
+            if (job.ok) r.image = std::move(job.image);
+            else r.imageError = true;
+            r.reason = std::move(job.reason);
+            finished.push_back(std::move(t));
+        }
+    }
     if (running.empty()) return;
     transport->collect([this](HttpTransfer& ended, HttpOutcome outcome) {
         auto it = std::find_if(running.begin(), running.end(), [&](auto& t) { return t.get() == &ended; });
@@ -80,17 +108,29 @@ void HttpCore::collect() {
         running.erase(it);
         // On the virtual clock a real timeout may end first or the wait's bound: both read the same.
         if (t->deadline >= 0 && outcome.failure == "timeout") return timeOut(std::move(t));
-        fillResponse(*t, std::move(outcome));
+        if (fillResponse(*t, std::move(outcome), settings.decodeOnWorker)) {
+            if (!decoder) decoder = std::make_unique<PictureDecoder>();
+            decoder->submit(t->seq, std::move(t->response.body), t->fitSide);
+            t->response.body.clear();
+            decoding.push_back(std::move(t));
+            return;
+        }
         finished.push_back(std::move(t));
     });
 }
 
 void HttpCore::settle() {
-    if (running.empty()) return;
+    if (running.empty() && decoding.empty()) return;
     for (auto& t : running)
         if (t->deadline < 0) t->deadline = t->sentAt + settings.virtualTimeout;
-    transport->waitForAll(std::min(settings.totalTimeout, settings.virtualTimeout));
+    if (!running.empty()) transport->waitForAll(std::min(settings.totalTimeout, settings.virtualTimeout));
     collect();
+    // Pictures the worker has are taken at this fixed point, so the frame they show in never
+    // depends on how fast it was.
+    if (decoder && !decoding.empty()) {
+        decoder->waitIdle();
+        collect();
+    }
     // Not answered within the bound: waiting longer would stall the run, and what happens then
     // must not depend on the real network.
     auto late = std::move(running);
@@ -139,6 +179,7 @@ void HttpCore::cancel(HttpTransfer* t) {
     std::erase_if(running, same);
     std::erase_if(finished, same);
     std::erase_if(overdue, same);
+    std::erase_if(decoding, same);
 }
 
 }  // namespace detail
@@ -190,7 +231,9 @@ Http::~Http() = default;
 
 HttpRequest Http::get(const std::string& url) { return HttpRequest(core_->start(url, detail::Kind::Text)); }
 
-HttpRequest Http::getImage(const std::string& url) { return HttpRequest(core_->start(url, detail::Kind::Image)); }
+HttpRequest Http::getImage(const std::string& url, int fitSide) {
+    return HttpRequest(core_->start(url, detail::Kind::Image, fitSide));
+}
 
 void Http::send(const std::string& url) { core_->start(url, detail::Kind::Forget); }
 
@@ -202,7 +245,7 @@ void Http::poll() {
 void Http::waitForInFlight() { core_->settle(); }
 
 std::size_t Http::inFlight() const {
-    return core_->running.size() + core_->finished.size() + core_->overdue.size();
+    return core_->running.size() + core_->finished.size() + core_->overdue.size() + core_->decoding.size();
 }
 
 HttpSettings& Http::settings() { return core_->settings; }

@@ -47,6 +47,7 @@ struct HttpResponse {
     long status = 0;            ///< status of the final answer (after redirects); 0 when none came
     std::string body;           ///< text requests
     Image image;                ///< picture requests, when neither flag above is set
+    std::size_t received = 0;   ///< bytes of body that came, whatever became of them
     std::string reason;         ///< one word for the trace when something went wrong, else ""
     bool ok() const { return !networkError && !httpError && !imageError; }
 };
@@ -63,6 +64,9 @@ struct HttpSettings {
     /// Requests may reach loopback, private and link-local addresses (address.h): the
     /// device profile's `allowLocalFeed`, for a feed served on the development machine.
     bool allowLocal = false;
+    /// Pictures are decoded on a worker thread (the desktop window), not in the frame that
+    /// collects them; runs on the virtual clock wait for the worker before every frame.
+    bool decodeOnWorker = false;
 };
 
 namespace detail {
@@ -100,8 +104,10 @@ public:
 
     /// GET of text (body up to 1 MiB).
     HttpRequest get(const std::string& url);
-    /// GET of a picture (up to 4 MiB, 1024 x 1024), decoded to RGBA.
-    HttpRequest getImage(const std::string& url);
+    /// GET of a picture (up to 4 MiB, 1024 x 1024), decoded to RGBA. With `fitSide`, a larger
+    /// picture is scaled down on decoding so that neither side passes it (the size it is drawn
+    /// at), so a big source costs no more memory than a small one.
+    HttpRequest getImage(const std::string& url, int fitSide = 0);
     /// GET whose answer nobody looks at (click reports); it still writes its trace line.
     void send(const std::string& url);
 

@@ -41,9 +41,15 @@ void* decodeRealloc(void* p, std::size_t oldSize, std::size_t newSize) {
 #pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
 #endif
 #include <stb_image.h>
+#define STB_IMAGE_RESIZE_IMPLEMENTATION
+#define STBIR_MALLOC(size, context) ((void)(context), decodeMalloc(size))
+#define STBIR_FREE(p, context) ((void)(context), std::free(p))
+#include <stb_image_resize.h>
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif
+#include <algorithm>
+#include <cmath>
 
 namespace platform::detail {
 
@@ -80,7 +86,7 @@ bool jpegTablesFit(const unsigned char* p, std::size_t n) {
 
 }  // namespace
 
-bool decodePicture(const std::string& bytes, Image& out, std::string& reason) {
+bool decodePicture(const std::string& bytes, Image& out, std::string& reason, int fitSide) {
     reason = "bad-image";
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) return false;
     auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
@@ -96,7 +102,17 @@ bool decodePicture(const std::string& bytes, Image& out, std::string& reason) {
     stbi_uc* px = stbi_load_from_memory(data, len, &w, &h, &comp, 4);
     if (!px) return false;
     bool fits = w > 0 && h > 0 && w <= kImageMaxSide && h <= kImageMaxSide;
-    if (fits) {
+    bool scaled = true;
+    if (fits && fitSide > 0 && (w > fitSide || h > fitSide)) {
+        // Kept at the size it is drawn at: a 1024 x 1024 icon then costs what a small one does.
+        double k = static_cast<double>(fitSide) / std::max(w, h);
+        int fw = std::clamp(static_cast<int>(std::lround(w * k)), 1, fitSide);
+        int fh = std::clamp(static_cast<int>(std::lround(h * k)), 1, fitSide);
+        out.rgba.assign(static_cast<std::size_t>(fw) * static_cast<std::size_t>(fh) * 4, 0);
+        scaled = stbir_resize_uint8_srgb(px, w, h, 0, out.rgba.data(), fw, fh, 0, 4, 3, 0) != 0;
+        out.width = fw;
+        out.height = fh;
+    } else if (fits) {
         out.width = w;
         out.height = h;
         out.rgba.assign(px, px + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
@@ -104,6 +120,10 @@ bool decodePicture(const std::string& bytes, Image& out, std::string& reason) {
     stbi_image_free(px);
     if (!fits) {
         reason = "image-too-large";
+        return false;
+    }
+    if (!scaled) {
+        out = Image{};
         return false;
     }
     reason.clear();

@@ -20,6 +20,7 @@ struct HttpTransfer {
     std::string url;
     Kind kind = Kind::Text;
     std::size_t cap = kTextBodyCap;  ///< most bytes of body taken
+    int fitSide = 0;                 ///< pictures: scaled down to fit this on decoding (0: as they come)
     double sentAt = 0;               ///< real time of the frame it was sent in
     double deadline = -1;            ///< on the virtual clock: when it times out; -1 off it
     bool reported = false;           ///< poll() wrote its line; the response is ready
@@ -54,13 +55,19 @@ public:
 /// The transport of this build.
 std::unique_ptr<HttpTransport> makeHttpTransport();
 
-/// Decodes a picture already checked against the body cap (image.cpp).
-bool decodePicture(const std::string& bytes, Image& out, std::string& reason);
+/// Decodes a picture already checked against the body cap (image.cpp). with `fitSide` > 0
+/// a larger picture is scaled down to fit a square of that side, keeping its proportions.
+bool decodePicture(const std::string& bytes, Image& out, std::string& reason, int fitSide = 0);
+
+class PictureDecoder;
 
 struct HttpCore : std::enable_shared_from_this<HttpCore> {
-    HttpCore(Scheduler& s, Device& d, Trace& t) : scheduler(s), device(d), trace(t), transport(makeHttpTransport()) {}
+    HttpCore(Scheduler& s, Device& d, Trace& t);
 
-    std::shared_ptr<HttpTransfer> start(const std::string& url, Kind kind);
+    HttpCore(const HttpCore&) = delete;
+    ~HttpCore();
+
+    std::shared_ptr<HttpTransfer> start(const std::string& url, Kind kind, int fitSide = 0);
     void collect();
     void settle();
     void timeOut(std::shared_ptr<HttpTransfer> t);
@@ -76,6 +83,8 @@ struct HttpCore : std::enable_shared_from_this<HttpCore> {
     std::vector<std::shared_ptr<HttpTransfer>> running;   ///< with the transport
     std::vector<std::shared_ptr<HttpTransfer>> finished;  ///< ended, not yet reported
     std::vector<std::shared_ptr<HttpTransfer>> overdue;   ///< timed out on the virtual clock, reported at their deadline
+    std::vector<std::shared_ptr<HttpTransfer>> decoding;  ///< answered; the picture is with the worker
+    std::unique_ptr<PictureDecoder> decoder;              ///< made on first use
 };
 
 }  // namespace platform::detail

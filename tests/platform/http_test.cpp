@@ -7,9 +7,11 @@
 
 #include <chrono>
 #include <optional>
+#include <thread>
 
 #include "app/session.h"
 #include "platform/engine.h"
+#include "platform/http/transport.h"
 #include "platform/script.h"
 #include "support/feed_server.h"
 
@@ -22,6 +24,11 @@ namespace {
 struct Getter : Script {
     std::optional<HttpResponse> got;
     unsigned long resumedFrame = 0;
+    Routine fetchFitting(std::string url, int fitSide) {
+        HttpResponse r = co_await engine().http().getImage(url, fitSide);
+        resumedFrame = engine().time().frameCount();
+        got = std::move(r);
+    }
     Routine fetch(std::string url, bool picture) {
         HttpRequest request = picture ? engine().http().getImage(url) : engine().http().get(url);
         HttpResponse r = co_await request;
@@ -261,6 +268,95 @@ TEST_F(HttpTest, PicturesDecodeToRgbaWithinTheirCaps) {
         EXPECT_EQ(r.reason, c.reason) << c.path;
         EXPECT_TRUE(r.image.rgba.empty()) << c.path;
     }
+}
+
+// A picture is kept at the size it is drawn at: scaled down, proportions kept, colours kept.
+TEST_F(HttpTest, PicturesScaleDownOnDecodingToTheSideTheyAreDrawnAt) {
+    struct Case {
+        int width, height, fit;
+        int wantWidth, wantHeight;
+    };
+    for (Case c : {Case{1024, 1024, 140, 140, 140}, Case{1024, 512, 140, 140, 70}, Case{300, 1000, 128, 38, 128},
+                   Case{100, 50, 140, 100, 50}, Case{1000, 1, 140, 140, 1}, Case{64, 64, 0, 64, 64}}) {
+        std::string path = "/p" + std::to_string(c.width) + "x" + std::to_string(c.height) + ".png";
+        server.serve(path, Reply::picture(testing_support::pngPicture(c.width, c.height, 0x2080c0ffu)));
+        getter->got.reset();
+        getter->startRoutine(getter->fetchFitting(server.url(path), c.fit));
+        for (int i = 0; i < 20 && !getter->got; ++i) session.step();
+        ASSERT_TRUE(getter->got && getter->got->ok()) << path;
+        const Image& img = getter->got->image;
+        EXPECT_EQ(img.width, c.wantWidth) << path;
+        EXPECT_EQ(img.height, c.wantHeight) << path;
+        ASSERT_EQ(img.rgba.size(), std::size_t(c.wantWidth) * c.wantHeight * 4) << path;
+        std::size_t mid = (std::size_t(c.wantHeight / 2) * c.wantWidth + c.wantWidth / 2) * 4;
+        EXPECT_NEAR(img.rgba[mid], 0x20, 1) << path;
+        EXPECT_NEAR(img.rgba[mid + 2], 0xc0, 1) << path;
+        EXPECT_EQ(img.rgba[mid + 3], 0xff) << path;
+    }
+}
+
+// On a worker the pictures come in the same frame as without one on the virtual clock, and in
+// live frames no frame waits for them.
+TEST_F(HttpTest, PicturesDecodedOnAWorkerArriveInTheSameFrameOnTheVirtualClock) {
+    server.serve("/a.png", Reply::picture(testing_support::pngPicture(300, 200, 0x11223344u)));
+    server.serve("/bad.png", Reply::picture("not a picture"));
+    e().http().settings().decodeOnWorker = true;
+    HttpResponse a = fetch(server.url("/a.png"), true);
+    EXPECT_EQ(getter->resumedFrame, startFrame + 1);
+    ASSERT_TRUE(a.ok()) << a.reason;
+    EXPECT_EQ(a.image.width, 300);
+    EXPECT_EQ(a.image.rgba[1], 0x22);
+    HttpResponse bad = fetch(server.url("/bad.png"), true);
+    EXPECT_EQ(getter->resumedFrame, startFrame + 1);
+    EXPECT_TRUE(bad.imageError);
+    EXPECT_EQ(bad.reason, "bad-image");
+    EXPECT_EQ(e().http().inFlight(), 0u);
+}
+
+TEST_F(HttpTest, OnAWorkerNoLiveFrameWaitsForAPictureToDecode) {
+    constexpr int kPictures = 8;
+    std::string photo = testing_support::noiseJpeg(kImageMaxSide, kImageMaxSide);
+    ASSERT_LT(photo.size(), kImageBodyCap);
+    // What decoding them all in one frame costs on this machine today.
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kPictures; ++i) {
+        Image img;
+        std::string reason;
+        ASSERT_TRUE(detail::decodePicture(photo, img, reason, 140)) << reason;
+    }
+    double inline_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+
+    e().http().settings().decodeOnWorker = true;
+    // Eight connections at once overflow the test server's listen backlog: a connect may be
+    // retried after a second.
+    e().http().settings().connectTimeout = 10;
+    e().http().settings().totalTimeout = 20;
+    std::vector<Getter*> getters;
+    for (int i = 0; i < kPictures; ++i) {
+        std::string path = "/photo" + std::to_string(i) + ".jpg";
+        server.serve(path, Reply::picture(photo));
+        getters.push_back(scene->createRoot("G" + std::to_string(i))->addScript<Getter>());
+        getters.back()->startRoutine(getters.back()->fetchFitting(server.url(path), 140));
+    }
+    auto allGot = [&] {
+        for (auto* g : getters)
+            if (!g->got) return false;
+        return true;
+    };
+    double longest_ms = 0;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!allGot() && std::chrono::steady_clock::now() < until) {
+        auto f0 = std::chrono::steady_clock::now();
+        e().frame(1.0 / 60);  // live: nothing waits for the network or the worker
+        longest_ms = std::max(longest_ms, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - f0).count());
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(allGot());
+    for (auto* g : getters) {
+        EXPECT_TRUE(g->got->ok()) << g->got->reason;
+        EXPECT_EQ(g->got->image.width, 140);
+    }
+    EXPECT_LT(longest_ms, inline_ms / 2) << "decoding all in one frame takes " << inline_ms << " ms";
 }
 
 TEST_F(HttpTest, FireAndForgetIsSentOnceAndTraced) {

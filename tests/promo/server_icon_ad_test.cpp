@@ -185,6 +185,64 @@ TEST_F(ServerIconADTest, ASilentFeedTimesOutOnTheVirtualClockAndIsAskedAgainAfte
     EXPECT_LT(took, 5 * 1.0 + 10);  // the fixture's 1 s timeout per request, and a busy machine
 }
 
+// The feed that once took gigabytes: 1,200 records, all pointing at one 1024 x 1024 picture.
+// Only the first 32 are used, four icons download at a time, and each is kept at the slot's size.
+TEST_F(ServerIconADTest, AFeedOf1200RecordsUsesTheFirst32AndKeepsEveryIconAtTheSlotsSize) {
+    std::vector<testing_support::FeedRecord> recs;
+    for (int id = 1; id <= 1200; ++id) recs.push_back(record(id, "/icon.png"));
+    std::string body = feedJson(recs);
+    ASSERT_GT(body.size(), 150'000u);
+    server.serve("/feed", Reply::text(body));
+    server.serve("/icon.png", Reply::picture(pngPicture(1024, 1024)));
+    auto* f = makeFetcher(server.url("/feed"));
+    std::size_t mostInFlight = 0;
+    auto allReady = [&] {
+        if (!f->adsFetched) return false;
+        for (auto& ad : f->fetchedAds)
+            if (!ad->ready) return false;
+        return true;
+    };
+    for (int i = 0; i < 600 && !allReady(); ++i) {
+        step();
+        mostInFlight = std::max(mostInFlight, e().http().inFlight());
+    }
+    ASSERT_TRUE(allReady());
+    ASSERT_EQ(f->fetchedAds.size(), ServerIconAD::kMaxRecords);
+    EXPECT_EQ(f->fetchedAds.back()->id, 32);
+    EXPECT_EQ(mostInFlight, 4u);
+    EXPECT_EQ(server.hits("/icon.png"), 32);
+    std::size_t pixels = 0;
+    for (auto& ad : f->fetchedAds) {
+        EXPECT_EQ(ad->myTexture.width, ServerIconAD::kIconSide);
+        EXPECT_EQ(ad->myTexture.height, ServerIconAD::kIconSide);
+        EXPECT_EQ(ad->spriteRunTime->width, ServerIconAD::kIconSide);
+        pixels += ad->myTexture.rgba.size() + ad->spriteRunTime->rgba.size();
+    }
+    EXPECT_LE(pixels, 32u * 2 * 140 * 140 * 4);  // 5 MB in all, not 8 MB an icon
+    EXPECT_EQ(lines("Icon feed lists more than 32 records; the first 32 are used").size(), 1u);
+    run(5);
+    EXPECT_EQ(server.hits("/icon.png"), 32);
+}
+
+// Icons of 3 MiB each (not even pictures): once 16 MiB have come, the records left get no icon,
+// with one log line; what was already on its way still comes.
+TEST_F(ServerIconADTest, IconDownloadsStopAtTheirBudgetWithOneLogLine) {
+    std::vector<testing_support::FeedRecord> recs;
+    for (int id = 1; id <= 20; ++id) recs.push_back(record(id, "/big" + std::to_string(id) + ".png"));
+    server.serve("/feed", Reply::text(feedJson(recs)));
+    for (int id = 1; id <= 20; ++id)
+        server.serve("/big" + std::to_string(id) + ".png", Reply::picture(std::string(3u << 20, 'x')));
+    auto* f = makeFetcher(server.url("/feed"));
+    run(5);
+    int asked = 0;
+    for (int id = 1; id <= 20; ++id) asked += server.hits("/big" + std::to_string(id) + ".png");
+    EXPECT_GE(asked, 6);   // 16 MiB is more than five of them
+    EXPECT_LE(asked, 9);   // and the four under way when it was reached
+    for (int id = asked + 1; id <= 20; ++id) EXPECT_EQ(server.hits("/big" + std::to_string(id) + ".png"), 0) << id;
+    EXPECT_EQ(lines("Promo pictures reached their budget of 16 MiB; the records left get no icon").size(), 1u);
+    EXPECT_EQ(f->fetchedAds.size(), 20u);
+}
+
 // Without the profile's leave, the local feed server is out of bounds: one refused request, one
 // log line, and no retries.
 TEST_F(ServerIconADTest, ALocalFeedIsRefusedOnceAndNotAskedAgain) {

@@ -14,7 +14,7 @@
 #include "platform/scene_loader.h"
 
 namespace platform::detail {
-bool decodePicture(const std::string& bytes, Image& out, std::string& reason);
+bool decodePicture(const std::string& bytes, Image& out, std::string& reason, int fitSide = 0);
 }
 
 namespace {

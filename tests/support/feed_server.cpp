@@ -76,6 +76,19 @@ std::string pngPicture(int width, int height, std::uint32_t rgba) {
     return out;
 }
 
+std::string noiseJpeg(int width, int height, unsigned seed) {
+    std::vector<unsigned char> px(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    for (auto& p : px) {
+        seed = seed * 1103515245u + 12345u;
+        p = static_cast<unsigned char>(seed >> 16);
+    }
+    std::string out;
+    stbi_write_jpg_to_func([](void* ctx, void* data, int size) {
+        static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    }, &out, width, height, 3, px.data(), 90);
+    return out;
+}
+
 FeedServer::FeedServer(std::string host) : server_(std::make_unique<httplib::Server>()), host_(std::move(host)) {
     server_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
         Reply r = next(req.target);  // path and query exactly as sent

@@ -47,6 +47,8 @@ struct FeedRecord {
 std::string feedJson(const std::vector<FeedRecord>& records, bool spaced = false);
 /// A PNG picture of one colour.
 std::string pngPicture(int width, int height, std::uint32_t rgba = 0xff66ccffu);
+/// A JPEG of random pixels: slow to decode for its size, like a photo.
+std::string noiseJpeg(int width, int height, unsigned seed = 1);
 
 class FeedServer {
 public:
