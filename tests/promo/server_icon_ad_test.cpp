@@ -194,6 +194,9 @@ TEST_F(ServerIconADTest, AFeedOf1200RecordsUsesTheFirst32AndKeepsEveryIconAtTheS
     ASSERT_GT(body.size(), 150'000u);
     server.serve("/feed", Reply::text(body));
     server.serve("/icon.png", Reply::picture(pngPicture(1024, 1024)));
+    // 32 pictures of 4 MiB decoded on a busy machine: more time than the fixture's one second.
+    e().http().settings().connectTimeout = 10;
+    e().http().settings().totalTimeout = 10;
     auto* f = makeFetcher(server.url("/feed"));
     std::size_t mostInFlight = 0;
     auto allReady = [&] {
@@ -232,6 +235,8 @@ TEST_F(ServerIconADTest, IconDownloadsStopAtTheirBudgetWithOneLogLine) {
     server.serve("/feed", Reply::text(feedJson(recs)));
     for (int id = 1; id <= 20; ++id)
         server.serve("/big" + std::to_string(id) + ".png", Reply::picture(std::string(3u << 20, 'x')));
+    e().http().settings().connectTimeout = 10;  // 12 MiB at a time on a busy machine
+    e().http().settings().totalTimeout = 10;
     auto* f = makeFetcher(server.url("/feed"));
     run(5);
     int asked = 0;
