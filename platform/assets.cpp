@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/sound_recipe.h"
 #include "platform/trace.h"
 
 namespace platform {
@@ -71,6 +72,11 @@ void Assets::loadFrom(const std::string& dir, bool loadSamples) {
     }
     std::error_code ec;
     for (auto& entry : std::filesystem::directory_iterator(dir + "/sounds", ec)) {
+        if (entry.path().extension() == ".sound") {
+            std::filesystem::path wav = entry.path();
+            if (!std::filesystem::exists(wav.replace_extension(".wav"), ec)) loadRecipe(entry.path());
+            continue;
+        }
         if (entry.path().extension() != ".wav") continue;
         auto clip = std::make_unique<AudioClip>();
         clip->name = entry.path().stem().string();
@@ -79,6 +85,23 @@ void Assets::loadFrom(const std::string& dir, bool loadSamples) {
             continue;
         }
         clips_[clip->name] = std::move(clip);
+    }
+}
+
+void Assets::loadRecipe(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    try {
+        sound_recipe::Shape shape = sound_recipe::shapeOf(in);
+        auto clip = std::make_unique<AudioClip>();
+        clip->name = path.stem().string();
+        clip->channels = shape.channels;
+        clip->sampleRate = shape.sampleRate;
+        // As a WAV of that many frames reads, to the last bit.
+        clip->seconds = static_cast<double>(shape.frames) / shape.sampleRate;
+        clip->fromRecipe = true;
+        clips_[clip->name] = std::move(clip);
+    } catch (const sound_recipe::RecipeError& e) {
+        logError("Sound file could not be read: " + path.string() + ":" + std::to_string(e.line) + ": " + e.message);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Sprites and sound clips by asset name. Assets live for the whole run; scenes hold plain pointers.
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -23,13 +24,17 @@ struct AudioClip {
     double seconds = 0;
     int sampleRate = 0, channels = 0;
     std::vector<short> samples;  ///< interleaved; loaded only when a real audio device exists
+    /// Known by its recipe only: the output makes the samples itself (the browser synthesises
+    /// them in the background), so `samples` stays empty.
+    bool fromRecipe = false;
 };
 
 constexpr float kPixelsPerUnit = 100.0f;
 
 class Assets {
 public:
-    /// Reads the sprite manifest and the WAV headers under `dir` (the build's asset folder).
+    /// Reads the sprite manifest and the WAV headers under `dir` (the build's asset folder). A
+    /// sound recipe (NAME.sound) without its WAV gives a clip of the recipe's length and no samples.
     void loadFrom(const std::string& dir, bool loadSamples);
     const std::string& dir() const { return dir_; }
 
@@ -46,6 +51,8 @@ public:
     std::string spritePath(const Sprite& s) const { return dir_ + "/sprites/" + s.name + ".png"; }
 
 private:
+    void loadRecipe(const std::filesystem::path& path);
+
     std::string dir_;
     std::unordered_map<std::string, std::unique_ptr<Sprite>> sprites_;
     std::unordered_map<std::string, std::unique_ptr<AudioClip>> clips_;

@@ -76,8 +76,9 @@ var SlimeGlue = {
     HEAP32[w >> 2] = c ? c.width : 1280;
     HEAP32[h >> 2] = c ? c.height : 720;
   },
+  slime_pixel_ratio__deps: ['$SlimeBoot'],
   slime_pixel_ratio: function () {
-    return Math.min(window.devicePixelRatio || 1, 2);
+    return SlimeBoot.canvasRatio || SlimeBoot.pixelRatio();
   },
   slime_sprite__deps: ['$Slime'],
   slime_sprite: function (id, name, rgba, w, h) {
@@ -92,7 +93,9 @@ var SlimeGlue = {
     } else {
       img = Slime.images[UTF8ToString(name)] || null;
     }
-    Slime.sprites[id] = img ? { img: img, w: img.width, h: img.height, tints: new Map() } : null;
+    // kx, ky: picture pixels per sprite pixel (the page rasterises at the screen's density).
+    Slime.sprites[id] = img ? { img: img, w: img.width, h: img.height, kx: img.width / Math.max(1, w),
+                                ky: img.height / Math.max(1, h), tints: new Map() } : null;
   },
   slime_draw__deps: ['$Slime'],
   slime_draw: function (ptr, count, textsPtr) {
@@ -118,7 +121,7 @@ var SlimeGlue = {
           if (sw < 0.01 || sh < 0.01) break;
           ctx.globalAlpha = al;
           // The transform maps the source rect's pixels onto the canvas.
-          ctx.setTransform(a, b, c, d, e, g);
+          ctx.setTransform(a / s.kx, b / s.kx, c / s.ky, d / s.ky, e, g);
           ctx.drawImage(Slime.tinted(s, r, gg, bb), sx, sy, sw, sh, 0, 0, sw, sh);
           break;
         }
@@ -202,27 +205,62 @@ var SlimeGlue = {
     ctx: null,
     master: null,
     clips: {},       // clip id -> {ptr, frames, channels, rate, buffer}
+    made: {},        // clip name -> {samples, frames, channels, rate, buffer}: synthesised by the worker
     voices: [],      // {key, src, gain}
-    wanted: {},      // looping voices asked for before sound could start: key -> {clip, volume}
+    wanted: {},      // looping voices waiting for sound to start or for their samples: key -> {clip, volume}
     paused: false,
     oneShot: function (key) { return (key & 0x80000000) !== 0; },
-    buffer: function (id) {
-      const c = SlimeAudio.clips[id];
+    /// A clip's samples as a Web Audio buffer; `clip` is an id or the name of a made clip. Null
+    /// while a made clip's samples are not ready.
+    buffer: function (clip) {
+      const c = typeof clip === 'string' ? SlimeAudio.made[clip] : SlimeAudio.clips[clip];
       if (!c) return null;
       if (!c.buffer) {
         const b = SlimeAudio.ctx.createBuffer(c.channels, c.frames, c.rate);
-        const s = HEAP16.subarray(c.ptr >> 1, (c.ptr >> 1) + c.frames * c.channels);
+        const s = c.samples || HEAP16.subarray(c.ptr >> 1, (c.ptr >> 1) + c.frames * c.channels);
         for (let ch = 0; ch < c.channels; ch++) {
           const out = b.getChannelData(ch);
           for (let i = 0; i < c.frames; i++) out[i] = s[i * c.channels + ch] / 32768;
         }
         c.buffer = b;
+        c.samples = null;
       }
       return c.buffer;
     },
+    /// Synthesises the game's sounds in a worker, from the recipes of the game's files, with a
+    /// second instance of the game's module (already in the browser's cache): the page goes on
+    /// drawing meanwhile.
+    startWorker: function () {
+      if (typeof Worker === 'undefined') return;
+      const begin = performance.now();
+      const w = new Worker('sound_worker.js');
+      w.onmessage = (e) => {
+        const m = e.data;
+        if (m.done) {
+          window.slimeBoot.soundsMs = performance.now() - begin;
+          w.terminate();
+          return;
+        }
+        if (m.error) {
+          console.warn('slime: ' + m.error);
+          return;
+        }
+        SlimeAudio.made[m.name] = { samples: m.samples, frames: m.frames, channels: m.channels, rate: m.rate, buffer: null };
+        if (!SlimeAudio.ctx) return;
+        for (const key in SlimeAudio.wanted) {
+          const want = SlimeAudio.wanted[key];
+          if (want.clip !== m.name) continue;
+          delete SlimeAudio.wanted[key];
+          SlimeAudio.start(Number(key), want.clip, want.volume, true);
+        }
+      };
+    },
     start: function (key, clip, volume, loop) {
       const buf = SlimeAudio.buffer(clip);
-      if (!buf) return;
+      if (!buf) {
+        if (loop) SlimeAudio.wanted[key] = { clip: clip, volume: volume };
+        return;
+      }
       // Oldest one-shots give way, so a child tapping wildly cannot pile up noise.
       if (SlimeAudio.voices.length >= 48) {
         const i = SlimeAudio.voices.findIndex(v => SlimeAudio.oneShot(v.key));
@@ -269,11 +307,9 @@ var SlimeGlue = {
       SlimeAudio.master.gain.value = 0.8;
       SlimeAudio.master.connect(SlimeAudio.ctx.destination);
       if (SlimeAudio.paused) SlimeAudio.ctx.suspend();
-      for (const key in SlimeAudio.wanted) {
-        const w = SlimeAudio.wanted[key];
-        SlimeAudio.start(Number(key), w.clip, w.volume, true);
-      }
+      const wanted = SlimeAudio.wanted;
       SlimeAudio.wanted = {};
+      for (const key in wanted) SlimeAudio.start(Number(key), wanted[key].clip, wanted[key].volume, true);
     },
   },
   slime_audio_clip__deps: ['$SlimeAudio'],
@@ -289,6 +325,17 @@ var SlimeGlue = {
       return;
     }
     SlimeAudio.start(key, clip, volume, loop);
+  },
+  slime_audio_play_named__deps: ['$SlimeAudio'],
+  slime_audio_play_named: function (key, name, volume, loop) {
+    key = key >>> 0;
+    name = UTF8ToString(name);
+    if (!SlimeAudio.oneShot(key)) SlimeAudio.stopKey(key);
+    if (!SlimeAudio.ctx) {
+      if (loop) SlimeAudio.wanted[key] = { clip: name, volume: volume };
+      return;
+    }
+    SlimeAudio.start(key, name, volume, loop);
   },
   slime_audio_stop__deps: ['$SlimeAudio'],
   slime_audio_stop: function (key) { SlimeAudio.stopKey(key >>> 0); },
@@ -478,6 +525,8 @@ var SlimeGlue = {
       window.slimeBoot = {};
       Module.onRuntimeInitialized = () => {
         window.slimeBoot.filesMs = performance.now();
+        // A play script in the page makes no sound (its clips' lengths come from the recipes).
+        if (!Slime.scripted()) SlimeAudio.startWorker();
         SlimeBoot.pictures().then(() => {
           window.slimeBoot.picturesMs = performance.now();
           SlimeBoot.progress(1);
@@ -530,15 +579,23 @@ var SlimeGlue = {
       const label = document.getElementById('boot-label');
       if (label) label.textContent = text;
     },
+    /// The canvas's backing store follows the screen's density, up to 3 device pixels per CSS
+    /// pixel and at most 12 million pixels (48 MB), beyond which no phone shows more detail.
+    maxCanvasPixels: 12e6,
+    pixelRatio: function () { return Math.min(Math.max(window.devicePixelRatio || 1, 1), 3); },
+    canvasRatio: 0,
     fit: function () {
-      const c = Slime.canvas, ratio = Math.min(window.devicePixelRatio || 1, 2);
-      const w = Math.max(1, Math.round(c.clientWidth * ratio)), h = Math.max(1, Math.round(c.clientHeight * ratio));
+      const c = Slime.canvas, cw = Math.max(1, c.clientWidth), ch = Math.max(1, c.clientHeight);
+      const ratio = Math.min(SlimeBoot.pixelRatio(), Math.sqrt(SlimeBoot.maxCanvasPixels / (cw * ch)));
+      SlimeBoot.canvasRatio = ratio;
+      const w = Math.max(1, Math.round(cw * ratio)), h = Math.max(1, Math.round(ch * ratio));
       if (c.width !== w || c.height !== h) {
         c.width = w;
         c.height = h;
       }
     },
-    /// Decodes every sprite before the first scene, so no frame waits for a picture.
+    /// Decodes every sprite before the first scene, so no frame waits for a picture (off the
+    /// page's thread: the browser decodes PNGs in the background).
     pictures: function () {
       const dir = '/game/assets/sprites';
       const names = FS.readdir(dir).filter(n => n.endsWith('.png'));

@@ -5,6 +5,10 @@
 namespace platform::web {
 
 void WebAudio::play(unsigned source, const AudioClip& clip, float volume, bool loop) {
+    if (clip.fromRecipe) {
+        slime_audio_play_named(source, clip.name.c_str(), volume, loop ? 1 : 0);
+        return;
+    }
     if (clip.samples.empty() || clip.channels <= 0 || clip.sampleRate <= 0) return;
     auto [it, fresh] = clips_.try_emplace(&clip, static_cast<int>(clips_.size()) + 1);
     if (fresh) {

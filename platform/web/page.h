@@ -20,6 +20,9 @@ void slime_draw(const float* commands, int count, const char* texts);
 /// Hands a clip's samples (interleaved 16-bit) to the page once, before its first play.
 void slime_audio_clip(int clip, const short* samples, int frames, int channels, int rate);
 void slime_audio_play(unsigned key, int clip, float volume, int loop);
+/// Plays a clip the page synthesises itself (web/sound_worker.js), by name; a one-shot whose
+/// samples are not ready yet is dropped, a loop starts when they are.
+void slime_audio_play_named(unsigned key, const char* name, float volume, int loop);
 void slime_audio_stop(unsigned key);
 void slime_audio_stop_all(unsigned source);
 void slime_audio_volume(unsigned key, float volume);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/assets.h"
+#include "platform/sound_recipe.h"
 
 namespace {
 
@@ -267,6 +268,42 @@ TEST_F(SynthTool, LoopBedJoinsWithoutAJump) {
 
 // The clips the scenes name, built from assets/sounds by the build. Loops must run from their
 // end into their start without a jump; one-shots must start and end at silence.
+// The browser build ships the recipes and synthesises them in the page: a clip known by its
+// recipe alone must last exactly as its built WAV does (the game's timing hangs on it), and the
+// synthesiser's samples must be the WAV's.
+TEST(GameSounds, ARecipeAloneGivesTheClipItsBuiltWavGives) {
+    const fs::path recipes = fs::path(SLIME_TEST_DIR).parent_path() / "assets" / "sounds";
+    const fs::path dir = fs::temp_directory_path() / ("recipe_clips_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "sounds");
+    for (const auto& e : fs::directory_iterator(recipes)) fs::copy_file(e.path(), dir / "sounds" / e.path().filename());
+    // A broken recipe beside them is reported and left out; the rest still load.
+    std::ofstream(dir / "sounds" / "broken.sound") << "length -1\n";
+    platform::Assets fromRecipes, built;
+    fromRecipes.loadFrom(dir.string(), false);
+    built.loadFrom(SLIME_ASSETS_DIR, true);
+    EXPECT_EQ(fromRecipes.clip("broken"), nullptr);
+    int seen = 0;
+    for (const auto& e : fs::directory_iterator(recipes)) {
+        const std::string name = e.path().stem().string();
+        SCOPED_TRACE(name);
+        const platform::AudioClip* r = fromRecipes.clip(name);
+        const platform::AudioClip* w = built.clip(name);
+        ASSERT_NE(r, nullptr);
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(r->fromRecipe);
+        EXPECT_TRUE(r->samples.empty());
+        EXPECT_EQ(r->seconds, w->seconds);  // to the last bit
+        EXPECT_EQ(r->channels, w->channels);
+        EXPECT_EQ(r->sampleRate, w->sampleRate);
+        std::ifstream in(e.path());
+        platform::sound_recipe::Pcm pcm = platform::sound_recipe::pcmFromRecipe(in);
+        EXPECT_TRUE(std::equal(pcm.samples.begin(), pcm.samples.end(), w->samples.begin(), w->samples.end()));
+        ++seen;
+    }
+    EXPECT_GE(seen, 10);
+    fs::remove_all(dir);
+}
+
 TEST(GameSounds, EveryClipIsBuiltAndSafeToPlay) {
     struct Clip {
         const char* name;

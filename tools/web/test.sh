@@ -6,7 +6,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 plays=${PLAYS:-rainbow,shell,pink,blue,shell+feed}
-limit=10000000  # bytes a phone downloads before the first scene
+limit=3000000  # bytes a phone downloads before the first scene
 
 command -v chromium >/dev/null || command -v chromium-browser >/dev/null || [ -n "${CHROMIUM:-}" ] ||
   { echo "test.sh: no chromium on PATH; run ./setup.sh" >&2; exit 2; }
