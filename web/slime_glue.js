@@ -532,6 +532,7 @@ var SlimeGlue = {
           SlimeBoot.progress(1);
           SlimeBoot.listen();
           Module.callMain([]);
+          SlimeBoot.followPause();  // a page opened upright, or in the background, starts paused
         });
       };
       window.slime = {
@@ -637,7 +638,32 @@ var SlimeGlue = {
       window.addEventListener('keyup', e => {
         if (e.key === 'Escape' || e.key === 'BrowserBack') Module['_slime_on_back'](0);
       });
-      document.addEventListener('visibilitychange', () => Module['_slime_on_visibility'](document.hidden ? 1 : 0));
+      // The game pauses while the page is hidden, and while a person holds the phone upright
+      // (the page then shows the turn picture); a play script decides its own pauses.
+      const upright = window.matchMedia('(orientation: portrait)');
+      const away = () => document.hidden || (!scripted && upright.matches);
+      let wasAway = false;
+      const follow = () => {
+        if (away() === wasAway) return;
+        wasAway = away();
+        Module['_slime_on_visibility'](wasAway ? 1 : 0);
+      };
+      document.addEventListener('visibilitychange', follow);
+      upright.addEventListener('change', follow);
+      SlimeBoot.followPause = follow;
+      // A phone's first touch asks for the whole screen, held landscape, where the browser allows.
+      if (!scripted) {
+        const wide = e => {
+          if (e.pointerType !== 'touch') return;
+          c.removeEventListener('pointerup', wide);
+          const root = document.documentElement;
+          if (!root.requestFullscreen || document.fullscreenElement) return;
+          root.requestFullscreen({ navigationUI: 'hide' })
+            .then(() => screen.orientation && screen.orientation.lock ? screen.orientation.lock('landscape') : null)
+            .catch(() => { /* not allowed here: the game plays in the page as it is */ });
+        };
+        c.addEventListener('pointerup', wide);
+      }
       if (!scripted) {
         // The browser's back gesture is the game's back key: an entry of our own catches it.
         history.pushState({ slime: 1 }, '');
@@ -653,6 +679,12 @@ var SlimeGlue = {
   slime_first_frame__deps: ['$SlimeBoot'],
   slime_first_frame: function () {
     window.slimeFirstFrameMs = performance.now();
+    // The offline copy is made once the game is up, so it never slows the first visit's start;
+    // play scripts are tests and leave it alone.
+    if ('serviceWorker' in navigator && !Slime.scripted()) {
+      // Asked each visit whether the build changed: a new build's copy then replaces the old one.
+      navigator.serviceWorker.register('sw.js').then(r => r.update()).catch(e => console.warn('slime: no offline copy: ' + e.message));
+    }
     const boot = document.getElementById('boot');
     if (boot) boot.style.display = 'none';
   },

@@ -9,7 +9,10 @@
 // 2. Each play script runs inside the page (?play=...&headless=1); its scene loads, log, error and
 //    HTTP lines must be those of `slime --headless --play plays/NAME.play --trace -` (DIR/NAME.trace).
 //    NAME+feed runs NAME with the icon feed at --feed (the page's fetch against the native libcurl).
-// 3. No console errors and no uncaught exceptions anywhere.
+// 3. A phone's first visit: its bytes, the install manifest, the service worker's offline copy, a
+//    reload and plays/shell.play with the network off, a new build's copy replacing the old one
+//    (tests/web/offline.js; needs --site-dir, the built site, and --serve-dir, what is served).
+// 4. No console errors and no uncaught exceptions anywhere.
 'use strict';
 
 const fs = require('fs');
@@ -27,8 +30,11 @@ function options() {
     else if (a[i] === '--plays') o.plays = a[i + 1].split(',').filter(Boolean);
     else if (a[i] === '--shot') o.shot = a[i + 1];
     else if (a[i] === '--feed') o.feed = a[i + 1];
+    else if (a[i] === '--site-dir') o.siteDir = a[i + 1];
+    else if (a[i] === '--serve-dir') o.serveDir = a[i + 1];
     else throw new Error('unknown option ' + a[i]);
   }
+  o.shotDir = path.dirname(o.shot);
   if (!o.site || !o.traces || !o.plays.length) throw new Error('usage: web_e2e.js --site URL --traces DIR --plays a,b [--shot FILE]');
   return o;
 }
@@ -41,31 +47,9 @@ function chromiumPath() {
   throw new Error('no chromium on PATH (set CHROMIUM)');
 }
 
-let failures = 0;
-function check(ok, what) {
-  console.log((ok ? 'ok   ' : 'FAIL ') + what);
-  if (!ok) failures++;
-  return ok;
-}
-
-/// Console errors and page exceptions of a page, collected for the final check.
-function watch(page, into) {
-  page.on('console', m => { if (m.type() === 'error') into.push('console: ' + m.text()); });
-  page.on('pageerror', e => into.push('exception: ' + e.message));
-}
-
-async function traced(page, text, seconds) {
-  await page.waitForFunction(t => (window.slimeTrace || []).some(l => l.includes(t)), text,
-                             { timeout: seconds * 1000, polling: 50 });
-}
-
-/// Taps the overlay button with that label with a finger, when it is on screen.
-async function tapOverlay(page, label) {
-  const b = (await page.evaluate(() => window.slime.overlayButtons())).find(x => x.label === label);
-  if (!b) return false;
-  await page.touchscreen.tap(b.x, b.y);
-  return true;
-}
+const { check, failed, watch, traced, tapOverlay, essential } = require('./common');
+const { installAndOffline } = require('./offline');
+const { portrait, shapes, throttled } = require('./phone');
 
 /// How much is on a screenshot: distinct colours (in steps of 8) and the spread of brightness.
 async function pictureContent(page, png) {
@@ -247,12 +231,6 @@ async function livePlay(browser, o, errors) {
   return { firstFrame, stats };
 }
 
-/// The lines a trace comparison holds to: scene loads, log and error lines, HTTP requests, with
-/// their times.
-function essential(lines) {
-  return lines.filter(l => / (scene|log|error|http) /.test(l + ' '));
-}
-
 /// `name` is a play script of plays/, or NAME+feed: the same with the icon feed of --feed.
 async function playScript(browser, o, name, errors) {
   const expected = fs.readFileSync(path.join(o.traces, name + '.trace'), 'utf8').split('\n').filter(Boolean);
@@ -301,13 +279,17 @@ async function playScript(browser, o, name, errors) {
   });
   try {
     await livePlay(browser, o, errors);
+    if (o.siteDir && o.serveDir) await installAndOffline(browser, o, errors);
+    await portrait(browser, o, errors);
+    await shapes(browser, o, errors);
+    if (process.env.THROTTLED !== '0') await throttled(browser, o, errors);
     for (const name of o.plays) await playScript(browser, o, name, errors);
   } finally {
     await browser.close();
   }
   check(errors.length === 0, 'no console errors' + (errors.length ? ':\n  ' + errors.join('\n  ') : ''));
-  if (failures) {
-    console.log(failures + ' check(s) failed');
+  if (failed()) {
+    console.log(failed() + ' check(s) failed');
     process.exit(1);
   }
   console.log('all checks passed');

@@ -1,0 +1,126 @@
+// The installable, offline game: a phone's first visit (its bytes counted), the install manifest
+// and the service worker, a reload with the network off that reaches the main menu and plays
+// plays/shell.play, and a new build's copy replacing the old one.
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const { check, watch, traced, tapOverlay, essential } = require('./common');
+
+const kFirstVisitBudget = 3000000;
+
+/// Everything a first visit fetches until the first frame, by file (the worker's requests too).
+function countBytes(context) {
+  const files = new Map();
+  let open = true;
+  context.on('requestfinished', async req => {
+    if (!open) return;
+    const s = await req.sizes().catch(() => null);
+    if (!s) return;
+    const name = new URL(req.url()).pathname.split('/').pop() || '(page)';
+    files.set(name, (files.get(name) || 0) + s.responseBodySize + s.responseHeadersSize);
+  });
+  return { files, stop() { open = false; } };
+}
+
+async function installAndOffline(browser, o, errors) {
+  const context = await browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+  const page = await context.newPage();
+  watch(page, errors);
+  const bytes = countBytes(context);
+  await page.goto(o.site);
+  await page.waitForFunction(() => window.slimeFirstFrameMs, null, { timeout: 20000 });
+  // Requests that ended before the first frame are counted; give their sizes a moment to arrive.
+  await page.waitForTimeout(300);
+  bytes.stop();
+  let total = 0;
+  const rows = [...bytes.files.entries()].sort((a, b) => b[1] - a[1]);
+  for (const [, n] of rows) total += n;
+  console.log('info first visit, by file: ' + rows.map(([f, n]) => f + ' ' + n).join(', '));
+  check(total <= kFirstVisitBudget, 'a first visit fetches ' + total + ' bytes before the first scene (at most ' + kFirstVisitBudget + ')');
+
+  // Installable: the page names its manifest, whose icons load.
+  const manifest = await page.evaluate(async () => {
+    const link = document.querySelector('link[rel=manifest]');
+    if (!link) return null;
+    const m = await (await fetch(link.href)).json();
+    const icons = await Promise.all((m.icons || []).map(i => new Promise(ok => {
+      const img = new Image();
+      img.onload = () => ok(img.naturalWidth + 'x' + img.naturalHeight === i.sizes);
+      img.onerror = () => ok(false);
+      img.src = new URL(i.src, link.href).href;
+    })));
+    return { m, icons };
+  });
+  check(!!manifest && manifest.m.name === 'Slime' && manifest.m.display === 'fullscreen' && manifest.m.orientation === 'landscape' &&
+        /^#[0-9a-f]{6}$/i.test(manifest.m.theme_color || '') && manifest.icons.length >= 2 && manifest.icons.every(Boolean),
+        'the install manifest names the game, full screen, landscape, a theme colour and icons that load' +
+        (manifest ? ' (' + JSON.stringify(manifest.m).slice(0, 120) + '...)' : ''));
+
+  // The offline copy: the service worker is active and its cache holds every file of the site.
+  const want = fs.readdirSync(o.siteDir).filter(f => f !== 'sw.js').sort();
+  let copy = null;
+  for (let waited = 0; waited < 20000 && !(copy && want.every(f => copy.files.includes(f))); waited += 250) {
+    await page.waitForTimeout(250);
+    copy = await page.evaluate(async () => {
+      const r = await navigator.serviceWorker.getRegistration();
+      if (!r || !r.active) return null;
+      const keys = (await caches.keys()).filter(k => k.startsWith('slime-'));
+      if (keys.length !== 1) return null;
+      const files = (await (await caches.open(keys[0])).keys()).map(q => new URL(q.url).pathname.split('/').pop()).filter(Boolean);
+      return { cache: keys[0], files: files.sort() };
+    });
+  }
+  check(!!copy && want.every(f => copy.files.includes(f)),
+        'the service worker is registered and keeps every file of the site (' + (copy ? copy.cache + ': ' + copy.files.join(' ') : 'none') + ')');
+
+  // A new build: another sw.js, whose copy replaces the old one, which is deleted. (Before the
+  // network goes off: the browser's offline switch may stay on for the worker's own requests.)
+  let restore = () => {};
+  if (copy) {
+    const sw = path.join(o.serveDir, 'sw.js');
+    const original = fs.readlinkSync(sw);
+    const next = fs.readFileSync(original, 'utf8').replace(/const CACHE = '[^']*'/, "const CACHE = 'slime-nextbuild'");
+    fs.unlinkSync(sw);
+    fs.writeFileSync(sw, next);
+    // Newer than any copy the browser holds, so the server never answers "not modified".
+    const later = new Date(Date.now() + 3600 * 1000);
+    fs.utimesSync(sw, later, later);
+    restore = () => { fs.unlinkSync(sw); fs.symlinkSync(original, sw); };
+    // The next visits: the page asks for the worker again and the browser finds it changed.
+    let keys = [];
+    for (let visit = 0; visit < 6 && !(keys.length === 1 && keys[0] === 'slime-nextbuild'); visit++) {
+      await page.goto(o.site);
+      await page.waitForTimeout(2500);
+      keys = await page.evaluate(async () => (await caches.keys()).filter(n => n.startsWith('slime-')));
+    }
+    check(keys.length === 1 && keys[0] === 'slime-nextbuild',
+          'a new build\'s offline copy replaces the old one, which is deleted (' + keys.join(' ') + ')');
+  }
+
+  // Network off: the game still starts, answers the consent form, reaches the main menu, and the
+  // promo feed fails without a fuss.
+  await context.setOffline(true);
+  await page.reload();
+  await page.waitForFunction(() => window.slimeFirstFrameMs, null, { timeout: 20000 }).catch(() => {});
+  const controlled = await page.evaluate(() => !!navigator.serviceWorker.controller);
+  await traced(page, 'consent form show', 10).catch(() => {});
+  await page.waitForFunction(() => window.slime.overlayButtons().some(b => b.label === 'Consent'), null, { timeout: 5000 }).catch(() => {});
+  await tapOverlay(page, 'Consent');
+  const menu = await traced(page, 'scene MainMenu', 20).then(() => true, () => false);
+  check(controlled && menu, 'with the network off a reload starts the game from its offline copy and reaches the main menu');
+
+  // And a play script runs offline as it does online.
+  const expected = essential(fs.readFileSync(path.join(o.traces, 'shell.trace'), 'utf8').split('\n').filter(Boolean));
+  await page.goto(o.site + '?headless=1&play=plays/shell.play');
+  const done = await page.waitForFunction(() => window.slimeDone, null, { timeout: 60000, polling: 100 }).then(() => true, () => false);
+  const got = essential(done ? await page.evaluate(() => window.slimeTrace) : []);
+  check(done && expected.length === got.length && expected.every((l, i) => l === got[i]),
+        'offline, plays/shell.play runs in the page and its ' + expected.length + ' scene, log, error and HTTP lines match the native run');
+  await context.setOffline(false);
+
+  restore();
+  await context.close();
+  return { total, rows };
+}
+
+module.exports = { installAndOffline };

@@ -1,0 +1,83 @@
+// The game on phone-shaped pages: held upright it shows the turn picture and waits; landscape
+// phone and tablet screenshots; and the figures of a modest phone (CPU four times slower, a slow
+// connection): the first frame, and the work per frame through plays/rainbow.play drawn in the page at
+// three times its speed.
+'use strict';
+const path = require('path');
+const { check, watch, traced, tapOverlay } = require('./common');
+
+async function phoneContext(browser, width, height, ratio) {
+  return browser.newContext({ viewport: { width, height }, deviceScaleFactor: ratio, hasTouch: true, isMobile: true });
+}
+
+/// Upright: the turn picture covers the page and the game pauses; turned, it goes on.
+async function portrait(browser, o, errors) {
+  const context = await phoneContext(browser, 390, 844, 3);
+  const page = await context.newPage();
+  watch(page, errors);
+  await page.goto(o.site);
+  await page.waitForFunction(() => window.slimeFirstFrameMs, null, { timeout: 20000 });
+  const shown = await page.evaluate(() => {
+    const t = document.getElementById('turn'), r = t.getBoundingClientRect();
+    return getComputedStyle(t).display !== 'none' && r.width >= innerWidth && r.height >= innerHeight && !!t.querySelector('svg') &&
+           t.textContent.trim() === '';
+  });
+  const paused = await traced(page, ' pause', 5).then(() => true, () => false);
+  const shot = path.join(o.shotDir, 'web-portrait.png');
+  await page.screenshot({ path: shot });
+  check(shown && paused, 'upright, a picture without words covers the page (' + shown + ') and the game is paused (' + paused + ') -> ' + shot);
+  await page.setViewportSize({ width: 844, height: 390 });
+  const resumed = await traced(page, ' resume', 5).then(() => true, () => false);
+  const gone = await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display === 'none');
+  check(resumed && gone, 'turned sideways, the picture goes and the game goes on');
+  await context.close();
+}
+
+/// The main menu and the selection scene on a phone and a tablet.
+async function shapes(browser, o, errors) {
+  for (const [w, h, ratio, name] of [[844, 390, 3, 'phone'], [780, 360, 3, 'phone-2340x1080'], [1024, 768, 2, 'tablet']]) {
+    const context = await phoneContext(browser, w, h, ratio);
+    const page = await context.newPage();
+    watch(page, errors);
+    await page.goto(o.site);
+    await page.waitForFunction(() => window.slimeFirstFrameMs, null, { timeout: 20000 });
+    await traced(page, 'consent form show', 10).catch(() => {});
+    await page.waitForFunction(() => window.slime.overlayButtons().some(b => b.label === 'Consent'), null, { timeout: 5000 }).catch(() => {});
+    await tapOverlay(page, 'Consent');
+    const menu = await traced(page, 'scene MainMenu', 20).then(() => true, () => false);
+    await page.waitForTimeout(1200);
+    while (await tapOverlay(page, 'close')) await page.waitForTimeout(300);
+    const canvas = await page.evaluate(() => { const c = document.getElementById('game'); return [c.width, c.height]; });
+    const shot = path.join(o.shotDir, 'web-' + name + '.png');
+    await page.screenshot({ path: shot });
+    check(menu && canvas[0] === Math.round(w * ratio) && canvas[1] === Math.round(h * ratio),
+          w + 'x' + h + ' at ' + ratio + ' device pixels per CSS pixel: the main menu, drawn on a ' + canvas.join('x') +
+          ' canvas (one canvas pixel per device pixel) -> ' + shot);
+    await context.close();
+  }
+}
+
+/// A modest phone: Chromium's CPU four times slower, 1.6 Mbit/s with 150 ms latency, 844x390 at 3.
+async function throttled(browser, o, errors) {
+  const context = await phoneContext(browser, 844, 390, 3);
+  const page = await context.newPage();
+  watch(page, errors);
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 });
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  await page.goto(o.site + '?play=plays/rainbow.play&speed=3');
+  await page.waitForFunction(() => window.slimeFirstFrameMs, null, { timeout: 60000 });
+  const first = await page.evaluate(() => window.slimeFirstFrameMs);
+  await page.waitForFunction(() => window.slimeDone, null, { timeout: 600000, polling: 500 });
+  const stats = await page.evaluate(() => window.slime.frameStats());
+  const error = await page.evaluate(() => window.slimeError);
+  check(error === null, 'throttled, plays/rainbow.play runs to its end drawn in the page');
+  console.log('info throttled (CPU 4x, 1.6 Mbit/s, 150 ms, 844x390 at 3): first frame ' + first.toFixed(0) + ' ms after navigation' +
+              ' (wanted within 3000); rainbow.play drawn: ' + stats.frames + ' frames, work per frame p50 ' + stats.p50.toFixed(1) +
+              ' ms, p99 ' + stats.p99.toFixed(1) + ' ms (wanted under 16.7), max ' + stats.max.toFixed(1) + ' ms');
+  await context.close();
+  return { first, stats };
+}
+
+module.exports = { portrait, shapes, throttled };
