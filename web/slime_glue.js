@@ -66,6 +66,8 @@ var SlimeGlue = {
       }
       ctx.closePath();
     },
+    font: function (px) { return 'bold ' + px.toFixed(1) + 'px "DejaVu Sans", Verdana, sans-serif'; },
+    textLog: null,
     scripted: function () { return !!new URLSearchParams(location.search).get('play'); },
   },
 
@@ -164,13 +166,23 @@ var SlimeGlue = {
           Slime.roundRect(ctx, a, b, c, d, e);
           ctx.fill();
           break;
-        case 8:  // text
+        case 8: {  // text, no wider than e (smaller when it would be)
+          const s = texts[id] || '';
           Slime.flatPaint(ctx, al, r, gg, bb);
-          ctx.font = 'bold ' + Math.max(1, Math.round(c)) + 'px "DejaVu Sans", Verdana, sans-serif';
+          let px = Math.max(1, c);
+          ctx.font = Slime.font(px);
+          const natural = ctx.measureText(s).width;
+          if (e > 0 && natural > e) {
+            px = Math.max(1, px * e / natural);
+            ctx.font = Slime.font(px);
+          }
           ctx.textBaseline = 'middle';
           ctx.textAlign = d === 0 ? 'center' : 'left';
-          ctx.fillText(texts[id] || '', a, b);
+          ctx.fillText(s, a, b);
+          // For the tests: each overlay line as drawn, against the room it had.
+          if (Slime.textLog) Slime.textLog.push({ text: s, width: ctx.measureText(s).width, room: e });
           break;
+        }
         case 9:  // clip to the game view
           ctx.save();
           ctx.setTransform(1, 0, 0, 1, 0, 0);
@@ -568,6 +580,16 @@ var SlimeGlue = {
         },
         /// Milliseconds of game and drawing per animation frame.
         frameStats() { return JSON.parse(UTF8ToString(Module['_slime_frame_stats']())); },
+        /// The overlay lines drawn in the next frame, each with its width and the room it had
+        /// (canvas pixels).
+        drawnTexts() {
+          Slime.textLog = [];
+          return new Promise(ok => requestAnimationFrame(() => requestAnimationFrame(() => {
+            const got = Slime.textLog;
+            Slime.textLog = null;
+            ok(got);
+          })));
+        },
         /// The game's screen and safe area, in pixels.
         screen() { return JSON.parse(UTF8ToString(Module['_slime_screen']())); },
       };

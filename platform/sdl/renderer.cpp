@@ -509,11 +509,12 @@ void Renderer::star(Vec2 c, float radius, Color col) {
     SDL_RenderGeometry(r_, nullptr, verts_.data(), 11, indices_.data(), static_cast<int>(indices_.size()));
 }
 
-void Renderer::text(const std::string& s, Vec2 at, float px, Color c, int align) {
+void Renderer::text(const std::string& s, Vec2 at, float px, Color c, int align, float maxWidth) {
     if (!fontTexture_ || s.empty()) return;
     std::vector<Font::Quad> quads;
-    float k = px / font_.pixelHeight();
-    float width = font_.layout(s, &quads) * k;
+    float natural = font_.layout(s, &quads) / font_.pixelHeight();  // width at 1 px
+    float k = fittedTextSize(px, natural * px, maxWidth) / font_.pixelHeight();
+    float width = natural * font_.pixelHeight() * k;
     float x0 = align == 0 ? at.x - width / 2 : at.x;
     float base = at.y + font_.ascent() * k * 0.5f;  // `at` is the middle of the line
     SDL_SetTextureColorMod(fontTexture_, byte(c.r), byte(c.g), byte(c.b));

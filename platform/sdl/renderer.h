@@ -98,7 +98,7 @@ private:
     void roundRect(Rect r, float radius, Color c) override;
     void circle(Vec2 centre, float radius, Color c) override;
     void star(Vec2 centre, float radius, Color c) override;
-    void text(const std::string& s, Vec2 at, float px, Color c, int align) override;  // align -1 left, 0 centre
+    void text(const std::string& s, Vec2 at, float px, Color c, int align, float maxWidth) override;  // align -1 left, 0 centre
 
     SDL_Renderer* r_;
     Uint32 windowFormat_ = SDL_PIXELFORMAT_UNKNOWN;

@@ -67,7 +67,8 @@ enum class DrawOp : int {
     Ellipse = 5,    ///< a b = centre, c = angle, d e = radii
     Sparkle = 6,    ///< a b = centre, c = angle, d = radius (a four-pointed star)
     RoundRect = 7,  ///< a b c d = x y w h, e = corner radius
-    Text = 8,       ///< id = text index; a b = left or middle of the line, c = size, d = align (-1, 0)
+    Text = 8,       ///< id = text index; a b = left or middle of the line, c = size, d = align (-1, 0),
+                    ///< e = the widest the line may be (drawn smaller to fit)
     Clip = 9,       ///< a b c d = x y w h
     Unclip = 10,
     Star = 11,      ///< a b = centre, c = radius (five points)

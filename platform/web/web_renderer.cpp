@@ -44,11 +44,11 @@ void WebRenderer::push(int op, int id, std::initializer_list<float> values, Colo
     commands_[at + 15] = c.a;
 }
 
-void WebRenderer::text(const std::string& s, Vec2 at, float px, Color c, int align) {
+void WebRenderer::text(const std::string& s, Vec2 at, float px, Color c, int align, float maxWidth) {
     if (s.empty()) return;
     if (textCount_ > 0) texts_ += '\x1f';
     texts_ += s;
-    push(static_cast<int>(DrawOp::Text), textCount_++, {at.x, at.y, px, static_cast<float>(align)}, c);
+    push(static_cast<int>(DrawOp::Text), textCount_++, {at.x, at.y, px, static_cast<float>(align), maxWidth}, c);
 }
 
 void WebRenderer::draw(Engine& e, const ViewMapping& view, Vec2 canvas, const Overlays& overlays) {

@@ -35,7 +35,7 @@ private:
     void roundRect(Rect r, float radius, Color c) override;
     void circle(Vec2 centre, float radius, Color c) override;
     void star(Vec2 centre, float radius, Color c) override;
-    void text(const std::string& s, Vec2 at, float px, Color c, int align) override;
+    void text(const std::string& s, Vec2 at, float px, Color c, int align, float maxWidth) override;
     void drawItem(Engine& e, const DrawItem& it);
     void drawParticles(GameObject& o);
     void drawOverlays(const Overlays& overlays);

@@ -17,9 +17,16 @@ public:
     virtual void roundRect(Rect r, float radius, Color c) = 0;
     virtual void circle(Vec2 centre, float radius, Color c) = 0;
     virtual void star(Vec2 centre, float radius, Color c) = 0;
-    /// `align` -1: `at` is the left end of the line, 0: its centre.
-    virtual void text(const std::string& s, Vec2 at, float px, Color c, int align) = 0;
+    /// `align` -1: `at` is the left end of the line, 0: its centre. A line wider than `maxWidth`
+    /// at `px` is drawn smaller, so that it just fits (fittedTextSize): a label never spills out of
+    /// its button or panel, whatever the font and the screen. 0: no limit.
+    virtual void text(const std::string& s, Vec2 at, float px, Color c, int align, float maxWidth) = 0;
 };
+
+/// The size a line `naturalWidth` wide at `px` is drawn at to be at most `maxWidth` wide.
+inline float fittedTextSize(float px, float naturalWidth, float maxWidth) {
+    return maxWidth > 0 && naturalWidth > maxWidth ? px * maxWidth / naturalWidth : px;
+}
 
 /// Draws `panels` (laid out by Overlays::update) over the game view `view`, the first at the bottom.
 void paintOverlays(const std::vector<OverlayPanel>& panels, Rect view, OverlayCanvas& canvas);

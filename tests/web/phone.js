@@ -43,6 +43,11 @@ async function shapes(browser, o, errors) {
     await page.waitForFunction(() => window.slimeFirstFrameMs, null, { timeout: 20000 });
     await traced(page, 'consent form show', 10).catch(() => {});
     await page.waitForFunction(() => window.slime.overlayButtons().some(b => b.label === 'Consent'), null, { timeout: 5000 }).catch(() => {});
+    const drawn = await page.evaluate(() => window.slime.drawnTexts());
+    const spills = drawn.filter(t => t.width > t.room + 0.5);
+    check(drawn.some(t => t.text === 'Do not consent') && spills.length === 0,
+          w + 'x' + h + ': every line of the consent form (' + drawn.length + ') fits its room as drawn' +
+          (spills.length ? ': ' + JSON.stringify(spills) : ''));
     await tapOverlay(page, 'Consent');
     const menu = await traced(page, 'scene MainMenu', 20).then(() => true, () => false);
     await page.waitForTimeout(1200);

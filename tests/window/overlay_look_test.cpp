@@ -15,7 +15,7 @@ struct Recording : OverlayCanvas {
     void roundRect(Rect, float, Color) override { ops.push_back("round"); }
     void circle(Vec2, float, Color) override { ops.push_back("circle"); }
     void star(Vec2, float, Color) override { ops.push_back("star"); }
-    void text(const std::string& s, Vec2 at, float, Color, int) override {
+    void text(const std::string& s, Vec2 at, float, Color, int, float) override {
         ops.push_back("text " + s);
         texts.emplace_back(s, at);
     }
