@@ -187,14 +187,17 @@ static std::vector<PlayCommand> parseLines(const std::string& text, const std::s
             if (c.text != "down" && c.text != "move" && c.text != "up") throw PlayError(lineNo, "expected down, move or up");
             c.target = w[3];
             if (w.size() == 6 && w[4] == "in" && c.text == "move") { c.seconds = seconds(w[5], lineNo); c.hasSeconds = true; }
-            else if (w.size() != 4) throw PlayError(lineNo, "expected: touch I down|move|up TARGET [in SECONDS]");
+            else if (w.size() == 5 && w[4] == "now") c.now = true;
+            else if (w.size() != 4) throw PlayError(lineNo, "expected: touch I down|move|up TARGET [in SECONDS | now]");
         } else if (v == "key") {
-            if (w.size() < 2 || w[1] != "back" || w.size() > 3) throw PlayError(lineNo, "expected: key back [down|up]");
+            c.now = w.size() == 4 && w[3] == "now";
+            if (w.size() < 2 || w[1] != "back" || w.size() > (c.now ? 4u : 3u)) throw PlayError(lineNo, "expected: key back [down|up [now]]");
             c.verb = Verb::Key;
-            c.text = w.size() == 3 ? w[2] : "";
-            if (!c.text.empty() && c.text != "down" && c.text != "up") throw PlayError(lineNo, "expected: key back [down|up]");
+            c.text = w.size() >= 3 ? w[2] : "";
+            if (c.text.empty() ? c.now : c.text != "down" && c.text != "up") throw PlayError(lineNo, "expected: key back [down|up [now]]");
         } else if (v == "pause" || v == "resume") {
-            need(1, "pause | resume");
+            c.now = w.size() == 2 && w[1] == "now";
+            need(c.now ? 2 : 1, "pause | resume [now]");
             c.verb = v == "pause" ? Verb::Pause : Verb::Resume;
         } else if (v == "network") {
             need(2, "network on|off");
@@ -427,7 +430,9 @@ PlayScriptPlayer::Steps PlayScriptPlayer::script() {
                 break;
             case Verb::Touch: {
                 Vec2 to = point(c, c.target);
-                if (c.text == "down") {
+                if (c.now) {
+                    in.setRawTouch(c.finger, to, c.text != "up");
+                } else if (c.text == "down") {
                     in.setRawTouch(c.finger, to, true);
                     co_yield 0;
                 } else if (c.text == "up") {
@@ -447,7 +452,9 @@ PlayScriptPlayer::Steps PlayScriptPlayer::script() {
                 break;
             }
             case Verb::Key:
-                if (c.text == "down") {
+                if (c.now) {
+                    in.setBackKey(c.text == "down");
+                } else if (c.text == "down") {
                     in.setBackKey(true);
                     co_yield 0;
                 } else if (c.text == "up") {
@@ -461,12 +468,9 @@ PlayScriptPlayer::Steps PlayScriptPlayer::script() {
                 }
                 break;
             case Verb::Pause:
-                e.queueFocus(true);
-                co_yield 0;
-                break;
             case Verb::Resume:
-                e.queueFocus(false);
-                co_yield 0;
+                e.queueFocus(c.verb == Verb::Pause);
+                if (!c.now) co_yield 0;
                 break;
             case Verb::Network:
                 e.device().setNetworkReachable(c.flag);

@@ -35,6 +35,7 @@ struct PlayCommand {
     bool hasSeconds = false;
     int finger = 0;
     bool flag = false;                  ///< network on
+    bool now = false;                   ///< touch, key, pause, resume: set, with no frame of its own
 };
 
 /// How deep includes may nest, and how many commands (include lines among them) a script and its

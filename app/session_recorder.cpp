@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -25,11 +26,35 @@ std::string waitLine(long frames, double fps) {
 
 void SessionRecorder::listen(platform::Engine& e) { e.input().observer = this; }
 
+void SessionRecorder::setPending(const std::string& command) {
+    int slot = 1 - pendingSlot_.load();
+    std::size_t n = std::min(command.size(), sizeof pending_[slot]);
+    std::memcpy(pending_[slot], command.data(), n);
+    pendingLength_[slot].store(n);
+    pendingSlot_.store(slot);
+}
+
 void SessionRecorder::add(const std::string& command) {
+    int slot = pendingSlot_.load();
+    std::string pending(pending_[slot], pendingLength_[slot].load());
+    if (frames_ < written_ && !pending.empty()) {
+        // Another change in the same frame: the one before goes first, without a frame of its own.
+        body_ += pending.substr(0, pending.size() - 1) + " now\n";  // the line without its line end
+        setPending(command + "\n");
+        return;
+    }
     if (frames_ > written_) body_ += waitLine(frames_ - written_, header_.fps);
-    else if (frames_ < written_) ++crowded_;
-    body_ += command + "\n";
+    setPending(command + "\n");
     written_ = std::max(written_, frames_) + 1;
+}
+
+void SessionRecorder::frameRan() {
+    ++frames_;
+    int slot = pendingSlot_.load();
+    if (std::size_t n = pendingLength_[slot].load()) {
+        body_.append(pending_[slot], n);
+        setPending("");
+    }
 }
 
 void SessionRecorder::rawTouch(int finger, platform::Vec2 pos, bool down) {
@@ -59,9 +84,9 @@ std::string SessionRecorder::script(const std::string& scriptPath) const {
                   frames_, header_.fps, static_cast<unsigned long long>(header_.seed),
                   static_cast<unsigned long long>(header_.seed));
     out += buf;
-    if (crowded_ > 0)
-        out += "# " + std::to_string(crowded_) + " changes came in a frame that had one already; they replay a frame later\n";
     out += body_.str();
+    int slot = pendingSlot_.load();
+    out.append(pending_[slot], pendingLength_[slot].load());
     if (frames_ > written_) out += waitLine(frames_ - written_, header_.fps);
     return out;
 }
@@ -135,7 +160,9 @@ bool SessionRecorder::writeAfterCrash() const noexcept {
     if (crashPath_.empty()) return false;
     int fd = ::open(crashTemp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return false;
-    bool ok = writeAll(fd, crashHeader_.data(), crashHeader_.size()) && writeAll(fd, body_.data(), body_.size());
+    int slot = pendingSlot_.load();
+    bool ok = writeAll(fd, crashHeader_.data(), crashHeader_.size()) && writeAll(fd, body_.data(), body_.size()) &&
+              writeAll(fd, pending_[slot], pendingLength_[slot].load());
     if (ok && frames_ > written_) {
         char line[48];
         ok = writeAll(fd, line, waitLineSafe(frames_ - written_, header_.fps, line));

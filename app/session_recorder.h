@@ -4,6 +4,8 @@
 // between, and the seed and profile in its first lines. Touch positions are logical screen points
 // (`screen:X,Y`) written exactly, and a held finger's every position is a `touch I down` (down
 // while down moves it), so the replay feeds the engine the very same values.
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -30,7 +32,7 @@ public:
     /// Records what `e` is fed from now on. The recorder must outlive the engine.
     void listen(platform::Engine& e);
     /// A frame of the session has run.
-    void frameRan() { ++frames_; }
+    void frameRan();
 
     /// The play script so far, its profile line naming the profile relative to `scriptPath`'s folder.
     std::string script(const std::string& scriptPath) const;
@@ -57,7 +59,12 @@ private:
     std::string crashPath_, crashTemp_, crashHeader_;
     long frames_ = 0;      ///< frames the session has run
     long written_ = 0;     ///< frames the commands in body_ run
-    int crowded_ = 0;      ///< changes that came in a frame already fed (replayed a frame late)
+    /// The last command, whose frame has not run yet: a second change in that frame turns it
+    /// into its `now` form. Double-buffered so a crash never reads one being written.
+    void setPending(const std::string& command);
+    char pending_[2][128] = {};
+    std::atomic<std::size_t> pendingLength_[2] = {0, 0};
+    std::atomic<int> pendingSlot_{0};
 };
 
 }  // namespace app

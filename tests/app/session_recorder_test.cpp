@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "app/play_script.h"
+#include "app/session.h"
 #include "support/fixture.h"
 
 namespace {
@@ -49,15 +50,37 @@ TEST_F(SessionRecorderTest, ChangesLandInTheirFramesWithWholeFrameWaitsBetween) 
     EXPECT_EQ(std::lround(commands[6].seconds * 60), 4);
 }
 
-TEST_F(SessionRecorderTest, TwoChangesInOneFrameAreSaidAndKept) {
+TEST_F(SessionRecorderTest, ChangesThatShareAFrameReplayInThatFrame) {
     app::SessionRecorder rec({1, "", 60});
     rec.listen(engine);
     engine.input().setRawTouch(0, {1, 1}, true);
     engine.input().setRawTouch(1, {2, 2}, true);
+    engine.input().setRawTouch(0, {1, 1}, false);
+    rec.frameRan();
+    engine.input().setBackKey(true);
+    engine.input().setBackKey(false);
+    engine.queueFocus(true);
+    rec.frameRan();
     rec.frameRan();
     std::string s = rec.script("r.play");
-    EXPECT_NE(s.find("# 1 changes came in a frame that had one already"), std::string::npos) << s;
-    EXPECT_NE(s.find("touch 1 down screen:2,2"), std::string::npos) << s;
+    EXPECT_EQ(s.substr(s.find('\n') + 1),
+              "touch 0 down screen:1,1 now\n"
+              "touch 1 down screen:2,2 now\n"
+              "touch 0 up screen:1,1\n"
+              "key back down now\n"
+              "key back up now\n"
+              "pause\n"
+              "wait 0.016667\n");
+    auto c = app::parsePlayScript(s);
+    ASSERT_EQ(c.size(), 7u);
+    EXPECT_TRUE(c[0].now && c[1].now && !c[2].now && c[3].now && c[4].now && !c[5].now);
+}
+
+TEST_F(SessionRecorderTest, ANowFormIsOnlyWhatItSays) {
+    for (const char* bad : {"touch 0 down screen:1,1 later", "key back now", "key back down now please", "pause soon", "resume now now"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(app::parsePlayScript(bad), app::PlayError);
+    }
 }
 
 TEST_F(SessionRecorderTest, TheProfileIsNamedFromTheScriptsFolder) {
@@ -111,6 +134,72 @@ TEST_F(SessionRecorderTest, TheCrashFileIsTheSameScriptWrittenWithoutTheLibrary)
         EXPECT_NO_THROW(app::parsePlayScript(text.str()));
     }
     fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+/// Launch, menu and bowl selection played as quick clicks do: press and release between two
+/// frames, a second finger, the back key pressed and let go at once, a pause.
+std::vector<std::string> quickClicks(std::string& recorded) {
+    app::SessionOptions o;
+    o.echoLogs = false;
+    o.seed = 5;
+    app::Session s(o);
+    app::SessionRecorder rec({5, "", 60});
+    rec.listen(s.engine());
+    s.start();
+    platform::Engine& e = s.engine();
+    auto run = [&](double seconds) {
+        for (long i = 0, n = std::lround(seconds * 60); i < n; ++i) {
+            s.step();
+            rec.frameRan();
+        }
+    };
+    auto click = [&](const std::string& target) {
+        std::optional<platform::Vec2> p = app::resolveTarget(e, target);
+        if (!p) return false;
+        e.input().setRawTouch(0, *p, true);
+        e.input().setRawTouch(0, {p->x + 0.5f, p->y}, true);
+        e.input().setRawTouch(0, {p->x + 0.5f, p->y}, false);
+        run(1.0 / 60);
+        return true;
+    };
+    run(8.5);
+    EXPECT_TRUE(click("PlayButton"));
+    run(7);
+    e.input().setBackKey(true);
+    e.input().setBackKey(false);
+    e.input().setRawTouch(3, {100.5f, 200.25f}, true);
+    run(0.5);
+    e.input().setRawTouch(3, {100.5f, 200.25f}, false);
+    e.queueFocus(true);
+    e.queueFocus(false);
+    run(1);
+    EXPECT_TRUE(click("RightButton"));
+    run(2);
+    recorded = rec.script("session.play");
+    return e.trace().lines();
+}
+
+TEST(SessionRecorderReplay, QuickClicksReplayToTheSameTrace) {
+    std::string script;
+    std::vector<std::string> live = quickClicks(script);
+    EXPECT_NE(script.find(" now\n"), std::string::npos);
+    bool selection = false;
+    for (const std::string& l : live) selection = selection || l.find("scene SelectionScene") != std::string::npos;
+    EXPECT_TRUE(selection);
+    app::SessionOptions o;
+    o.echoLogs = false;
+    o.seed = 5;
+    app::Session s(o);
+    s.start();
+    app::PlayScriptPlayer player(s);
+    player.run(app::parsePlayScript(script));
+    const std::vector<std::string>& replayed = s.engine().trace().lines();
+    for (std::size_t i = 0; i < std::min(live.size(), replayed.size()); ++i) ASSERT_EQ(live[i], replayed[i]) << "trace line " << i + 1;
+    EXPECT_EQ(live.size(), replayed.size());
 }
 
 }  // namespace
