@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every game command the README and docs/*.md show that needs no window (headless, or SDL's
-# offscreen driver), as written, each within a time bound; fails when one does not end by itself
-# with exit code 0. Commands with placeholders (FILE, seed-N.play, [--scene NAME]) are listed and
+# offscreen driver), and the `xvfb-run` lines of their sh blocks (a later line may replay what one
+# recorded), as written and in order, each within a time bound; fails when one does not end by
+# itself with exit code 0. Commands with placeholders (FILE, seed-N.play, [--scene NAME]) are listed and
 # skipped. They run in a scratch folder that links to the tree, so what they write stays there.
 #
 #   tools/ci/doc_commands.sh                 # with build/slime
@@ -30,8 +31,12 @@ rm -f "$scratch/build" && ln -s "$root/$(dirname "$bin")" "$scratch/build"
 ran=0; failed=(); skipped=0
 while IFS=$'\t' read -r doc cmd; do
   cmd=$(echo "$cmd" | sed 's/[[:space:]]*$//')
-  [[ $cmd =~ ^([A-Z_]+=[^[:space:]]+[[:space:]]+)*build/slime ]] || continue
-  if [[ $cmd != *--headless* && $cmd != *SDL_VIDEODRIVER=offscreen* ]]; then continue; fi
+  if [[ $cmd =~ ^xvfb-run[[:space:]]+-a[[:space:]]+build/slime ]]; then
+    command -v xvfb-run >/dev/null 2>&1 || { echo "   skip ($doc, no xvfb-run): $cmd"; skipped=$((skipped + 1)); continue; }
+  else
+    [[ $cmd =~ ^([A-Z_]+=[^[:space:]]+[[:space:]]+)*build/slime ]] || continue
+    if [[ $cmd != *--headless* && $cmd != *SDL_VIDEODRIVER=offscreen* ]]; then continue; fi
+  fi
   if [[ $cmd =~ \[|(^|[[:space:]])[A-Z][A-Z_]*([[:space:]]|$)|-N\. ]]; then
     echo "   skip ($doc, placeholders): $cmd"; skipped=$((skipped + 1)); continue
   fi
