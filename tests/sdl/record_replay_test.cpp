@@ -40,10 +40,12 @@ protected:
     fs::path dir;
 };
 
+// The windows draw with SDL's software renderer: what is drawn does not matter here, and a GL
+// driver unloaded at quit leaves memory a sanitizer build reports as leaked from an unknown module.
 TEST_F(RecordReplay, ThePinkAutoplayRecordedInAWindowReplaysHeadlessToTheSameTrace) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
     fs::path rec = dir / "pink-session.play", windowTrace = dir / "window.txt", replayTrace = dir / "replay.txt";
-    std::string cmd = "xvfb-run -a env SDL_AUDIODRIVER=dummy '" + std::string(SLIME_BINARY) + "' --autoplay pink --speed 4 --record '" +
+    std::string cmd = "xvfb-run -a env SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software '" + std::string(SLIME_BINARY) + "' --autoplay pink --speed 4 --record '" +
                       rec.string() + "' --trace '" + windowTrace.string() + "' >'" + (dir / "window-out.txt").string() + "' 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << std::ifstream(dir / "window-out.txt").rdbuf();
     ASSERT_TRUE(fs::exists(rec));
@@ -79,7 +81,7 @@ TEST_F(RecordReplay, ACrashLeavesTheSessionSoFarBesideTheSettingsAndSaysWhere) {
     // The game is killed by a segmentation-fault signal once it is in play (its trace has reached
     // the loading screen), however long a busy machine takes to get there; bounded at 120 s.
     fs::path trace = dir / "window-trace.txt";
-    std::string game = "env SDL_AUDIODRIVER=dummy '" + std::string(SLIME_BINARY) + "' --autoplay pink --speed 4 --prefs '" +
+    std::string game = "env SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software '" + std::string(SLIME_BINARY) + "' --autoplay pink --speed 4 --prefs '" +
                        (dir / "settings.txt").string() + "' --trace '" + trace.string() + "'";
     std::string inner = game + " & p=\\$!; i=0; until grep -q 'scene LoadingMenu' '" + trace.string() +
                         "' 2>/dev/null || [ \\$i -ge 600 ]; do sleep 0.2; i=\\$((\\$i+1)); done; kill -SEGV \\$p; wait \\$p";
