@@ -221,10 +221,11 @@ struct Loop {
             if (e.time().realTime() >= limit) break;
         }
     }
-    /// Every frame the engine has run, whoever ran it.
+    /// Every frame the engine has run, whoever ran it. The recorder counts it first: what the
+    /// window does after the frame (touches let go, the screen fitted) belongs to the next one.
     void frameRan() {
-        backend.afterFrame();
         if (recorder) recorder->frameRan();
+        backend.afterFrame();
     }
     SessionRecorder* recorder = nullptr;
 
@@ -372,9 +373,24 @@ int runDesktop(const Options& o) {
     }
     so.traceSink = trace;
     so.keepTraceLines = false;
+    // Each script's own set-up lines (seed, profile, screen), where the command line gives none.
+    std::vector<SessionOptions> scriptOptions;
+    std::vector<std::string> scriptProfiles;
+    try {
+        for (auto& [path, commands] : scripts) {
+            scriptOptions.push_back(so);
+            applyScriptSetup(commands, scriptOptions.back(), o.seedGiven, !o.profileFile.empty());
+            scriptProfiles.push_back(o.profileFile.empty() ? scriptProfileFile(commands) : o.profileFile);
+        }
+    } catch (const PlayError& e) {
+        std::fprintf(stderr, "slime: %s\n", playErrorLine(e, o.playFile).c_str());
+        if (trace && trace != stdout) std::fclose(trace);
+        return 2;
+    }
 
     platform::sdl::BackendOptions bo;
     bo.scripted = scripted;
+    bo.recording = recordAsked;
     bo.storeWebPage = so.profile.storeWebPage;
     std::string why;
     auto backend = platform::sdl::DesktopBackend::create(bo, &why);
@@ -397,9 +413,9 @@ int runDesktop(const Options& o) {
                    "crashed-session.play")
                       .string();
     g_crashMessage = "slime: the session so far is recorded in " + g_crashPath + " (replay: slime --headless --play " + g_crashPath + ")\n";
-    auto record = [&](Session& session) {
+    auto record = [&](Session& session, const SessionOptions& options, const std::string& profileFile) {
         g_crashRecorder.store(nullptr);  // the old recorder goes below
-        recording = std::make_unique<SessionRecorder>(SessionRecorder::Header{so.seed, o.profileFile, so.fps});
+        recording = std::make_unique<SessionRecorder>(SessionRecorder::Header{options.seed, profileFile, options.fps});
         recording->listen(session.engine());
         recording->prepareCrashFile(g_crashPath);
         loop.recorder = recording.get();
@@ -411,15 +427,16 @@ int runDesktop(const Options& o) {
     try {
         if (!scripted) {
             Session session(so);
-            record(session);
+            record(session, so, o.profileFile);
             Attached wired(*backend, session.engine());
             session.start();
             loop.live(session);
         } else {
-            for (auto& [path, commands] : scripts) {
+            for (std::size_t i = 0; i < scripts.size(); ++i) {
+                auto& [path, commands] = scripts[i];
                 current = path;
-                Session session(so);
-                record(session);
+                Session session(scriptOptions[i]);
+                record(session, scriptOptions[i], scriptProfiles[i]);
                 Attached wired(*backend, session.engine());
                 shots.newGame();
                 session.start();

@@ -62,7 +62,7 @@ Options parseOptions(int argc, char** argv) {
         else if (a == "--profile") o.profileFile = value();
         else if (a == "--prefs") { o.prefsFile = value(); o.prefsGiven = true; }
         else if (a == "--fps") o.fps = number(a, value(), 1, 1000);
-        else if (a == "--seed") o.seed = wholeNumber(a, value(), kMaxSeed);
+        else if (a == "--seed") { o.seed = wholeNumber(a, value(), kMaxSeed); o.seedGiven = true; }
         else if (a == "--trace-touch") o.traceTouches = true;
         else if (a == "--seconds") { o.seconds = number(a, value(), 0, 1e7); o.secondsGiven = true; }
         else if (a == "--screenshot") o.screenshotDir = value();

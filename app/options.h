@@ -11,6 +11,7 @@ struct Options {
     bool prefsGiven = false;
     double fps = 60;
     unsigned long long seed = 1;
+    bool seedGiven = false;  ///< --seed was given: a play script's `seed` line gives way to it
     bool traceTouches = false;  ///< --trace-touch: the touch answers' `touchfx` lines too
     double seconds = 10;  ///< headless without a play script: how long to run
     bool secondsGiven = false;  ///< the window closes after `seconds` only when asked to

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <utility>
 
+#include "app/options.h"
 #include "platform/script_registry.h"
 
 namespace app {
@@ -51,6 +52,24 @@ double seconds(const std::string& s, int line) {
     return v;
 }
 
+/// A whole number from 0 to `hi`, digits only.
+unsigned long long wholeNumber(const std::string& s, int line, unsigned long long hi) {
+    bool digits = !s.empty() && s.size() <= 19;
+    for (char ch : s) digits = digits && ch >= '0' && ch <= '9';
+    unsigned long long v = digits ? std::strtoull(s.c_str(), nullptr, 10) : 0;
+    if (!digits || v > hi) throw PlayError(line, "'" + s + "' is not a whole number from 0 to " + std::to_string(hi));
+    return v;
+}
+
+/// Screen pixels, read as the float they were written from.
+float pixels(const std::string& s, int line) {
+    char* end = nullptr;
+    float v = std::strtof(s.c_str(), &end);
+    if (s.empty() || *end != '\0' || !std::isfinite(v) || v < 0 || v > 16384)
+        throw PlayError(line, "'" + s + "' is not a number of pixels from 0 to 16384");
+    return v;
+}
+
 std::string stripComment(const std::string& line) {
     bool quoted = false;
     for (std::size_t i = 0; i < line.size(); ++i) {
@@ -86,9 +105,51 @@ std::string playErrorLine(const PlayError& e, const std::string& script) {
     return (e.file.empty() ? script : e.file) + ":" + std::to_string(e.line) + ": " + e.why;
 }
 
+/// `seed` and `profile` set the session up before its first frame, so nothing may come before them.
+static std::vector<PlayCommand> checkSetup(std::vector<PlayCommand> commands) {
+    bool other = false;
+    for (const PlayCommand& c : commands) {
+        bool setup = c.verb == Verb::Seed || c.verb == Verb::Profile;
+        if (setup && other) throw PlayError(c.line, "seed and profile come before every other command", c.file);
+        other = other || (!setup && c.verb != Verb::Screen);
+    }
+    return commands;
+}
+
+void applyScriptSetup(const std::vector<PlayCommand>& commands, SessionOptions& options, bool seedGiven, bool profileGiven) {
+    bool screenSet = false;
+    for (const PlayCommand& c : commands) {
+        if (c.verb == Verb::Seed) {
+            if (!seedGiven) options.seed = c.seed;
+        } else if (c.verb == Verb::Profile) {
+            if (profileGiven) continue;
+            try {
+                options.profile = platform::DeviceProfile::load(c.target);
+            } catch (const std::exception& e) {
+                throw PlayError(c.line, e.what(), c.file);
+            }
+        } else if (c.verb == Verb::Screen && !screenSet) {
+            screenSet = true;
+            options.profile.screen = {c.screen[0], c.screen[1]};
+            options.profile.safeArea = {{c.screen[2], c.screen[3]}, {c.screen[4], c.screen[5]}};
+            options.profile.safeAreaGiven = true;
+        } else {
+            break;
+        }
+    }
+}
+
+std::string scriptProfileFile(const std::vector<PlayCommand>& commands) {
+    for (const PlayCommand& c : commands) {
+        if (c.verb == Verb::Profile) return c.target;
+        if (c.verb != Verb::Seed && c.verb != Verb::Screen) break;
+    }
+    return "";
+}
+
 std::vector<PlayCommand> parsePlayScript(const std::string& text, const std::string& file) {
     Budget budget;
-    return parseScript(text, file, 0, budget);
+    return checkSetup(parseScript(text, file, 0, budget));
 }
 
 static std::vector<PlayCommand> parseLines(const std::string& text, const std::string& file, int depth, Budget& budget);
@@ -210,6 +271,30 @@ static std::vector<PlayCommand> parseLines(const std::string& text, const std::s
             if (w.size() == 2) c.text = w[1];
             else if (w.size() == 4 && w[2] == "within") { c.text = w[1]; c.seconds = seconds(w[3], lineNo); }
             else throw PlayError(lineNo, "expected: until \"TEXT\" [within SECONDS]");
+        } else if (v == "screen") {
+            // The device's screen and safe area, as a window that changed size gave them.
+            if (w.size() != 3 && !(w.size() == 8 && w[3] == "safe")) throw PlayError(lineNo, "expected: screen W H [safe X0 Y0 X1 Y1]");
+            c.verb = Verb::Screen;
+            c.screen[0] = pixels(w[1], lineNo);
+            c.screen[1] = pixels(w[2], lineNo);
+            if (c.screen[0] < 16 || c.screen[1] < 16) throw PlayError(lineNo, "a screen side must be 16 to 16384 pixels");
+            if (w.size() == 8) {
+                for (int i = 0; i < 4; ++i) c.screen[2 + i] = pixels(w[4 + static_cast<std::size_t>(i)], lineNo);
+                if (c.screen[2] > c.screen[4] || c.screen[3] > c.screen[5] || c.screen[4] > c.screen[0] || c.screen[5] > c.screen[1])
+                    throw PlayError(lineNo, "the safe area must lie on the screen");
+            } else {
+                c.screen[4] = c.screen[0];
+                c.screen[5] = c.screen[1];
+            }
+        } else if (v == "seed") {
+            need(2, "seed N");
+            c.verb = Verb::Seed;
+            c.seed = wholeNumber(w[1], lineNo, kMaxSeed);
+        } else if (v == "profile") {
+            need(2, "profile FILE");
+            c.verb = Verb::Profile;
+            std::filesystem::path base = file.empty() ? std::filesystem::path(".") : std::filesystem::path(file).parent_path();
+            c.target = (base / w[1]).lexically_normal().string();
         } else {
             throw PlayError(lineNo, "unknown command '" + v + "'");
         }
@@ -220,7 +305,7 @@ static std::vector<PlayCommand> parseLines(const std::string& text, const std::s
 
 std::vector<PlayCommand> loadPlayScript(const std::string& path) {
     Budget budget;
-    return parseScript(readScript(path), path, 0, budget);
+    return checkSetup(parseScript(readScript(path), path, 0, budget));
 }
 
 // --- targets -----------------------------------------------------------------------------------
@@ -476,6 +561,13 @@ PlayScriptPlayer::Steps PlayScriptPlayer::script() {
                 e.device().setNetworkReachable(c.flag);
                 co_yield 0;
                 break;
+            case Verb::Screen:
+                e.device().setScreenSize({c.screen[0], c.screen[1]});
+                e.device().setSafeArea({{c.screen[2], c.screen[3]}, {c.screen[4], c.screen[5]}});
+                break;
+            case Verb::Seed:
+            case Verb::Profile:
+                break;  // the session was set up with them (applyScriptSetup)
             case Verb::Shot:
                 e.trace().write("shot", c.text);  // the desktop's screenshots take the frame it names
                 break;

@@ -24,7 +24,7 @@ struct PlayError : std::runtime_error {
 /// in (`script` when the error does not say).
 std::string playErrorLine(const PlayError& e, const std::string& script);
 
-enum class Verb { Wait, Tap, Press, Move, Release, Drag, Hold, Touch, Key, Pause, Resume, Network, Probe, Until, Shot };
+enum class Verb { Wait, Tap, Press, Move, Release, Drag, Hold, Touch, Key, Pause, Resume, Network, Probe, Until, Shot, Screen, Seed, Profile };
 
 struct PlayCommand {
     int line = 0;
@@ -36,6 +36,8 @@ struct PlayCommand {
     int finger = 0;
     bool flag = false;                  ///< network on
     bool now = false;                   ///< touch, key, pause, resume: set, with no frame of its own
+    float screen[6] = {};               ///< screen W H safe X0 Y0 X1 Y1
+    unsigned long long seed = 0;        ///< seed N
 };
 
 /// How deep includes may nest, and how many commands (include lines among them) a script and its
@@ -48,6 +50,15 @@ constexpr std::size_t kMaxPlayCommands = 1'000'000;
 /// A byte-order mark at the start of a file is skipped.
 std::vector<PlayCommand> parsePlayScript(const std::string& text, const std::string& file = "");
 std::vector<PlayCommand> loadPlayScript(const std::string& path);
+
+/// What the set-up lines at a script's start (`seed N`, `profile FILE`, `screen ...`) ask of the
+/// session that runs it. A seed or profile given on the command line (`seedGiven`,
+/// `profileGiven`) stays; a first `screen` line sets the screen the session starts with. Throws
+/// PlayError when the profile cannot be read.
+void applyScriptSetup(const std::vector<PlayCommand>& commands, SessionOptions& options, bool seedGiven, bool profileGiven);
+
+/// The profile a script's `profile` line names ("" when it names none).
+std::string scriptProfileFile(const std::vector<PlayCommand>& commands);
 
 /// Resolves a play-script target to a screen point; nullopt when nothing matches.
 std::optional<platform::Vec2> resolveTarget(platform::Engine& e, const std::string& target);

@@ -73,6 +73,7 @@ int runHeadless(const Options& o) {
     try {
         so = sessionOptions(o, true);
         if (!o.playFile.empty()) script = loadPlayScript(o.playFile);
+        applyScriptSetup(script, so, o.seedGiven, !o.profileFile.empty());
     } catch (const PlayError& e) {
         std::fprintf(stderr, "slime: %s\n", playErrorLine(e, o.playFile).c_str());
         return 2;

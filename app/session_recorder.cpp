@@ -22,9 +22,47 @@ std::string waitLine(long frames, double fps) {
     return buf;
 }
 
+/// The `screen` line of a device's screen and safe area, read back as the very same floats.
+std::string screenLine(platform::Vec2 size, platform::Rect safe) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "screen %.9g %.9g safe %.9g %.9g %.9g %.9g\n", size.x, size.y, safe.min.x, safe.min.y,
+                  safe.max.x, safe.max.y);
+    return buf;
+}
+
 }  // namespace
 
-void SessionRecorder::listen(platform::Engine& e) { e.input().observer = this; }
+void SessionRecorder::listen(platform::Engine& e) {
+    e.input().observer = this;
+    device_ = &e.device();
+}
+
+void SessionRecorder::noteScreen() {
+    if (!device_) return;
+    std::string line = screenLine(device_->screenSize(), device_->safeArea());
+    if (lastScreen_.empty()) {
+        std::size_t n = std::min(line.size(), sizeof firstScreen_);
+        std::memcpy(firstScreen_, line.data(), n);
+        firstScreenLength_.store(n);
+        lastScreen_ = line;
+        return;
+    }
+    if (line == lastScreen_) return;
+    lastScreen_ = line;
+    // The screen changed before this frame: what else came for it is set with no frame of its
+    // own, then the screen, and the frame is the next wait's.
+    int slot = pendingSlot_.load();
+    std::string pending(pending_[slot], pendingLength_[slot].load());
+    if (frames_ < written_ && !pending.empty()) {
+        body_ += pending.substr(0, pending.size() - 1) + " now\n";
+        setPending("");
+        written_ = frames_;
+    } else if (frames_ > written_) {
+        body_ += waitLine(frames_ - written_, header_.fps);
+        written_ = frames_;
+    }
+    body_ += line;
+}
 
 void SessionRecorder::setPending(const std::string& command) {
     int slot = 1 - pendingSlot_.load();
@@ -49,6 +87,7 @@ void SessionRecorder::add(const std::string& command) {
 }
 
 void SessionRecorder::frameRan() {
+    noteScreen();
     ++frames_;
     int slot = pendingSlot_.load();
     if (std::size_t n = pendingLength_[slot].load()) {
@@ -67,23 +106,25 @@ void SessionRecorder::backKey(bool down) { add(down ? "key back down" : "key bac
 
 void SessionRecorder::focus(bool background) { add(background ? "pause" : "resume"); }
 
-/// The profile line of a script at `scriptPath` ("" without a profile).
-static std::string profileLine(const std::string& profileFile, const std::string& scriptPath) {
-    if (profileFile.empty()) return "";
+/// The seed and profile lines of a script at `scriptPath`, the profile relative to its folder.
+static std::string seedAndProfile(std::uint64_t seed, const std::string& profileFile, const std::string& scriptPath) {
+    std::string out = "seed " + std::to_string(seed) + "\n";
+    if (profileFile.empty()) return out;
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path folder = fs::absolute(scriptPath, ec).parent_path();
     fs::path rel = fs::absolute(profileFile, ec).lexically_relative(folder);
-    return "# profile: " + (rel.empty() ? fs::path(profileFile) : rel).generic_string() + "\n";
+    return out + "profile " + (rel.empty() ? fs::path(profileFile) : rel).generic_string() + "\n";
+}
+
+std::string SessionRecorder::setupLines(const std::string& scriptPath) const {
+    return seedAndProfile(header_.seed, header_.profileFile, scriptPath) + std::string(firstScreen_, firstScreenLength_.load());
 }
 
 std::string SessionRecorder::script(const std::string& scriptPath) const {
-    std::string out = profileLine(header_.profileFile, scriptPath);
     char buf[160];
-    std::snprintf(buf, sizeof buf, "# a recorded session: %ld frames at %g a second, seed %llu (replay with --seed %llu)\n",
-                  frames_, header_.fps, static_cast<unsigned long long>(header_.seed),
-                  static_cast<unsigned long long>(header_.seed));
-    out += buf;
+    std::snprintf(buf, sizeof buf, "# a recorded session: %ld frames at %g a second\n", frames_, header_.fps);
+    std::string out = buf + setupLines(scriptPath);
     out += body_.str();
     int slot = pendingSlot_.load();
     out.append(pending_[slot], pendingLength_[slot].load());
@@ -116,9 +157,8 @@ void SessionRecorder::prepareCrashFile(const std::string& path) {
     crashPath_ = path;
     crashTemp_ = path + ".tmp";
     char buf[160];
-    std::snprintf(buf, sizeof buf, "# a recorded session, written as the game crashed: %g frames a second, seed %llu (replay with --seed %llu)\n",
-                  header_.fps, static_cast<unsigned long long>(header_.seed), static_cast<unsigned long long>(header_.seed));
-    crashHeader_ = profileLine(header_.profileFile, path) + buf;
+    std::snprintf(buf, sizeof buf, "# a recorded session, written as the game crashed: %g frames a second\n", header_.fps);
+    crashHeader_ = buf + seedAndProfile(header_.seed, header_.profileFile, path);
 }
 
 namespace {
@@ -161,7 +201,8 @@ bool SessionRecorder::writeAfterCrash() const noexcept {
     int fd = ::open(crashTemp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     int slot = pendingSlot_.load();
-    bool ok = writeAll(fd, crashHeader_.data(), crashHeader_.size()) && writeAll(fd, body_.data(), body_.size()) &&
+    bool ok = writeAll(fd, crashHeader_.data(), crashHeader_.size()) &&
+              writeAll(fd, firstScreen_, firstScreenLength_.load()) && writeAll(fd, body_.data(), body_.size()) &&
               writeAll(fd, pending_[slot], pendingLength_[slot].load());
     if (ok && frames_ > written_) {
         char line[48];

@@ -1,7 +1,9 @@
 #pragma once
 // A session written down as a play script (docs/play-scripts.md) that replays it headless: what
 // the engine was fed from outside (touches, the back key, pauses), each in its frame, with waits
-// between, and the seed and profile in its first lines. Touch positions are logical screen points
+// between, and in its first lines the set-up its replay needs (the seed, the profile, the screen
+// the session started on); a screen that changed between frames (a resized window, a turned
+// phone) is a `screen` line in its place. Touch positions are logical screen points
 // (`screen:X,Y`) written exactly, and a held finger's every position is a `touch I down` (down
 // while down moves it), so the replay feeds the engine the very same values.
 #include <atomic>
@@ -11,8 +13,10 @@
 
 #include "app/growing_text.h"
 #include "platform/input.h"
+#include "platform/math.h"
 
 namespace platform {
+class Device;
 class Engine;
 }
 
@@ -29,9 +33,11 @@ public:
     SessionRecorder(const SessionRecorder&) = delete;
     SessionRecorder& operator=(const SessionRecorder&) = delete;
 
-    /// Records what `e` is fed from now on. The recorder must outlive the engine.
+    /// Records what `e` is fed from now on, and its device's screen. The recorder must outlive
+    /// the engine, or stop listening first.
     void listen(platform::Engine& e);
-    /// A frame of the session has run.
+    /// A frame of the session has run. Call it before the window's own work after the frame
+    /// (touches it lets go, the screen it fits), which belongs to the next frame.
     void frameRan();
 
     /// The play script so far, its profile line naming the profile relative to `scriptPath`'s folder.
@@ -53,6 +59,17 @@ public:
 private:
     /// One command that feeds the engine and runs one frame, for the frame about to run.
     void add(const std::string& command);
+    /// The device's screen as the frame that just ran saw it: the first is the session's set-up
+    /// line, a change later a `screen` line before that frame.
+    void noteScreen();
+    /// The set-up lines at the head of the script: the seed, the profile, the first screen.
+    std::string setupLines(const std::string& scriptPath) const;
+
+    const platform::Device* device_ = nullptr;
+    std::string lastScreen_;
+    /// The first screen line, where a crash can read it: written once, before its length is set.
+    char firstScreen_[128] = {};
+    std::atomic<std::size_t> firstScreenLength_{0};
 
     Header header_;
     GrowingText body_;     ///< the commands so far (a crash reads them from a signal handler)

@@ -78,7 +78,7 @@ std::unique_ptr<DesktopBackend> DesktopBackend::create(const BackendOptions& opt
 }
 
 DesktopBackend::DesktopBackend(const BackendOptions& options)
-    : options_(options), wiring_({options.scripted, options.storeWebPage, [this] { return drawablePixels(); }}) {}
+    : options_(options), wiring_({options.scripted, options.storeWebPage, [this] { return drawablePixels(); }, options.recording}) {}
 
 DesktopBackend::~DesktopBackend() {
     detach();

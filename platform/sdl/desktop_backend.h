@@ -28,6 +28,8 @@ struct BackendOptions {
     /// simulated services answer as the profile says.
     bool scripted = false;
     std::string storeWebPage = "https://play.google.com/store/apps/details?id=";
+    /// A person plays a session that is recorded: the services answer as the profile says.
+    bool recording = false;
 };
 
 class DesktopBackend final : public WindowBackend {

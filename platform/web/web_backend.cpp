@@ -15,7 +15,7 @@ static Vec2 canvasPixels() {
 WebBackend::WebBackend(BackendOptions options)
     : options_(std::move(options)),
       audio_(std::make_shared<WebAudio>()),
-      wiring_({options_.scripted, options_.storeWebPage, &canvasPixels}) {}
+      wiring_({options_.scripted, options_.storeWebPage, &canvasPixels, options_.recording}) {}
 
 WebBackend::~WebBackend() { detach(); }
 

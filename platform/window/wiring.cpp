@@ -21,7 +21,7 @@ void WindowWiring::attach(Engine& e, std::shared_ptr<LiveAudioOutput> audio, Win
     d.onKeepAwake = std::move(hooks.keepAwake);
     d.onQuit = std::move(hooks.quit);
     if (d.keepAwake() && d.onKeepAwake) d.onKeepAwake(true);
-    overlays_ = serviceOverlays(e, !options_.scripted);
+    overlays_ = serviceOverlays(e, !options_.scripted && !options_.servicesByProfile);
     screenFit_.begin(d);
     fitScreen();
 }

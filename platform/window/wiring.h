@@ -42,6 +42,9 @@ public:
         std::string storeWebPage;
         /// The window's drawable size in pixels, now.
         std::function<Vec2()> windowPixels;
+        /// A person plays a recorded session: the simulated services answer as the profile says,
+        /// as in a play script, so that the replay meets the same answers in the same frames.
+        bool servicesByProfile = false;
     };
     explicit WindowWiring(Options options) : options_(std::move(options)) {}
     WindowWiring(const WindowWiring&) = delete;

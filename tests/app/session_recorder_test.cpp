@@ -36,7 +36,9 @@ TEST_F(SessionRecorderTest, ChangesLandInTheirFramesWithWholeFrameWaitsBetween) 
     for (int i = 0; i < 5; ++i) rec.frameRan();
     std::string s = rec.script("/tmp/r.play");
     EXPECT_EQ(s,
-              "# a recorded session: 39 frames at 60 a second, seed 7 (replay with --seed 7)\n"
+              "# a recorded session: 39 frames at 60 a second\n"
+              "seed 7\n"
+              "screen 1280 720 safe 0 0 1280 720\n"
               "wait 0.500000\n"
               "touch 0 down screen:640.25,0.100000001\n"
               "touch 0 down screen:641,2\n"
@@ -46,8 +48,8 @@ TEST_F(SessionRecorderTest, ChangesLandInTheirFramesWithWholeFrameWaitsBetween) 
               "wait 0.066667\n");
     // What it writes is a play script the player reads, each wait back to its whole frames.
     auto commands = app::parsePlayScript(s);
-    ASSERT_EQ(commands.size(), 7u);
-    EXPECT_EQ(std::lround(commands[6].seconds * 60), 4);
+    ASSERT_EQ(commands.size(), 9u);
+    EXPECT_EQ(std::lround(commands[8].seconds * 60), 4);
 }
 
 TEST_F(SessionRecorderTest, ChangesThatShareAFrameReplayInThatFrame) {
@@ -63,7 +65,7 @@ TEST_F(SessionRecorderTest, ChangesThatShareAFrameReplayInThatFrame) {
     rec.frameRan();
     rec.frameRan();
     std::string s = rec.script("r.play");
-    EXPECT_EQ(s.substr(s.find('\n') + 1),
+    EXPECT_EQ(s.substr(s.find("touch")),
               "touch 0 down screen:1,1 now\n"
               "touch 1 down screen:2,2 now\n"
               "touch 0 up screen:1,1\n"
@@ -71,7 +73,7 @@ TEST_F(SessionRecorderTest, ChangesThatShareAFrameReplayInThatFrame) {
               "key back up now\n"
               "pause\n"
               "wait 0.016667\n");
-    auto c = app::parsePlayScript(s);
+    auto c = app::parsePlayScript(s.substr(s.find("touch")));
     ASSERT_EQ(c.size(), 7u);
     EXPECT_TRUE(c[0].now && c[1].now && !c[2].now && c[3].now && c[4].now && !c[5].now);
 }
@@ -86,7 +88,78 @@ TEST_F(SessionRecorderTest, ANowFormIsOnlyWhatItSays) {
 TEST_F(SessionRecorderTest, TheProfileIsNamedFromTheScriptsFolder) {
     app::SessionRecorder rec({1, "/work/x/plays/profiles/notch.json", 60});
     std::string s = rec.script("/work/x/plays/recorded/session.play");
-    EXPECT_EQ(s.substr(0, s.find('\n')), "# profile: ../profiles/notch.json");
+    EXPECT_NE(s.find("\nseed 1\nprofile ../profiles/notch.json\n"), std::string::npos) << s;
+}
+
+TEST_F(SessionRecorderTest, AScreenThatChangesBetweenFramesIsWrittenBeforeTheFrameThatSawIt) {
+    app::SessionRecorder rec({1, "", 60});
+    rec.listen(engine);
+    platform::Device& d = engine.device();
+    rec.frameRan();
+    rec.frameRan();
+    d.setScreenSize({1600, 720});  // the window grew after frame 2: frame 3 sees it
+    d.setSafeArea({{10.5f, 0}, {1590, 720}});
+    rec.frameRan();
+    engine.input().setRawTouch(0, {5, 5}, true);
+    d.setScreenSize({1280, 600});  // and the touch that came with the next change shares its frame
+    d.setSafeArea({{0, 0}, {1280, 600}});
+    rec.frameRan();
+    rec.frameRan();
+    std::string s = rec.script("r.play");
+    EXPECT_EQ(s.substr(s.find('\n') + 1),
+              "seed 1\n"
+              "screen 1280 720 safe 0 0 1280 720\n"
+              "wait 0.033333\n"
+              "screen 1600 720 safe 10.5 0 1590 720\n"
+              "wait 0.016667\n"
+              "touch 0 down screen:5,5 now\n"
+              "screen 1280 600 safe 0 0 1280 600\n"
+              "wait 0.033333\n");
+}
+
+TEST_F(SessionRecorderTest, SetUpLinesAreReadAndMisplacedOnesRefused) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("slime-setup-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "profiles");
+    std::ofstream(dir / "profiles/wide.json") << "{ \"screen\": [2000, 900] }\n";
+    std::ofstream(dir / "s.play") << "seed 42\nprofile profiles/wide.json\nscreen 1600 720 safe 8 0 1592 720\nwait 0.1\nscreen 1280 720\n";
+    auto commands = app::loadPlayScript((dir / "s.play").string());
+    app::SessionOptions o;
+    app::applyScriptSetup(commands, o, false, false);
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_EQ(o.profile.screen.x, 1600);  // the first screen line is the screen the session starts on
+    EXPECT_EQ(o.profile.safeArea.min.x, 8);
+    EXPECT_EQ(app::scriptProfileFile(commands), (dir / "profiles/wide.json").lexically_normal().string());
+    // A seed or profile the command line gave stays.
+    app::SessionOptions given;
+    given.seed = 3;
+    app::applyScriptSetup(commands, given, true, true);
+    EXPECT_EQ(given.seed, 3u);
+    // The last screen line comes after a wait: the player sets it on the device in its place.
+    EXPECT_EQ(commands.back().verb, app::Verb::Screen);
+    EXPECT_EQ(commands.back().screen[4], 1280);
+    fs::remove_all(dir);
+
+    const std::pair<const char*, const char*> bad[] = {
+        {"wait 0.1\nseed 3\n", "line 2: seed and profile come before every other command"},
+        {"tap PlayButton\nprofile p.json\n", "line 2: seed and profile come before every other command"},
+        {"seed 1.5\n", "line 1: '1.5' is not a whole number from 0 to 1000000000000000"},
+        {"seed -1\n", "line 1: '-1' is not a whole number from 0 to 1000000000000000"},
+        {"seed\n", "line 1: expected: seed N"},
+        {"screen 8 720\n", "line 1: a screen side must be 16 to 16384 pixels"},
+        {"screen 1280 1e30\n", "line 1: '1e30' is not a number of pixels from 0 to 16384"},
+        {"screen 1280 720 safe 0 0 1300 720\n", "line 1: the safe area must lie on the screen"},
+        {"screen 1280 720 safe 0 0\n", "line 1: expected: screen W H [safe X0 Y0 X1 Y1]"},
+    };
+    for (auto& [text, why] : bad) {
+        SCOPED_TRACE(text);
+        try {
+            app::parsePlayScript(text);
+            ADD_FAILURE() << "not refused";
+        } catch (const app::PlayError& e) {
+            EXPECT_EQ(std::string(e.what()), why);
+        }
+    }
 }
 
 TEST_F(SessionRecorderTest, AScreenTargetIsTheScreenPointItself) {
@@ -127,8 +200,9 @@ TEST_F(SessionRecorderTest, TheCrashFileIsTheSameScriptWrittenWithoutTheLibrary)
         std::ifstream in(crash);
         std::stringstream text;
         text << in.rdbuf();
-        EXPECT_EQ(text.str().rfind("# profile: profiles/p.json\n# a recorded session, written as the game crashed:", 0), 0u);
-        EXPECT_NE(text.str().find("seed 9 (replay with --seed 9)"), std::string::npos);
+        EXPECT_EQ(text.str().rfind("# a recorded session, written as the game crashed: 60 frames a second\n"
+                                   "seed 9\nprofile profiles/p.json\nscreen 1280 720 safe 0 0 1280 720\n", 0), 0u)
+            << text.str().substr(0, 200);
         EXPECT_EQ(commandsOf(text.str()), commandsOf(rec.script(crash.string())));
         EXPECT_FALSE(fs::exists(dir / "crashed-session.play.tmp"));
         EXPECT_NO_THROW(app::parsePlayScript(text.str()));
@@ -176,6 +250,9 @@ std::vector<std::string> quickClicks(std::string& recorded) {
     e.input().setRawTouch(3, {100.5f, 200.25f}, false);
     e.queueFocus(true);
     e.queueFocus(false);
+    // The window resized between two frames, as a phone turned: the replay sets the same screen.
+    e.device().setScreenSize({1600, 720});
+    e.device().setSafeArea({{40, 0}, {1560, 720}});
     run(1);
     EXPECT_TRUE(click("RightButton"));
     run(2);
@@ -190,13 +267,16 @@ TEST(SessionRecorderReplay, QuickClicksReplayToTheSameTrace) {
     bool selection = false;
     for (const std::string& l : live) selection = selection || l.find("scene SelectionScene") != std::string::npos;
     EXPECT_TRUE(selection);
+    EXPECT_NE(script.find("\nscreen 1600 720 safe 40 0 1560 720\n"), std::string::npos) << script;
+    // The script sets its replay up itself: no seed is given here.
     app::SessionOptions o;
     o.echoLogs = false;
-    o.seed = 5;
+    auto commands = app::parsePlayScript(script);
+    app::applyScriptSetup(commands, o, false, false);
     app::Session s(o);
     s.start();
     app::PlayScriptPlayer player(s);
-    player.run(app::parsePlayScript(script));
+    player.run(commands);
     const std::vector<std::string>& replayed = s.engine().trace().lines();
     for (std::size_t i = 0; i < std::min(live.size(), replayed.size()); ++i) ASSERT_EQ(live[i], replayed[i]) << "trace line " << i + 1;
     EXPECT_EQ(live.size(), replayed.size());

@@ -66,12 +66,11 @@ TEST_F(RecordReplay, ThePinkAutoplayRecordedInAWindowReplaysHeadlessToTheSameTra
         ASSERT_EQ(replay[i], window[i]) << "first difference at line " << i + 1;
     EXPECT_EQ(replay.size(), window.size());
     // What the window was fed is all in the recording: touches at exact screen points.
+    // It sets its replay up itself: the seed and the screen the window gave are lines of it.
     std::ifstream in(rec);
-    std::string first;
-    std::getline(in, first);
-    EXPECT_NE(first.find("seed 1"), std::string::npos) << first;
     std::stringstream body;
     body << in.rdbuf();
+    EXPECT_NE(body.str().find("\nseed 1\nscreen 1280 720 safe 0 0 1280 720\n"), std::string::npos) << body.str().substr(0, 300);
     EXPECT_NE(body.str().find("touch 0 down screen:"), std::string::npos);
 }
 
