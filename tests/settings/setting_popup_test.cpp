@@ -73,8 +73,19 @@ protected:
         game->launchToMenu();
     }
     SettingPopup& panel() { return *platform::Script::findFirst<SettingPopup>(); }
-    Vec3 knob(const std::string& row, const std::string& name) {
-        return game->object("SettingPopup/SettingPanel/Box/" + row + "/" + name)->localPosition();
+    /// A knob runs in its mirrored track: "VolumeKnob" is "VolumeKnobTrack/VolumeKnob".
+    platform::GameObject* knobObject(const std::string& row, const std::string& name) {
+        return game->object("SettingPopup/SettingPanel/Box/" + row + "/" + name + "Track/" + name);
+    }
+    Vec3 knob(const std::string& row, const std::string& name) { return knobObject(row, name)->localPosition(); }
+    /// Where a knob shows on its switch: its centre's offset from the switch's centre, in screen pixels.
+    float knobOffset(const std::string& row, const std::string& knobName, const std::string& switchName) {
+        auto centre = [&](platform::GameObject& o) {
+            platform::Rect r = game->engine().uiScreenRect(o);
+            return (r.min.x + r.max.x) / 2;
+        };
+        return centre(*knobObject(row, knobName)) -
+               centre(*game->object("SettingPopup/SettingPanel/Box/" + row + "/" + switchName));
     }
     std::string spriteOf(const std::string& row, const std::string& name) {
         auto* o = game->object("SettingPopup/SettingPanel/Box/" + row + "/" + name);
@@ -200,6 +211,26 @@ TEST_F(SettingPopupTest, VibrationOnVibratesOnceAndOffDoesNothingElse) {
     EXPECT_EQ(g.count("vibrate"), 1);
     EXPECT_EQ(knob("VibrationRow", "VibrationKnob"), (Vec3{151, -8, 0}));
     EXPECT_EQ(spriteOf("VibrationRow", "VibrationSwitch"), "set_switchOn");
+}
+
+TEST_F(SettingPopupTest, EverySwitchShowsOnWithItsKnobRightAndOffWithItsKnobLeft) {
+    launch(kAllOn);
+    Game& g = *game;
+    g.play("tap SettingPopup/SettingButton\n");
+    struct Row {
+        const char *row, *knob, *button;
+    };
+    for (Row r : {Row{"SoundRow", "VolumeKnob", "VolumeSwitch"}, Row{"MusicRow", "MusicKnob", "MusicSwitch"},
+                  Row{"VibrationRow", "VibrationKnob", "VibrationSwitch"}}) {
+        SCOPED_TRACE(r.row);
+        EXPECT_GT(knobOffset(r.row, r.knob, r.button), 20) << "on: the knob at the right";
+        EXPECT_EQ(spriteOf(r.row, r.button), "set_switchOn");
+        g.play(std::string("tap ") + r.button + "\n");
+        EXPECT_LT(knobOffset(r.row, r.knob, r.button), -20) << "off: the knob at the left";
+        EXPECT_EQ(spriteOf(r.row, r.button), "set_switchOff");
+        g.play(std::string("tap ") + r.button + "\n");
+        EXPECT_GT(knobOffset(r.row, r.knob, r.button), 20) << "on again";
+    }
 }
 
 TEST_F(SettingPopupTest, HomeUnpausesAtOnceAndRoutesToTheMenuAQuarterSecondLater) {
