@@ -93,6 +93,7 @@ void DrawList::addWorldSprite(Engine& e, GameObject& o) {
     it.color.a = alpha;
     for (int i = 0; i < 4; ++i) it.corners[i] = toTopLeft(e.worldToScreen({world[i].x, world[i].y}));
     items_.push_back(it);
+    if (sr.extendToScreen) addExtension(it);
 }
 
 void DrawList::addUi(Engine& e, GameObject& o) {
@@ -170,6 +171,54 @@ void DrawList::addUiImage(GameObject& o, Rect r, float rotation, Vec2 pivot) {
     }
     for (int i = 0; i < 4; ++i) it.corners[i] = corners[i];
     items_.push_back(it);
+    if (im.extendToScreen && it.kind == DrawItem::Kind::Image) addExtension(it);
+}
+
+void DrawList::addExtension(const DrawItem& picture) {
+    if (!picture.sprite || picture.sprite->width < 1 || picture.sprite->height < 1) return;
+    // The picture's box on screen (backgrounds stand upright); a mirrored one has its first
+    // column on the right.
+    Rect box{picture.corners[0], picture.corners[0]};
+    for (const Vec2& c : picture.corners) {
+        box.min = {std::min(box.min.x, c.x), std::min(box.min.y, c.y)};
+        box.max = {std::max(box.max.x, c.x), std::max(box.max.y, c.y)};
+    }
+    bool mirrored = picture.corners[1].x < picture.corners[0].x;
+    float du = 1.0f / static_cast<float>(picture.sprite->width), dv = 1.0f / static_cast<float>(picture.sprite->height);
+    struct Band {
+        float from, to, uv0, uv1;
+    };
+    // Three bands a side: beyond the first edge (its outermost texel), the picture's own span, and
+    // beyond the last edge. The outer strips reach one pixel into the picture, so no seam shows.
+    float leftU = mirrored ? picture.u1 - du : picture.u0, rightU = mirrored ? picture.u0 : picture.u1 - du;
+    const Band cols[3] = {{0, box.min.x + 1, leftU, leftU + du},
+                          {box.min.x, box.max.x, picture.u0, picture.u1},
+                          {box.max.x - 1, screen_.x, rightU, rightU + du}};
+    const Band rows[3] = {{0, box.min.y + 1, picture.v0, picture.v0 + dv},
+                          {box.min.y, box.max.y, picture.v0, picture.v1},
+                          {box.max.y - 1, screen_.y, picture.v1 - dv, picture.v1}};
+    const bool colShown[3] = {box.min.x > 0, true, box.max.x < screen_.x};
+    const bool rowShown[3] = {box.min.y > 0, true, box.max.y < screen_.y};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            if ((row == 1 && col == 1) || !colShown[col] || !rowShown[row]) continue;  // the picture itself, or no room
+            const Band &bx = cols[col], &by = rows[row];
+            DrawItem strip = picture;
+            float x0 = bx.from, x1 = bx.to, y0 = by.from, y1 = by.to;
+            strip.corners[0] = {x0, y0};
+            strip.corners[1] = {x1, y0};
+            strip.corners[2] = {x1, y1};
+            strip.corners[3] = {x0, y1};
+            strip.u0 = bx.uv0;
+            strip.u1 = bx.uv1;
+            strip.v0 = by.uv0;
+            strip.v1 = by.uv1;
+            if (col == 1 && mirrored) {  // the picture's own columns, mirrored as it is
+                strip.corners[0].x = strip.corners[3].x = x1;
+                strip.corners[1].x = strip.corners[2].x = x0;
+            }
+            items_.push_back(strip);
+        }
 }
 
 }  // namespace platform

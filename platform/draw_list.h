@@ -77,6 +77,8 @@ private:
     void addWorldSprite(Engine& e, GameObject& o);
     void addUi(Engine& e, GameObject& o);
     void addUiImage(GameObject& o, Rect r, float rotation, Vec2 pivot);
+    /// The strips that carry a background's outermost pixels from its edges on to the screen's.
+    void addExtension(const DrawItem& picture);
     // The touch answers and hints of draw_feel.cpp.
     /// Moves the corners of a world sprite of `o` as its hint, breathing or wobble ask.
     void applyFeel(Engine& e, GameObject& o, Vec3 corners[4], float& alpha);

@@ -160,12 +160,16 @@ Camera* Engine::mainCamera(GameObject** owner) const {
 
 namespace {
 /// What the main camera shows: the world point at the screen's centre and the scale both ways
-/// (a camera-less scene sees 5 units up and down from the origin).
+/// (a camera-less scene sees 5 units up and down from the origin). The scene's picture (16:9,
+/// `orthographicSize` half its height) always shows whole and as large as the screen allows:
+/// a wider screen shows more world beside it, a narrower one more above and below.
 struct CameraView {
     Vec2 centre, screen;
-    float size;  // half the world height on screen
-    float unitsPerPixel() const { return 2 * size / screen.y; }
-    float pixelsPerUnit() const { return screen.y / (2 * size); }
+    float size;  // half the picture's world height
+    // The picture's height on screen in pixels (exact on a 16:9 screen).
+    float pictureHeight() const { return std::min(screen.y, screen.x * Camera::kPictureHeight / Camera::kPictureWidth); }
+    float unitsPerPixel() const { return 2 * size / pictureHeight(); }
+    float pixelsPerUnit() const { return pictureHeight() / (2 * size); }
 };
 
 CameraView cameraView(const Engine& e) {
@@ -188,11 +192,17 @@ Vec2 Engine::worldToScreen(Vec2 w) const {
     return {(w.x - v.centre.x) * k + v.screen.x / 2, (w.y - v.centre.y) * k + v.screen.y / 2};
 }
 
+Rect Engine::visibleWorld() const {
+    Vec2 screen = device_.screenSize();
+    return {screenToWorld({0, 0}), screenToWorld(screen)};
+}
+
 float Engine::canvasScale() const {
     CanvasSettings cs = active_ ? active_->canvas : CanvasSettings{};
     Vec2 screen = device_.screenSize();
     float lw = std::log2(screen.x / cs.referenceResolution.x), lh = std::log2(screen.y / cs.referenceResolution.y);
-    return std::exp2(lerp(lw, lh, cs.matchWidthOrHeight));
+    if (!cs.matchWidthOrHeight) return std::exp2(std::min(lw, lh));
+    return std::exp2(lerp(lw, lh, *cs.matchWidthOrHeight));
 }
 
 namespace {

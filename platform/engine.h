@@ -120,7 +120,11 @@ public:
     // --- coordinates --------------------------------------------------------------------------
     Vec2 screenToWorld(Vec2 screen) const;
     Vec2 worldToScreen(Vec2 world) const;
-    /// Pixels per canvas unit for the current screen.
+    /// The world the main camera shows on the whole screen (its 16:9 picture and what shows
+    /// beside or above and below it).
+    Rect visibleWorld() const;
+    /// Pixels per canvas unit for the current screen: the reference resolution fits whole unless
+    /// the scene asks to match the width or the height.
     float canvasScale() const;
     /// Screen rectangle (pixels) of a UI element.
     Rect uiScreenRect(GameObject& obj) const;

@@ -18,6 +18,9 @@ struct SpriteRenderer {
     Color color;
     int sortingOrder = 0;
     bool flipX = false;
+    /// A background: its outermost pixels reach on to the screen's edges, so it covers every
+    /// screen shape however much world shows beside or above and below the 16:9 picture.
+    bool extendToScreen = false;
     /// World-space bounds of the drawn sprite (axis-aligned around the rotated quad).
     GameObject* owner = nullptr;
     Rect worldBounds() const;
@@ -61,6 +64,8 @@ struct UiImage {
     float fillAmount = 1;
     bool raycastTarget = true;
     bool preserveAspect = false;
+    /// A background: its outermost pixels reach on to the screen's edges (drawn only).
+    bool extendToScreen = false;
     bool enabled = true;  ///< a disabled image is neither drawn nor hit by the pointer
 };
 
@@ -129,6 +134,10 @@ struct AudioSource {
 };
 
 struct Camera {
+    /// The shape of the picture a scene is laid out for, width over height. It always shows whole;
+    /// a screen of another shape shows more world beside it or above and below it.
+    static constexpr float kPictureWidth = 16, kPictureHeight = 9;
+    /// Half the picture's height in world units.
     float orthographicSize = 5;
     Color background{0.98f, 0.93f, 0.97f, 1};
 };

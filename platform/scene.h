@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,10 @@ namespace platform {
 
 struct CanvasSettings {
     Vec2 referenceResolution{1280, 720};
-    float matchWidthOrHeight = 0.5f;
+    /// Scene data "match": 0 follows the screen's width, 1 its height. Without it the canvas
+    /// expands: the whole reference resolution fits on every screen shape, as the world's 16:9
+    /// picture does, and the canvas grows beyond it to the real screen edges.
+    std::optional<float> matchWidthOrHeight;
 };
 
 class Scene {

@@ -157,11 +157,12 @@ public:
             sr.sprite = sprite(s, w);
             return;
         }
-        checkKeys(s, w, {"sprite", "color", "order", "flipX"});
+        checkKeys(s, w, {"sprite", "color", "order", "flipX", "extendToScreen"});
         if (s.contains("sprite")) sr.sprite = sprite(s["sprite"], w + ".sprite");
         if (s.contains("color")) sr.color = color(s["color"], w + ".color");
         if (s.contains("order")) sr.sortingOrder = static_cast<int>(number(s["order"], w + ".order"));
         if (s.contains("flipX")) sr.flipX = boolean(s["flipX"], w + ".flipX");
+        if (s.contains("extendToScreen")) sr.extendToScreen = boolean(s["extendToScreen"], w + ".extendToScreen");
     }
     void colliderPart(GameObject& o, const json& c, const std::string& w, GameObject*, bool) {
         auto& bc = o.addBoxCollider();
@@ -204,12 +205,13 @@ public:
             img.sprite = sprite(im, w);
             return;
         }
-        checkKeys(im, w, {"sprite", "color", "fill", "fillMethod", "raycastTarget", "preserveAspect"});
+        checkKeys(im, w, {"sprite", "color", "fill", "fillMethod", "raycastTarget", "preserveAspect", "extendToScreen"});
         if (im.contains("sprite")) img.sprite = sprite(im["sprite"], w + ".sprite");
         if (im.contains("color")) img.color = color(im["color"], w + ".color");
         if (im.contains("fill")) img.fillAmount = number(im["fill"], w + ".fill");
         if (im.contains("raycastTarget")) img.raycastTarget = boolean(im["raycastTarget"], w + ".raycastTarget");
         if (im.contains("preserveAspect")) img.preserveAspect = boolean(im["preserveAspect"], w + ".preserveAspect");
+        if (im.contains("extendToScreen")) img.extendToScreen = boolean(im["extendToScreen"], w + ".extendToScreen");
         if (im.contains("fillMethod")) {
             std::string m = text(im["fillMethod"], w + ".fillMethod");
             if (m == "horizontal") img.fillMethod = FillMethod::Horizontal;

@@ -8,7 +8,7 @@
 namespace platform {
 
 Vec2 screenForWindow(Vec2 windowPixels) {
-    constexpr float kNarrowest = 16.0f / 9.0f, kWidest = 2.2f;
+    constexpr float kNarrowest = 4.0f / 3.0f, kWidest = 3.2f;
     float w = std::floor(windowPixels.x), h = std::floor(windowPixels.y);
     if (w < 1 || h < 1) return {0, 0};
     if (w / h < kNarrowest) h = std::round(w / kNarrowest);

@@ -10,8 +10,9 @@ namespace platform {
 class Device;
 
 /// The screen a window of `windowPixels` gives the game: the window's own shape, kept between
-/// 16:9 and 2.2:1, so that a window taller than the screens the scenes are laid out for never
-/// hides what stands at their sides (bars fill the rest). Whole pixels; {0, 0} for an empty window.
+/// 4:3 and 3.2:1 (bars fill the rest of a window beyond those). Every scene shows its whole 16:9
+/// picture on such a screen and more world beside or above and below it, which its backgrounds
+/// cover. Whole pixels; {0, 0} for an empty window.
 Vec2 screenForWindow(Vec2 windowPixels);
 
 /// A safe area as its distances from the screen's edges, in fractions of the screen, so that it
