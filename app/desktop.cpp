@@ -391,6 +391,10 @@ int runDesktop(const Options& o) {
     platform::sdl::BackendOptions bo;
     bo.scripted = scripted;
     bo.recording = recordAsked;
+    if (o.windowWidth > 0) {
+        bo.width = o.windowWidth;
+        bo.height = o.windowHeight;
+    }
     bo.storeWebPage = so.profile.storeWebPage;
     std::string why;
     auto backend = platform::sdl::DesktopBackend::create(bo, &why);

@@ -14,7 +14,7 @@ const char* usageText() {
     static const std::string text =
         "usage: slime [--headless] [--play FILE] [--trace FILE|-] [--profile FILE] [--prefs FILE]\n"
         "             [--fps N] [--seed N] [--trace-touch] [--seconds S] [--screenshot DIR] [--stats]\n"
-        "             [--record FILE]\n"
+        "             [--record FILE] [--window WxH]\n"
         "             [--autoplay " + slimeStyleNames("|") + "|all] [--speed N]\n"
         "             [--scene NAME] [--monkey SEED]\n"
         "  with no options the game opens in a window; --headless runs it on a virtual clock\n";
@@ -39,11 +39,24 @@ static unsigned long long wholeNumber(const std::string& flag, const char* v, un
     return n;
 }
 
+/// "WxH" in whole pixels, each from 64 to 16384.
+static void windowSize(const std::string& flag, const char* v, Options& o) {
+    std::string s = v;
+    auto x = s.find('x');
+    if (x == std::string::npos) throw std::runtime_error(flag + " needs a size as WxH, e.g. 1280x400");
+    std::string w = s.substr(0, x), h = s.substr(x + 1);
+    o.windowWidth = static_cast<int>(wholeNumber(flag, w.c_str(), 16384));
+    o.windowHeight = static_cast<int>(wholeNumber(flag, h.c_str(), 16384));
+    if (o.windowWidth < 64 || o.windowHeight < 64)
+        throw std::runtime_error(flag + " needs a size of at least 64x64 pixels");
+}
+
 const char* desktopOnlyOption(const Options& o) {
     if (!o.autoplay.empty()) return "--autoplay";
     if (o.speedGiven) return "--speed";
     if (!o.screenshotDir.empty()) return "--screenshot";
     if (o.stats) return "--stats";
+    if (o.windowWidth > 0) return "--window";
     if (!o.recordFile.empty()) return "--record";
     return nullptr;
 }
@@ -68,6 +81,7 @@ Options parseOptions(int argc, char** argv) {
         else if (a == "--screenshot") o.screenshotDir = value();
         else if (a == "--record") o.recordFile = value();
         else if (a == "--stats") o.stats = true;
+        else if (a == "--window") windowSize(a, value(), o);
         else if (a == "--autoplay") {
             o.autoplay = value();
             if (!isSlimeStyle(o.autoplay) && o.autoplay != "all")
