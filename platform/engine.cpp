@@ -7,6 +7,7 @@
 
 #include "platform/scene_loader.h"
 #include "platform/script.h"
+#include "platform/touch_area.h"
 
 namespace platform {
 
@@ -148,7 +149,11 @@ GameObject* Engine::findActiveObject(const std::string& name) const {
     return hit;
 }
 
-GameObject* Engine::colliderAt(Vec2 world) const { return physics_.pointQuery(world, colliderObjects()); }
+GameObject* Engine::colliderAt(Vec2 world) const {
+    const auto& objects = colliderObjects();
+    GameObject* hit = physics_.pointQuery(world, objects);
+    return hit ? hit : pressAreaAt(world, objects);
+}
 
 Camera* Engine::mainCamera(GameObject** owner) const {
     GameObject* cam = active_ ? active_->mainCamera() : nullptr;
@@ -238,6 +243,18 @@ Rect Engine::uiScreenRect(GameObject& obj) const {
     Vec2 screen = device_.screenSize();
     Rect r = uiFrame(obj, {screen.x / k, screen.y / k}).rect;
     return {{r.min.x * k, r.min.y * k}, {r.max.x * k, r.max.y * k}};
+}
+
+Rect Engine::uiPressRect(GameObject& obj) const {
+    const TouchArea* touch = obj.uiRect() ? &obj.uiRect()->touch : nullptr;
+    if (!touch || !touch->set()) return uiScreenRect(obj);
+    float k = canvasScale();
+    Vec2 screen = device_.screenSize();
+    UiFrame f = uiFrame(obj, {screen.x / k, screen.y / k});
+    // The press area grows and moves with the element, as its rect does.
+    Vec2 c{f.rect.center().x + touch->offset.x * f.scale.x, f.rect.center().y + touch->offset.y * f.scale.y};
+    Vec2 h{touch->size.x * f.scale.x * 0.5f, touch->size.y * f.scale.y * 0.5f};
+    return {{(c.x - h.x) * k, (c.y - h.y) * k}, {(c.x + h.x) * k, (c.y + h.y) * k}};
 }
 
 // --- the frame ------------------------------------------------------------------------------
@@ -333,16 +350,18 @@ const std::vector<GameObject*>& Engine::colliderObjects() const {
 }
 
 GameObject* Engine::uiHit(Vec2 screen) {
-    GameObject* hit = nullptr;
+    GameObject *hit = nullptr, *nearHit = nullptr;
     auto visit = [&](GameObject& o) {
         if (!o.activeInHierarchy() || !o.uiRect()) return true;
         bool target = (o.image() && o.image()->enabled && o.image()->raycastTarget) ||
                       (o.button() && o.button()->enabled) || o.pointerDownTrigger();
-        if (target && uiScreenRect(o).contains(screen)) hit = &o;
+        if (!target) return true;
+        if (uiScreenRect(o).contains(screen)) hit = &o;
+        else if (o.uiRect()->touch.set() && uiPressRect(o).contains(screen)) nearHit = &o;
         return true;
     };
     forEachObject(visit);
-    return hit;
+    return hit ? hit : nearHit;
 }
 
 static void callPointerHook(GameObject& o, void (Script::*hook)()) {
@@ -357,7 +376,7 @@ void Engine::dispatchPointer() {
 
     // World colliders: press, drag every frame while held, release to the pressed object.
     if (input_.pointerDownThisFrame()) {
-        GameObject* hit = physics_.pointQuery(world, colliderObjects());
+        GameObject* hit = colliderAt(world);
         pressedObject_ = hit ? hit->ref() : Ref<GameObject>();
         if (hit) callPointerHook(*hit, &Script::onPointerDown);
     } else if (input_.pointerHeld()) {

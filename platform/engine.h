@@ -112,8 +112,9 @@ public:
     /// Visits the objects of the loaded scenes (active first, then persistent).
     bool forEachObject(const std::function<bool(GameObject&)>& visit) const;
     GameObject* findActiveObject(const std::string& name) const;
-    /// Topmost active collider of the loaded scenes at a world point (a ray cast of zero length),
-    /// or nullptr.
+    /// The active collider of the loaded scenes that a press at a world point reaches: the
+    /// topmost whose own box holds the point, else the topmost whose press area does
+    /// (platform/touch_area.h); nullptr for none.
     GameObject* colliderAt(Vec2 world) const;
     Camera* mainCamera(GameObject** owner = nullptr) const;
 
@@ -128,6 +129,8 @@ public:
     float canvasScale() const;
     /// Screen rectangle (pixels) of a UI element.
     Rect uiScreenRect(GameObject& obj) const;
+    /// Screen rectangle (pixels) where presses reach a UI element: its press area, or its rect.
+    Rect uiPressRect(GameObject& obj) const;
 
     // --- the frame ----------------------------------------------------------------------------
     /// Runs one frame `realDt` seconds after the previous one (the order is in engine.cpp).
@@ -147,7 +150,8 @@ public:
     unsigned nextAudioSourceId() { return ++audioIds_; }
     /// Calls `fn` on every enabled script of an active object in the loaded scenes.
     void forEachScript(const std::function<void(Script&)>& fn);
-    /// Topmost UI element that takes pointer events at a screen point.
+    /// The UI element that takes a press at a screen point: the topmost whose rect holds it,
+    /// else the topmost whose press area does.
     GameObject* uiHit(Vec2 screen);
 
 private:

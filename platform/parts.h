@@ -7,6 +7,7 @@
 
 #include "platform/assets.h"
 #include "platform/math.h"
+#include "platform/touch_area.h"
 
 namespace platform {
 
@@ -32,6 +33,7 @@ struct BoxCollider {
     GameObject* owner = nullptr;
     Vec2 size{1, 1};
     Vec2 offset{0, 0};
+    TouchArea touch;  ///< presses only (platform/touch_area.h); contacts use size and offset
     void* fixture = nullptr;  ///< owned by Physics
     Vec2 fixtureScale{0, 0};  ///< object scale the fixture was built for
 };
@@ -51,6 +53,7 @@ struct UiRect {
     Vec2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
     Vec2 sizeDelta{100, 100};
+    TouchArea touch;  ///< presses only (platform/touch_area.h), in canvas units
 };
 
 enum class FillMethod { None, Horizontal, Vertical, Radial };

@@ -199,6 +199,32 @@ public:
         if (r.contains("pivot")) ui.pivot = vec2(r["pivot"], w + ".pivot");
         if (r.contains("size")) ui.sizeDelta = vec2(r["size"], w + ".size");
     }
+    // A press area larger than the shape: `[w, h]`, or `{size: [w, h], offset: [x, y]}`, or
+    // `{atLeast: [w, h], offset}` (the shape itself, grown on each side that is smaller).
+    void touchAreaPart(GameObject& o, const json& t, const std::string& w, GameObject*, bool) {
+        BoxCollider* bc = o.boxCollider();
+        UiRect* ui = bc ? nullptr : o.uiRect();
+        if (!bc && !ui) fail(w, "a touch area belongs to a collider or a UI rect, and this object has neither");
+        bool fixed = bc || ui->anchorMin == ui->anchorMax;
+        Vec2 shape = bc ? bc->size : ui->sizeDelta;
+        TouchArea area;
+        if (t.is_array()) {
+            area.size = vec2(t, w);
+        } else {
+            checkKeys(t, w, {"size", "atLeast", "offset"});
+            if (t.contains("size") == t.contains("atLeast")) fail(w, "a touch area gives either its size or atLeast");
+            if (t.contains("size")) area.size = vec2(t["size"], w + ".size");
+            if (t.contains("atLeast")) {
+                if (!fixed) fail(w + ".atLeast", "a stretched rect has no size of its own to grow");
+                Vec2 least = vec2(t["atLeast"], w + ".atLeast");
+                area.size = {std::max(shape.x, least.x), std::max(shape.y, least.y)};
+            }
+            if (t.contains("offset")) area.offset = vec2(t["offset"], w + ".offset");
+        }
+        if (fixed && (area.size.x < shape.x || area.size.y < shape.y))
+            fail(w, std::string("a touch area smaller than its ") + (bc ? "collider" : "rect") + " would take presses from the picture");
+        (bc ? bc->touch : ui->touch) = area;
+    }
     void imagePart(GameObject& o, const json& im, const std::string& w, GameObject*, bool) {
         auto& img = o.addImage();
         if (im.is_string() || im.is_null()) {
@@ -501,6 +527,7 @@ const PartKind kPartKinds[] = {
     {"collider", &Loader::colliderPart},
     {"body", &Loader::bodyPart},
     {"rect", &Loader::rectPart},
+    {"touchArea", &Loader::touchAreaPart},
     {"image", &Loader::imagePart},
     {"button", &Loader::buttonPart},
     {"onPointerDown", &Loader::pointerDownPart},

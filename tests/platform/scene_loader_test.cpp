@@ -58,6 +58,7 @@ TEST_F(SceneLoaderTest, FillsFieldsPartsAndBindings) {
     auto scene = load(R"({"objects": [
         {"name": "A", "tag": "ToolTag", "position": [1, 2], "rotation": 30, "scale": 2,
          "sprite": {"sprite": "dot", "order": 3}, "collider": "sprite", "body": "dynamic",
+         "touchArea": {"atLeast": [1.3, 1.3]},
          "children": [{"name": "Drops", "particles": {"style": "powder"}}]},
         {"name": "B", "scripts": [{"type": "Holder", "fields": {
             "target": "A", "many": ["A", "A/Drops"], "count": 4, "speed": 1.5, "look": "dot", "drops": "A/Drops"}}]},
@@ -68,6 +69,8 @@ TEST_F(SceneLoaderTest, FillsFieldsPartsAndBindings) {
     EXPECT_EQ(a->tag(), "ToolTag");
     EXPECT_FLOAT_EQ(a->boxCollider()->size.x, 1.0f);
     EXPECT_FLOAT_EQ(a->boxCollider()->size.y, 0.5f);
+    EXPECT_FLOAT_EQ(a->boxCollider()->touch.size.x, 1.3f);  // the sprite's box, grown to 1.3 each way
+    EXPECT_FLOAT_EQ(a->boxCollider()->touch.size.y, 1.3f);
     auto* h = scene->findPath("B")->getScript<Holder>();
     EXPECT_EQ(h->target.get(), a);
     ASSERT_EQ(h->many.size(), 2u);
@@ -122,6 +125,12 @@ TEST_F(SceneLoaderTest, ErrorsNameTheFileTheJsonPathAndTheProblem) {
         {R"({"objects": [{"name": "A", "camera": {"background": "#12"}}]})",
          "S.json: $.objects[0].camera.background: expected a colour"},
         {R"({"objects": [{"name": "A", "scripts": {}}]})", "S.json: $.objects[0].scripts: expected a list"},
+        {R"({"objects": [{"name": "A", "touchArea": [2, 2]}]})",
+         "S.json: $.objects[0].touchArea: a touch area belongs to a collider or a UI rect, and this object has neither"},
+        {R"({"objects": [{"name": "A", "collider": {"size": [1, 1]}, "touchArea": [2, 0.5]}]})",
+         "S.json: $.objects[0].touchArea: a touch area smaller than its collider would take presses from the picture"},
+        {R"({"objects": [{"name": "A", "rect": {"size": [80, 80]}, "touchArea": {"size": [90, 90], "atLeast": [90, 90]}}]})",
+         "S.json: $.objects[0].touchArea: a touch area gives either its size or atLeast"},
         {R"({"objects": [{"name": "A", "children": [{"name": "B", "children": 3}]}]})",
          "S.json: $.objects[0].children[0].children: expected a list"},
     };
