@@ -5,6 +5,9 @@
 //   index.html?play=plays/shell.play&headless=1 as fast as the page allows (the tests)
 //   &speed=N  &profile=plays/profiles/X.json  &feed=URL (the profile's feedUrl)  &seed=N
 //   &allowLocalFeed=1 (the profile's allowLocalFeed: a feed served on this machine)
+//   index.html?record=1                         live play, recorded as a play script that
+//                                               replays headless to the same trace (a button and
+//                                               window.slime.recording() give it); fresh settings
 // A play script starts from fresh settings and writes the same trace as
 // `slime --headless --play FILE --trace -`; the page collects it in window.slimeTrace and sets
 // window.slimeDone when the script has ended (window.slimeError says why when it failed).
@@ -23,6 +26,7 @@
 #include "app/frame_pacing.h"
 #include "app/play_script.h"
 #include "app/session.h"
+#include "app/session_recorder.h"
 #include "platform/engine.h"
 #include "platform/web/page.h"
 #include "platform/web/web_backend.h"
@@ -72,18 +76,22 @@ public:
     platform::web::WebBackend& backend() { return *backend_; }
     app::Session& session() { return *session_; }
     std::string frameStats() const;
+    std::string recording() const { return recorder_ ? recorder_->script("slime-session.play") : ""; }
 
 private:
     void finish(const std::string& error);
     void liveFrame(double now);
+    void recordedFrames(double now);
     bool scriptFrames(double now);
     void drawFrame(double begin);
 
+    std::unique_ptr<app::SessionRecorder> recorder_;  // first: it outlives the engine it listens to
     std::unique_ptr<app::Session> session_;
     std::unique_ptr<platform::web::WebBackend> backend_;
     std::unique_ptr<app::PlayScriptPlayer> player_;
     std::unique_ptr<app::ScriptPacer> pacer_;
     std::string playFile_;
+    bool recording_ = false;
     bool scripted_ = false, headless_ = false, more_ = false, done_ = false, drewFirst_ = false;
     double speed_ = 1, fps_ = 60, prev_ = -1;
     std::vector<float> work_;  // milliseconds of game and drawing per animation frame
@@ -95,17 +103,22 @@ bool Page::start() {
     playFile_ = query("play");
     scripted_ = !playFile_.empty();
     headless_ = scripted_ && query("headless") == "1";
+    recording_ = !scripted_ && query("record") == "1";
     speed_ = number(query("speed"), 1, 0.1, 1000);
     app::SessionOptions so;
     std::vector<app::PlayCommand> commands;
+    std::string profile = query("profile");
+    const bool seedGiven = !query("seed").empty();
+    so.seed = static_cast<std::uint64_t>(number(query("seed"), 1, 0, 1e15));
     try {
-        std::string profile = query("profile");
+        if (scripted_) commands = app::loadPlayScript(playFile_);
         if (!profile.empty()) so.profile = platform::DeviceProfile::load(profile);
+        // A script's own set-up lines, where the address gives none.
+        app::applyScriptSetup(commands, so, seedGiven, !profile.empty());
         // The icon feed's address, as the profile's feedUrl (a test feed beside the page).
         std::string feed = query("feed");
         if (!feed.empty()) so.profile.feedUrl = feed;
         if (query("allowLocalFeed") == "1") so.profile.allowLocalFeed = true;
-        if (scripted_) commands = app::loadPlayScript(playFile_);
     } catch (const app::PlayError& e) {
         finish(app::playErrorLine(e, playFile_));
         return false;
@@ -113,7 +126,6 @@ bool Page::start() {
         finish(e.what());
         return false;
     }
-    so.seed = static_cast<std::uint64_t>(number(query("seed"), 1, 0, 1e15));
     so.echoLogs = false;  // the trace listener below shows them in the console
     so.keepTraceLines = true;  // until the page listens: the profile's first lines
     so.loadSamples = !headless_;
@@ -128,13 +140,21 @@ bool Page::start() {
     e.trace().clearLines();
     e.trace().setKeepLines(false);
     e.trace().addListener(toPage);
-    // A play script expects the fresh settings of a first launch, like the headless runner.
-    if (!scripted_) e.settings().open(localStorage());
+    // A play script expects the fresh settings of a first launch, like the headless runner; so
+    // does a recorded session, whose replay starts from them too.
+    if (!scripted_ && !recording_) e.settings().open(localStorage());
     platform::web::BackendOptions bo;
     bo.scripted = scripted_;
+    bo.recording = recording_;
     bo.storeWebPage = so.profile.storeWebPage;
     backend_ = std::make_unique<platform::web::WebBackend>(bo);
     backend_->attach(e);
+    if (recording_) {
+        recorder_ = std::make_unique<app::SessionRecorder>(app::SessionRecorder::Header{so.seed, profile, fps_});
+        recorder_->listen(e);
+        pacer_ = std::make_unique<app::ScriptPacer>(fps_, 1);
+        slime_recording_offer();
+    }
     try {
         session_->start();
     } catch (const std::exception& ex) {
@@ -186,6 +206,27 @@ void Page::liveFrame(double now) {
     drawFrame(now);
 }
 
+/// A recorded session runs whole frames of 1/fps paced by the clock, as a play script does, so
+/// that its headless replay runs the very same frames; the clock stands still while a request
+/// is out, as there.
+void Page::recordedFrames(double now) {
+    platform::Engine& e = session_->engine();
+    pacer_->elapse(prev_ < 0 ? 0 : (now - prev_) / 1000.0);
+    prev_ = now;
+    while (pacer_->frameDue() && slime_fetch_running() == 0 && !e.device().quitRequested()) {
+        session_->step();
+        pacer_->frameRun();
+        recorder_->frameRan();  // first: what the window does after the frame is the next one's
+        backend_->afterFrame();
+    }
+    if (e.device().quitRequested()) {
+        done_ = true;
+        emscripten_cancel_main_loop();
+        return;
+    }
+    drawFrame(now);
+}
+
 /// Runs the frames of the play script that are due; false once it has ended.
 bool Page::scriptFrames(double now) {
     platform::Engine& e = session_->engine();
@@ -224,6 +265,8 @@ void Page::tick() {
     double now = emscripten_get_now();
     if (scripted_) {
         if (!scriptFrames(now)) emscripten_cancel_main_loop();
+    } else if (recording_) {
+        recordedFrames(now);
     } else {
         liveFrame(now);
     }
@@ -320,6 +363,14 @@ EMSCRIPTEN_KEEPALIVE const char* slime_screen() {
     std::snprintf(buf, sizeof buf, "{\"screen\": [%.0f, %.0f], \"safeArea\": [%.0f, %.0f, %.0f, %.0f]}", d.screenSize().x,
                   d.screenSize().y, a.min.x, a.min.y, a.max.x, a.max.y);
     out = buf;
+    return out.c_str();
+}
+
+/// The recorded session so far as a play script ("" when the page records none). It names its
+/// profile from the game's folder, where a replay runs it: `slime --headless --play FILE`.
+EMSCRIPTEN_KEEPALIVE const char* slime_recording() {
+    static std::string out;
+    out = g_page ? g_page->recording() : "";
     return out.c_str();
 }
 

@@ -45,7 +45,8 @@ set(SLIME_APP_SHARED_SOURCES
   ${SLIME_ROOT}/app/play_script.cpp
   ${SLIME_ROOT}/app/frame_pacing.cpp)
 # The browser's entry: the page's loop around one session.
-set(SLIME_BROWSER_APP_SOURCES ${SLIME_APP_SHARED_SOURCES} ${SLIME_ROOT}/app/web_main.cpp)
+set(SLIME_BROWSER_APP_SOURCES ${SLIME_APP_SHARED_SOURCES} ${SLIME_ROOT}/app/web_main.cpp
+  ${SLIME_ROOT}/app/session_recorder.cpp ${SLIME_ROOT}/app/growing_text.cpp)
 # Command line, headless runner, desktop loop (main.cpp is the binary's own).
 file(GLOB SLIME_RUNNER_SOURCES CONFIGURE_DEPENDS ${SLIME_ROOT}/app/*.cpp)
 list(FILTER SLIME_RUNNER_SOURCES EXCLUDE REGEX "/app/(main|web_[^/]*)\\.cpp$")

@@ -52,6 +52,8 @@ void slime_trace_line(const char* line, int isLog, int isError);
 /// The play script ended: `error` is null when it ran to its end.
 void slime_play_done(const char* error);
 void slime_first_frame();
+/// A session is recorded: the page offers its download (web/session_download.js).
+void slime_recording_offer();
 }
 
 namespace platform::web {

@@ -12,7 +12,9 @@
 // 3. A phone's first visit: its bytes, the install manifest, the service worker's offline copy, a
 //    reload and plays/shell.play with the network off, a new build's copy replacing the old one
 //    (tests/web/offline.js; needs --site-dir, the built site, and --serve-dir, what is served).
-// 4. No console errors and no uncaught exceptions anywhere.
+// 4. A session recorded in the page (?record=1) by touch, replayed by the native headless game
+//    (--native) to the page's own trace, line by line (tests/web/record.js).
+// 5. No console errors and no uncaught exceptions anywhere.
 'use strict';
 
 const fs = require('fs');
@@ -32,6 +34,7 @@ function options() {
     else if (a[i] === '--feed') o.feed = a[i + 1];
     else if (a[i] === '--site-dir') o.siteDir = a[i + 1];
     else if (a[i] === '--serve-dir') o.serveDir = a[i + 1];
+    else if (a[i] === '--native') o.native = a[i + 1];
     else throw new Error('unknown option ' + a[i]);
   }
   o.shotDir = path.dirname(o.shot);
@@ -50,6 +53,7 @@ function chromiumPath() {
 const { check, failed, watch, traced, tapOverlay, essential } = require('./common');
 const { installAndOffline } = require('./offline');
 const { portrait, shapes, throttled } = require('./phone');
+const { recordAndReplay } = require('./record');
 
 /// How much is on a screenshot: distinct colours (in steps of 8) and the spread of brightness.
 async function pictureContent(page, png) {
@@ -279,6 +283,7 @@ async function playScript(browser, o, name, errors) {
   });
   try {
     await livePlay(browser, o, errors);
+    if (o.native) await recordAndReplay(browser, o, errors);
     if (o.siteDir && o.serveDir) await installAndOffline(browser, o, errors);
     await portrait(browser, o, errors);
     await shapes(browser, o, errors);
