@@ -20,6 +20,7 @@ struct OverlayButton {
     std::function<void()> press;  ///< runs on release over the button
     bool closeIcon = false;       ///< drawn as a round "x" in the panel's corner
     Rect rect{};                  ///< window pixels (top-left origin), set by layout()
+    Rect touch{};                 ///< where a press reaches it: `rect` grown to a fingertip, set by layout()
 };
 
 struct OverlayPanel {

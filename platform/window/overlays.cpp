@@ -63,6 +63,16 @@ bool Overlays::modal() const {
     return std::any_of(panels_.begin(), panels_.end(), [](const OverlayPanel& p) { return p.modal(); });
 }
 
+namespace {
+// Canvas units of the 720-unit-high reference: a fingertip (48 CSS pixels on a phone 390 pixels
+// high is 89 units), and the rows of the gate's keys, 72 high, far enough apart that each key's
+// press area, which meets its neighbour's halfway, is a fingertip high.
+constexpr float kFingertip = 92;
+constexpr float kKeyPitch = 92;
+
+Rect grown(Rect r, float dx, float dy) { return {{r.min.x - dx, r.min.y - dy}, {r.max.x + dx, r.max.y + dy}}; }
+}  // namespace
+
 void Overlays::layout(Rect view) {
     float vw = view.max.x - view.min.x, vh = view.max.y - view.min.y;
     float k = vh / 720.0f;  // window pixels per canvas unit of the reference canvas
@@ -80,7 +90,7 @@ void Overlays::layout(Rect view) {
                 if (p.columns > 0) {
                     auto keys = static_cast<float>(p.buttons.size() - 1);  // all but the close picture
                     float rows = std::ceil(keys / static_cast<float>(p.columns));
-                    h = (170 + 40 * static_cast<float>(p.lines.size()) + rows * 86) * k;
+                    h = (170 + 40 * static_cast<float>(p.lines.size()) + rows * kKeyPitch) * k;
                     h = std::min(h, vh - 8 * k);
                 }
                 float x = view.min.x + (vw - w) / 2, y = view.min.y + (vh - h) / 2;
@@ -95,6 +105,7 @@ void Overlays::layout(Rect view) {
             if (b.closeIcon) {
                 float s = 64 * k, m = 18 * k;
                 b.rect = {{p.rect.max.x - s - m, p.rect.min.y + m}, {p.rect.max.x - m, p.rect.min.y + m + s}};
+                b.touch = grown(b.rect, (kFingertip - 64) / 2 * k, (kFingertip - 64) / 2 * k);
             } else {
                 row.push_back(&b);
             }
@@ -104,7 +115,7 @@ void Overlays::layout(Rect view) {
             // A key grid under the text, rows of `columns` keys, as tall as the panel lets them be.
             auto cols = static_cast<std::size_t>(p.columns);
             std::size_t rows = (row.size() + cols - 1) / cols;
-            float gap = 14 * k;
+            float gap = (kKeyPitch - 72) * k;
             float top = p.rect.min.y + (110 + 40 * static_cast<float>(p.lines.size())) * k;
             float bh = std::min(72 * k, (p.rect.max.y - 20 * k - top - gap * static_cast<float>(rows - 1)) / static_cast<float>(rows));
             float bw = 150 * k;
@@ -114,6 +125,8 @@ void Overlays::layout(Rect view) {
                 float x = x0 + static_cast<float>(i % cols) * (bw + gap);
                 float y = top + static_cast<float>(i / cols) * (bh + gap);
                 row[i]->rect = {{x, y}, {x + bw, y + bh}};
+                // Neighbouring keys' press areas meet halfway across the gap.
+                row[i]->touch = grown(row[i]->rect, gap / 2, gap / 2);
             }
             continue;
         }
@@ -126,6 +139,7 @@ void Overlays::layout(Rect view) {
         float y = p.rect.max.y - bh - (p.kind == OverlayPanel::Kind::FullScreen ? 60 : 32) * k;
         for (OverlayButton* b : row) {
             b->rect = {{x, y}, {x + bw, y + bh}};
+            b->touch = grown(b->rect, 0, std::max(0.0f, (kFingertip * k - bh) / 2));
             x += bw + gap;
         }
     }
@@ -136,7 +150,7 @@ bool Overlays::press(Vec2 w) {
     pressTaken_ = false;
     for (auto it = panels_.rbegin(); it != panels_.rend(); ++it) {
         for (OverlayButton& b : it->buttons)
-            if (b.rect.contains(w)) {
+            if (b.touch.contains(w)) {
                 pressedKey_ = it->title + "|" + b.label;
                 pressTaken_ = true;
                 return true;
@@ -157,7 +171,7 @@ bool Overlays::release(Vec2 w) {
     if (key.empty()) return taken;
     for (auto it = panels_.rbegin(); it != panels_.rend(); ++it)
         for (OverlayButton& b : it->buttons)
-            if (it->title + "|" + b.label == key && b.rect.contains(w)) {
+            if (it->title + "|" + b.label == key && b.touch.contains(w)) {
                 auto press = b.press;  // the panel list may change inside
                 if (press && interactive) press();
                 return true;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/ads/install.h"
 #include "platform/ads/overlay.h"
@@ -218,3 +219,52 @@ TEST_F(OverlaysTest, WithoutAPersonTheButtonsDoNothing) {
 }
 
 }  // namespace
+
+// On a phone held sideways (844x390) every overlay button, the ad's close picture first, takes
+// presses in an area at least a fingertip (48 pixels) each way, apart from its neighbours'.
+TEST_F(OverlaysTest, EveryOverlayButtonTakesAFingertipOnAPhone) {
+    const Rect phone{{0, 0}, {844, 390}};
+    platform::ads::ensureAdServices(engine);
+    auto* ads = engine.service<platform::ads::AdsOverlay>();
+    ads->manualClose = true;
+    struct Case { const char* what; std::function<void()> show; };
+    const Case cases[] = {
+        {"interstitial", [&] { ads->open({"primary", "interstitial", "unit-1"}, 1.0, [] {}); }},
+        {"consent form", [&] { ads->open({"primary", "consent", ""}, 1.0, [] {}); }},
+        {"rate popup", [&] { showRatePopup(); }},
+        {"grown-up gate", [&] { engine.device().openURL("market://details?id=com.example.slime"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.show();
+        overlays.update(engine, phone);
+        ASSERT_FALSE(overlays.panels().empty());
+        const auto& buttons = overlays.panels().back().buttons;
+        ASSERT_FALSE(buttons.empty());
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            const platform::OverlayButton& b = buttons[i];
+            EXPECT_GE(std::min(b.touch.max.x - b.touch.min.x, b.touch.max.y - b.touch.min.y), 48) << b.label;
+            EXPECT_TRUE(b.touch.contains(b.rect.min) && b.touch.contains(b.rect.max)) << b.label << ": covers its picture";
+            for (std::size_t j = 0; j < i; ++j) {
+                const Rect& o = buttons[j].touch;
+                EXPECT_FALSE(b.touch.max.x > o.min.x + 0.01f && o.max.x > b.touch.min.x + 0.01f &&
+                             b.touch.max.y > o.min.y + 0.01f && o.max.y > b.touch.min.y + 0.01f)
+                    << b.label << " and " << buttons[j].label;
+            }
+        }
+        // A press a little off the picture but inside its area works the button (the close
+        // picture, or else the first choice: each takes the panel down).
+        const platform::OverlayButton* pick = &buttons.front();
+        for (const auto& b : buttons)
+            if (b.closeIcon) pick = &b;
+        const platform::OverlayButton& last = *pick;
+        Vec2 off{last.rect.center().x, (last.rect.max.y + last.touch.max.y) / 2};
+        EXPECT_GT(off.y, last.rect.max.y);
+        std::size_t before = overlays.panels().size();
+        overlays.press(off);
+        overlays.release(off);
+        overlays.update(engine, phone);
+        EXPECT_LT(overlays.panels().size(), before) << last.label << " did not answer";
+        while (!overlays.panels().empty()) click(overlays.panels().back().buttons.front().touch.center());
+    }
+}
