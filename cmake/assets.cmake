@@ -1,5 +1,6 @@
 # Build-time assets. Sprites: every SVG below becomes NAME.png at 100 px per world unit (the SVG's
-# own width and height), plus a manifest of sizes the headless build reads. The SVGs are
+# own width and height), plus a manifest of sizes the headless build reads (and, on request,
+# sprites-2x/NAME.png at 200 px per unit). The SVGs are
 #   - assets/sprites/NAME.svg, drawn once, and
 #   - STYLE_NAME.svg for every assets/styles/STYLE.palette and every template
 #     assets/styles/sprites/NAME.svg, coloured by tools/style_sprites (docs/adding-a-style.md).
@@ -44,6 +45,22 @@ foreach(svg ${SPRITE_SOURCES})
     DEPENDS "${svg}" VERBATIM)
   list(APPEND SPRITE_PNGS "${png}")
 endforeach()
+# The same sprites at twice the pixels (sprites-2x/NAME.png), for screens that draw a world pixel
+# with more than about 1.25 device pixels; only builds that use them ask for the target.
+set(SPRITE_PNGS_2X)
+foreach(svg ${SPRITE_SOURCES})
+  get_filename_component(name "${svg}" NAME_WE)
+  set(png "${SLIME_ASSET_OUT}/sprites-2x/${name}.png")
+  add_custom_command(OUTPUT "${png}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${SLIME_ASSET_OUT}/sprites-2x"
+    COMMAND ${RSVG_CONVERT} --zoom 2 -o "${png}" "${svg}"
+    DEPENDS "${svg}" VERBATIM)
+  list(APPEND SPRITE_PNGS_2X "${png}")
+endforeach()
+add_custom_target(sprites_2x DEPENDS ${SPRITE_PNGS_2X})
+# After assets: both use the styled SVGs, which must be written once, not by two targets at once.
+add_dependencies(sprites_2x assets)
+
 add_custom_command(OUTPUT "${SLIME_ASSET_OUT}/sprites/manifest.txt"
   COMMAND sprite_manifest "${SLIME_ASSET_OUT}/sprites" "${SLIME_ASSET_OUT}/sprites/manifest.txt"
   DEPENDS ${SPRITE_PNGS} sprite_manifest VERBATIM)

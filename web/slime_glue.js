@@ -24,7 +24,7 @@ var SlimeGlue = {
       const key = Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255);
       let t = s.tints.get(key);
       if (t) return t;
-      if (s.tints.size >= 24) s.tints.clear();
+      if (s.tints.size >= (s.maxTints || 24)) s.tints.clear();
       t = document.createElement('canvas');
       t.width = s.w;
       t.height = s.h;
@@ -96,15 +96,18 @@ var SlimeGlue = {
       img = Slime.images[UTF8ToString(name)] || null;
     }
     // kx, ky: picture pixels per sprite pixel (the page rasterises at the screen's density).
+    // name: for the picture at twice the pixels (web/sharp_sprites.js); sw, sh: the sprite's size.
     Slime.sprites[id] = img ? { img: img, w: img.width, h: img.height, kx: img.width / Math.max(1, w),
-                                ky: img.height / Math.max(1, h), tints: new Map() } : null;
+                                ky: img.height / Math.max(1, h), tints: new Map(), name: rgba ? '' : UTF8ToString(name),
+                                sw: Math.max(1, w), sh: Math.max(1, h) } : null;
   },
-  slime_draw__deps: ['$Slime'],
+  slime_draw__deps: ['$Slime', '$SlimeSharp'],
   slime_draw: function (ptr, count, textsPtr) {
     const ctx = Slime.ctx;
     if (!ctx) return;
     const f = HEAPF32;
     const texts = textsPtr ? UTF8ToString(textsPtr).split('\x1f') : [];
+    SlimeSharp.onFrame();
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
     for (let i = 0, o = ptr >> 2; i < count; i++, o += 16) {
@@ -117,8 +120,9 @@ var SlimeGlue = {
           ctx.fillRect(a, b, c, d);
           break;
         case 2: {  // image over a parallelogram
-          const s = Slime.sprites[id];
-          if (!s) break;
+          const s1 = Slime.sprites[id];
+          if (!s1) break;
+          const s = SlimeSharp.pick(s1, Math.max(Math.hypot(a, b), Math.hypot(c, d)));
           const sx = f[o + 8] * s.w, sy = f[o + 9] * s.h, sw = f[o + 10] * s.w, sh = f[o + 11] * s.h;
           if (sw < 0.01 || sh < 0.01) break;
           ctx.globalAlpha = al;
@@ -134,8 +138,9 @@ var SlimeGlue = {
           ctx.fillRect(0, 0, 1, 1);
           break;
         case 4: {  // pie of an image, clockwise from twelve o'clock
-          const s = Slime.sprites[id];
-          if (!s) break;
+          const s1 = Slime.sprites[id];
+          if (!s1) break;
+          const s = SlimeSharp.pick(s1, Math.max(Math.abs(c) / s1.sw, Math.abs(d) / s1.sh));
           const cx = a + c / 2, cy = b + d / 2, rad = Math.hypot(c, d);
           ctx.save();
           ctx.setTransform(1, 0, 0, 1, 0, 0);
@@ -516,7 +521,7 @@ var SlimeGlue = {
     window.slimeDone = true;
   },
   // --- the page's start: the game's files, the pictures, then the game and its events ------------
-  $SlimeBoot__deps: ['$Slime', '$SlimeAudio', '$FS'],
+  $SlimeBoot__deps: ['$Slime', '$SlimeAudio', '$SlimeSharp', '$FS'],
   $SlimeBoot__postset: 'SlimeBoot.init();',
   $SlimeBoot: {
     init: function () {
@@ -590,6 +595,10 @@ var SlimeGlue = {
             ok(got);
           })));
         },
+        /// The sharper sprites: whether they are in, their bytes, and decoded bytes against the budget.
+        sharpSprites() { return SlimeSharp.status(); },
+        /// Each sprite the next frame draws, with the width of the picture it is drawn from.
+        drawnPictures() { return SlimeSharp.drawnPictures(); },
         /// The game's screen and safe area, in pixels.
         screen() { return JSON.parse(UTF8ToString(Module['_slime_screen']())); },
       };
@@ -705,7 +714,11 @@ var SlimeGlue = {
     // play scripts are tests and leave it alone.
     if ('serviceWorker' in navigator && !Slime.scripted()) {
       // Asked each visit whether the build changed: a new build's copy then replaces the old one.
-      navigator.serviceWorker.register('sw.js').then(r => r.update()).catch(e => console.warn('slime: no offline copy: ' + e.message));
+      // Slime.offlineCopy: true once the worker is registered (web/sharp_sprites.js waits for it).
+      Slime.offlineCopy = navigator.serviceWorker.register('sw.js').then(r => r.update()).then(() => true, e => {
+        console.warn('slime: no offline copy: ' + e.message);
+        return false;
+      });
     }
     const boot = document.getElementById('boot');
     if (boot) boot.style.display = 'none';

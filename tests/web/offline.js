@@ -8,18 +8,21 @@ const { check, watch, traced, tapOverlay, essential } = require('./common');
 
 const kFirstVisitBudget = 3000000;
 
-/// Everything a first visit fetches until the first frame, by file (the worker's requests too).
+/// Everything a first visit asks for until the first frame, by file (the worker's requests too);
+/// close() at the first frame, stop() once their sizes are in.
 function countBytes(context) {
   const files = new Map();
-  let open = true;
+  const asked = new Set();
+  let open = true, counting = true;
+  context.on('request', req => { if (open) asked.add(req); });
   context.on('requestfinished', async req => {
-    if (!open) return;
+    if (!counting || !asked.has(req)) return;
     const s = await req.sizes().catch(() => null);
     if (!s) return;
     const name = new URL(req.url()).pathname.split('/').pop() || '(page)';
     files.set(name, (files.get(name) || 0) + s.responseBodySize + s.responseHeadersSize);
   });
-  return { files, stop() { open = false; } };
+  return { files, close() { open = false; }, stop() { counting = false; } };
 }
 
 async function installAndOffline(browser, o, errors) {
@@ -29,7 +32,8 @@ async function installAndOffline(browser, o, errors) {
   const bytes = countBytes(context);
   await page.goto(o.site);
   await page.waitForFunction(() => window.slimeFirstFrameMs, null, { timeout: 20000 });
-  // Requests that ended before the first frame are counted; give their sizes a moment to arrive.
+  bytes.close();
+  // Requests asked for before the first frame are counted; give their sizes a moment to arrive.
   await page.waitForTimeout(300);
   bytes.stop();
   let total = 0;
@@ -97,6 +101,19 @@ async function installAndOffline(browser, o, errors) {
           'a new build\'s offline copy replaces the old one, which is deleted (' + keys.join(' ') + ')');
   }
 
+  // The page asks for the sprites at twice the pixels after its first frame, through the copy,
+  // which keeps them: wait for that before the network goes (a reload asks again).
+  const packKept = () => page.evaluate(async () => {
+    const keys = (await caches.keys()).filter(k => k.startsWith('slime-'));
+    return keys.length === 1 && !!(await (await caches.open(keys[0])).match('sprites-2x.pack'));
+  });
+  for (let attempt = 0; attempt < 2; attempt++) {
+    let kept = false;
+    for (let waited = 0; waited < 12000 && !(kept = await packKept()); waited += 250) await page.waitForTimeout(250);
+    if (kept) break;
+    await page.reload();
+  }
+
   // Network off: the game still starts, answers the consent form, reaches the main menu, and the
   // promo feed fails without a fuss.
   await context.setOffline(true);
@@ -108,6 +125,13 @@ async function installAndOffline(browser, o, errors) {
   await tapOverlay(page, 'Consent');
   const menu = await traced(page, 'scene MainMenu', 20).then(() => true, () => false);
   check(controlled && menu, 'with the network off a reload starts the game from its offline copy and reaches the main menu');
+  // The sprites at twice the pixels, which the first visit's page asked for, come from the copy too.
+  let sharp = null;
+  for (let waited = 0; waited < 15000 && !(sharp && sharp.state !== 'off' && sharp.state !== 'waiting' && sharp.state !== 'fetching'); waited += 250) {
+    await page.waitForTimeout(250);
+    sharp = await page.evaluate(() => window.slime.sharpSprites());
+  }
+  check(!!sharp && sharp.state === 'ready', 'offline, the sprites at twice the pixels come from the offline copy (' + (sharp && sharp.state) + ')');
 
   // And a play script runs offline as it does online.
   const expected = essential(fs.readFileSync(path.join(o.traces, 'shell.trace'), 'utf8').split('\n').filter(Boolean));

@@ -54,6 +54,7 @@ const { check, failed, watch, traced, tapOverlay, essential } = require('./commo
 const { installAndOffline } = require('./offline');
 const { portrait, shapes, throttled } = require('./phone');
 const { recordAndReplay } = require('./record');
+const { sharpSprites } = require('./sharp');
 
 /// How much is on a screenshot: distinct colours (in steps of 8) and the spread of brightness.
 async function pictureContent(page, png) {
@@ -287,6 +288,7 @@ async function playScript(browser, o, name, errors) {
     if (o.siteDir && o.serveDir) await installAndOffline(browser, o, errors);
     await portrait(browser, o, errors);
     await shapes(browser, o, errors);
+    await sharpSprites(browser, o, errors);
     if (process.env.THROTTLED !== '0') await throttled(browser, o, errors);
     for (const name of o.plays) await playScript(browser, o, name, errors);
   } finally {

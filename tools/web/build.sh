@@ -12,7 +12,7 @@ for tool in emcmake em++ cmake rsvg-convert; do
 done
 
 cmake -S "$root" -B "$root/build-webnative" -DSLIME_DESKTOP=OFF -DSLIME_BENCH=OFF >/dev/null
-cmake --build "$root/build-webnative" -j "$jobs" --target assets slime
+cmake --build "$root/build-webnative" -j "$jobs" --target assets sprites_2x slime
 
 emcmake cmake -S "$root/web" -B "$root/build-web" -DSLIME_NATIVE_ASSETS="$root/build-webnative/assets" >/dev/null
 cmake --build "$root/build-web" -j "$jobs"

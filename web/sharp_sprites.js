@@ -1,0 +1,199 @@
+// Sharper sprites on dense screens (docs/web.md). slime.data holds every sprite at 100 pixels a
+// world unit, the pixels of the 1280x720 picture they are drawn for. Where the canvas has more
+// than `threshold` device pixels per pixel of that picture (a phone at 3 device pixels per CSS
+// pixel), the page fetches sprites-2x.pack after the first frame, in the background, and from then
+// on draws each sprite that is enlarged beyond `threshold` from its picture at twice the pixels,
+// once that is decoded. The game's sizes do not change: the draw commands still speak of 1x sprite
+// pixels. Linked with --js-library beside slime_glue.js.
+
+var SlimeSharpSprites = {
+  $SlimeSharp__deps: ['$Slime'],
+  $SlimeSharp: {
+    /// Device pixels per sprite pixel above which a sprite is drawn from its 2x picture: a picture
+    /// enlarged by a tenth looks as sharp, beyond that its softness shows.
+    threshold: 1.1,
+    /// Decoded sprite pixels in all: the 1x set (always held) and the 2x pictures in use, with
+    /// their tinted copies. A 2x picture not drawn for `idleFrames` is given back to make room.
+    budget: 256 * 1024 * 1024,
+    idleFrames: 90,
+    /// Tinted copies kept per 2x picture (as for the 1x pictures).
+    maxTints: 24,
+    /// Pictures of more than this many 1x pixels (the scenes' backdrops, 1.8 million pixels, 29 MB
+    /// each at twice the pixels) stay at 1x: soft gradients, where sharpness shows least, and a
+    /// frame drawn from them at 2x took a modest phone 45 ms instead of 3 (docs/web.md).
+    maxPixels: 1e6,
+    file: 'sprites-2x.pack',
+    state: 'off',   // off, waiting (for the offline copy's worker), fetching, ready, failed
+    density: 0,     // the canvas's density (canvasDensity) this frame
+    frame: 0,
+    packBytes: 0,
+    lowBytes: -1,   // the 1x set's decoded bytes, counted once
+    blobs: null,    // name -> the 2x picture's PNG
+    pictures: null, // a Map: name -> {img, w, h, kx, ky, tints, bytes, seen}; img null while decoding
+    fullAt: -1,     // the frame in which no room could be made (no more tries in it)
+    log: null,      // for the tests: what the next frame draws from
+
+    /// The canvas's device pixels per pixel of the 1280x720 picture the sprites are drawn for.
+    canvasDensity: function () {
+      const c = Slime.canvas;
+      return c ? Math.min(c.width / 1280, c.height / 720) : 1;
+    },
+
+    /// Called before each frame is drawn.
+    onFrame: function () {
+      const S = SlimeSharp, density = S.canvasDensity();
+      S.density = density;
+      S.frame++;
+      // Never before the first frame: that waits for nothing but slime.data.
+      if (S.state === 'off' && density > S.threshold && window.slimeFirstFrameMs) S.fetchPack();
+    },
+
+    /// Fetched through the offline copy's worker where there is one, so the next visit has it
+    /// without the network.
+    fetchPack: function () {
+      const S = SlimeSharp;
+      S.state = 'waiting';
+      S.pictures = new Map();
+      let started = false;
+      const go = () => {
+        if (started) return;
+        started = true;
+        S.state = 'fetching';
+        const begin = performance.now();
+        fetch(S.file).then(r => {
+          if (!r.ok) throw new Error('HTTP ' + r.status);
+          return r.arrayBuffer();
+        }).then(buf => {
+          S.blobs = S.parse(new Uint8Array(buf));
+          S.packBytes = buf.byteLength;
+          S.state = 'ready';
+          if (window.slimeBoot) window.slimeBoot.sharpMs = performance.now() - begin;
+        }).catch(e => {
+          S.state = 'failed';
+          console.warn('slime: the sharper sprites could not be loaded (' + e.message + '); the game goes on with the others');
+        });
+      };
+      const sw = navigator.serviceWorker;
+      if (!sw || !Slime.offlineCopy || sw.controller) return go();
+      Slime.offlineCopy.then(registered => {
+        if (!registered || sw.controller) return go();
+        sw.addEventListener('controllerchange', go);
+        setTimeout(go, 15000);  // the worker never took the page over: straight from the network
+      });
+    },
+
+    /// The pack's pictures by name ("slime-sprites 1", "NAME BYTES" lines, an empty line, bytes).
+    parse: function (bytes) {
+      let end = -1;
+      for (let i = 1; i < bytes.length; i++) {
+        if (bytes[i] === 10 && bytes[i - 1] === 10) { end = i; break; }
+      }
+      if (end < 0) throw new Error('not a sprite pack');
+      const lines = new TextDecoder().decode(bytes.subarray(0, end)).split('\n');
+      if (lines[0] !== 'slime-sprites 1') throw new Error('not a sprite pack');
+      const blobs = new Map();
+      let at = end + 1;
+      for (const line of lines.slice(1)) {
+        if (!line) continue;
+        const sp = line.lastIndexOf(' '), n = Number(line.slice(sp + 1));
+        if (sp <= 0 || !(n > 0) || at + n > bytes.length) throw new Error('the pack is cut short');
+        blobs.set(line.slice(0, sp), new Blob([bytes.subarray(at, at + n)], { type: 'image/png' }));
+        at += n;
+      }
+      return blobs;
+    },
+
+    /// What to draw sprite `s` from at `d` device pixels per sprite pixel: its 2x picture when
+    /// that is decoded, else `s` (and the 2x picture is asked for).
+    pick: function (s, d) {
+      const S = SlimeSharp;
+      let chosen = s;
+      if (S.state === 'ready' && s.name && d > S.threshold) {
+        const p = S.pictures.get(s.name);
+        if (!p) S.decode(s);
+        else {
+          p.seen = S.frame;
+          if (p.img) chosen = p;
+        }
+      }
+      if (S.log) S.log.push({ name: s.name, width: chosen.w, base: s.w, density: d });
+      return chosen;
+    },
+
+    decode: function (s) {
+      const S = SlimeSharp, name = s.name, blob = S.blobs.get(name);
+      if (!blob || s.img.width * s.img.height > S.maxPixels) {
+        S.pictures.set(name, { img: null, bytes: 0, seen: S.frame, none: true });
+        return;
+      }
+      const guess = s.img.width * s.img.height * 16;
+      if (!S.room(guess)) return;
+      const p = { img: null, w: 0, h: 0, kx: 1, ky: 1, tints: new Map(), maxTints: S.maxTints, bytes: guess, seen: S.frame };
+      S.pictures.set(name, p);
+      createImageBitmap(blob).then(img => {
+        if (S.pictures.get(name) !== p) { img.close(); return; }
+        // kx, ky: picture pixels per sprite pixel, as slime_sprite gives them for the 1x picture.
+        Object.assign(p, { img: img, w: img.width, h: img.height, kx: img.width / s.sw, ky: img.height / s.sh,
+                           bytes: img.width * img.height * 4 });
+      }, () => {
+        p.none = true;
+        p.bytes = 0;
+        console.warn('slime: the sharper picture ' + name + ' could not be decoded');
+      });
+    },
+
+    /// Decoded bytes now: the 1x set, the 2x pictures (or what a decoding one will take) and tints.
+    usage: function () {
+      const S = SlimeSharp;
+      if (S.lowBytes < 0) {
+        S.lowBytes = 0;
+        for (const k in Slime.images) S.lowBytes += Slime.images[k].width * Slime.images[k].height * 4;
+      }
+      let n = S.lowBytes;
+      if (S.pictures) for (const p of S.pictures.values()) n += p.bytes * (1 + (p.tints ? p.tints.size : 0));
+      return n;
+    },
+
+    /// Whether `bytes` more fit the budget, after giving back the 2x pictures idle the longest.
+    room: function (bytes) {
+      const S = SlimeSharp;
+      if (S.fullAt === S.frame) return false;
+      let used = S.usage();
+      if (used + bytes <= S.budget) return true;
+      const idle = [...S.pictures.entries()].filter(([, p]) => p.img && p.seen < S.frame - S.idleFrames)
+        .sort((a, b) => a[1].seen - b[1].seen);
+      for (const entry of idle) {
+        if (used + bytes <= S.budget) break;
+        const name = entry[0], p = entry[1];
+        used -= p.bytes * (1 + p.tints.size);
+        p.tints.clear();
+        p.img.close();
+        S.pictures.delete(name);
+      }
+      if (used + bytes <= S.budget) return true;
+      S.fullAt = S.frame;
+      return false;
+    },
+
+    /// For the tests and the figures.
+    status: function () {
+      const S = SlimeSharp;
+      let drawnFrom2x = 0;
+      if (S.pictures) for (const p of S.pictures.values()) if (p.img) drawnFrom2x++;
+      return { state: S.state, density: S.density, threshold: S.threshold, packBytes: S.packBytes, pictures: drawnFrom2x,
+               usedBytes: S.usage(), lowBytes: S.lowBytes, budget: S.budget };
+    },
+    /// Each sprite the next frame draws: its name, the width of the picture drawn from and of its
+    /// 1x picture, and the density it is drawn at.
+    drawnPictures: function () {
+      SlimeSharp.log = [];
+      return new Promise(ok => requestAnimationFrame(() => requestAnimationFrame(() => {
+        const got = SlimeSharp.log;
+        SlimeSharp.log = null;
+        ok(got);
+      })));
+    },
+  },
+};
+
+mergeInto(LibraryManager.library, SlimeSharpSprites);
