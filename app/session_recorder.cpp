@@ -117,6 +117,19 @@ static std::string seedAndProfile(std::uint64_t seed, const std::string& profile
     return out + "profile " + (rel.empty() ? fs::path(profileFile) : rel).generic_string() + "\n";
 }
 
+void SessionRecorder::note(const std::string& line) { notes_.push_back(line); }
+
+/// The header's notes as comment lines.
+static std::string noteLines(const std::vector<std::string>& notes) {
+    std::string out;
+    for (const std::string& note : notes) {
+        out += "# ";
+        for (char ch : note) out += static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f ? '?' : ch;
+        out += "\n";
+    }
+    return out;
+}
+
 std::string SessionRecorder::setupLines(const std::string& scriptPath) const {
     return seedAndProfile(header_.seed, header_.profileFile, scriptPath) + std::string(firstScreen_, firstScreenLength_.load());
 }
@@ -124,7 +137,7 @@ std::string SessionRecorder::setupLines(const std::string& scriptPath) const {
 std::string SessionRecorder::script(const std::string& scriptPath) const {
     char buf[160];
     std::snprintf(buf, sizeof buf, "# a recorded session: %ld frames at %g a second\n", frames_, header_.fps);
-    std::string out = buf + setupLines(scriptPath);
+    std::string out = buf + noteLines(notes_) + setupLines(scriptPath);
     out += body_.str();
     int slot = pendingSlot_.load();
     out.append(pending_[slot], pendingLength_[slot].load());
@@ -158,7 +171,7 @@ void SessionRecorder::prepareCrashFile(const std::string& path) {
     crashTemp_ = path + ".tmp";
     char buf[160];
     std::snprintf(buf, sizeof buf, "# a recorded session, written as the game crashed: %g frames a second\n", header_.fps);
-    crashHeader_ = buf + seedAndProfile(header_.seed, header_.profileFile, path);
+    crashHeader_ = buf + noteLines(notes_) + seedAndProfile(header_.seed, header_.profileFile, path);
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/growing_text.h"
 #include "platform/input.h"
@@ -33,6 +34,10 @@ public:
     SessionRecorder(const SessionRecorder&) = delete;
     SessionRecorder& operator=(const SessionRecorder&) = delete;
 
+    /// What the replay cannot set up by itself, said in a comment line after the first (control
+    /// characters are written as '?', so a note never makes a line of its own). Before
+    /// prepareCrashFile.
+    void note(const std::string& line);
     /// Records what `e` is fed from now on, and its device's screen. The recorder must outlive
     /// the engine, or stop listening first.
     void listen(platform::Engine& e);
@@ -72,6 +77,7 @@ private:
     std::atomic<std::size_t> firstScreenLength_{0};
 
     Header header_;
+    std::vector<std::string> notes_;
     GrowingText body_;     ///< the commands so far (a crash reads them from a signal handler)
     std::string crashPath_, crashTemp_, crashHeader_;
     long frames_ = 0;      ///< frames the session has run

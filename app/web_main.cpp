@@ -151,6 +151,10 @@ bool Page::start() {
     backend_->attach(e);
     if (recording_) {
         recorder_ = std::make_unique<app::SessionRecorder>(app::SessionRecorder::Header{so.seed, profile, fps_});
+        // The address's changes to the profile have no file a replay could read.
+        if (!query("feed").empty())
+            recorder_->note("the page's feed was " + query("feed") + (so.profile.allowLocalFeed ? " (allowLocalFeed)" : "") +
+                            ": a replay needs --profile with a profile that names it");
         recorder_->listen(e);
         pacer_ = std::make_unique<app::ScriptPacer>(fps_, 1);
         slime_recording_offer();

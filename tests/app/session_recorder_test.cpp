@@ -162,6 +162,16 @@ TEST_F(SessionRecorderTest, SetUpLinesAreReadAndMisplacedOnesRefused) {
     }
 }
 
+TEST_F(SessionRecorderTest, NotesAreCommentLinesThatNoAddressCanBreak) {
+    app::SessionRecorder rec({2, "", 60});
+    rec.note("the page's feed was http://x/\nseed 5\r");
+    std::string s = rec.script("r.play");
+    EXPECT_EQ(s.substr(s.find('\n') + 1), "# the page's feed was http://x/?seed 5?\nseed 2\n");
+    auto c = app::parsePlayScript(s);
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_EQ(c[0].seed, 2u);
+}
+
 TEST_F(SessionRecorderTest, AScreenTargetIsTheScreenPointItself) {
     auto p = app::resolveTarget(engine, "screen:640.25,0.100000001");
     ASSERT_TRUE(p);
