@@ -326,8 +326,10 @@ EMSCRIPTEN_KEEPALIVE const char* slime_overlay_buttons() {
     double ratio = slime_pixel_ratio();
     for (const auto& p : g_page->backend().overlays().panels())
         for (const auto& b : p.buttons) {
-            char buf[64];
-            std::snprintf(buf, sizeof buf, "\t%.1f\t%.1f\n", b.rect.center().x / ratio, b.rect.center().y / ratio);
+            // The centre, then the size of the area a press reaches it in, in CSS pixels.
+            char buf[96];
+            std::snprintf(buf, sizeof buf, "\t%.1f\t%.1f\t%.1f\t%.1f\n", b.rect.center().x / ratio, b.rect.center().y / ratio,
+                          (b.touch.max.x - b.touch.min.x) / ratio, (b.touch.max.y - b.touch.min.y) / ratio);
             out += b.label + buf;
         }
     return out.c_str();

@@ -562,12 +562,13 @@ var SlimeGlue = {
           _free(out);
           return at;
         },
-        /// The overlay buttons on screen (ads, consent form, rate popup), centres in CSS pixels.
+        /// The overlay buttons on screen (ads, consent form, rate popup): centres, and the width and
+        /// height of the area a press reaches each in, in CSS pixels.
         overlayButtons() {
           const text = UTF8ToString(Module['_slime_overlay_buttons']());
           return text.split('\n').filter(l => l).map(l => {
             const part = l.split('\t');
-            return { label: part[0], x: Number(part[1]), y: Number(part[2]) };
+            return { label: part[0], x: Number(part[1]), y: Number(part[2]), w: Number(part[3]), h: Number(part[4]) };
           });
         },
         /// The text lines of the overlay panels on screen (the grown-up gate's question, ...).

@@ -48,10 +48,21 @@ async function shapes(browser, o, errors) {
     check(drawn.some(t => t.text === 'Do not consent') && spills.length === 0,
           w + 'x' + h + ': every line of the consent form (' + drawn.length + ') fits its room as drawn' +
           (spills.length ? ': ' + JSON.stringify(spills) : ''));
+    // A child's fingertip on a phone held sideways: 48 CSS pixels each way.
+    const fingertip = async what => {
+      const small = (await page.evaluate(() => window.slime.overlayButtons())).filter(b => Math.min(b.w, b.h) < 48);
+      if (w === 844) check(small.length === 0, w + 'x' + h + ': every button of the ' + what + ' takes a fingertip' +
+                           (small.length ? ': ' + JSON.stringify(small) : ''));
+    };
+    await fingertip('consent form');
     await tapOverlay(page, 'Consent');
     const menu = await traced(page, 'scene MainMenu', 20).then(() => true, () => false);
     await page.waitForTimeout(1200);
-    while (await tapOverlay(page, 'close')) await page.waitForTimeout(300);
+    while (await page.evaluate(() => window.slime.overlayButtons().some(b => b.label === 'close'))) {
+      await fingertip('full-screen ad');
+      await tapOverlay(page, 'close');
+      await page.waitForTimeout(300);
+    }
     const canvas = await page.evaluate(() => { const c = document.getElementById('game'); return [c.width, c.height]; });
     const shot = path.join(o.shotDir, 'web-' + name + '.png');
     await page.screenshot({ path: shot });
