@@ -158,6 +158,73 @@ TEST_P(ScreenShapes, BackgroundsCoverTheScreenAndEveryControlIsOnItInsideTheSafe
 
 INSTANTIATE_TEST_SUITE_P(Landscape, ScreenShapes, ::testing::ValuesIn(kShapes));
 
+// The camera's picture and the canvas's reference resolution fit whole, as large as the screen
+// allows; the rest of the screen shows more world beside or above and below.
+TEST(ScreenShapes, The16By9PictureAndTheCanvasFitWholeOnEveryShape) {
+    struct Case {
+        Vec2 screen;
+        Vec2 halfWorld;  // half the visible world's width and height, camera size 5
+        float canvasScale;
+    };
+    const Case cases[] = {
+        {{1280, 720}, {8.8889f, 5}, 1},          // the picture itself
+        {{1920, 1080}, {8.8889f, 5}, 1.5f},
+        {{844, 390}, {10.8205f, 5}, 0.5417f},    // a 2.16:1 phone: more world at the sides
+        {{1280, 400}, {16, 5}, 0.5556f},         // 3.2:1
+        {{1024, 768}, {8.8889f, 6.6667f}, 0.8f},  // 4:3: more world above and below
+    };
+    app::SessionOptions o;
+    o.echoLogs = false;
+    app::Session s(o);
+    Engine& e = s.engine();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.screen.x) + "x" + std::to_string(c.screen.y));
+        e.device().setScreenSize(c.screen);
+        Rect w = e.visibleWorld();
+        EXPECT_NEAR(w.max.x, c.halfWorld.x, 1e-3);
+        EXPECT_NEAR(-w.min.x, c.halfWorld.x, 1e-3);
+        EXPECT_NEAR(w.max.y, c.halfWorld.y, 1e-3);
+        EXPECT_NEAR(-w.min.y, c.halfWorld.y, 1e-3);
+        EXPECT_NEAR(e.canvasScale(), c.canvasScale, 1e-3);
+        Vec2 corner = e.worldToScreen({8.8889f, 5});  // the picture's top right corner
+        EXPECT_LE(corner.x, c.screen.x + 0.01f);
+        EXPECT_LE(corner.y, c.screen.y + 0.01f);
+    }
+    // At 16:9 the view is exactly what it always was: 72 pixels a unit, the centre at the middle.
+    e.device().setScreenSize({1280, 720});
+    EXPECT_EQ(e.worldToScreen({1, 1}).x, 640 + 72);
+    EXPECT_EQ(e.worldToScreen({1, 1}).y, 360 + 72);
+}
+
+// A background draws as itself at 16:9, and with one strip for each side the screen reaches past.
+TEST(ScreenShapes, ABackgroundGrowsStripsOnlyOnTheSidesThatNeedThem) {
+    app::SessionOptions o;
+    o.echoLogs = false;
+    app::Session s(o);
+    Engine& e = s.engine();
+    e.loadSceneNow("MainMenu");
+    struct Case {
+        Vec2 screen;
+        int pieces;
+    };
+    for (const Case& c : {Case{{1280, 720}, 1}, Case{{844, 390}, 3}, Case{{1024, 768}, 3}, Case{{1000, 1000}, 3}}) {
+        SCOPED_TRACE(std::to_string(c.screen.x) + "x" + std::to_string(c.screen.y));
+        e.device().setScreenSize(c.screen);
+        platform::DrawList list;
+        list.build(e);
+        std::vector<Rect> pieces;
+        for (const DrawItem& it : list.items())
+            if (it.object && it.object->name() == "Background") pieces.push_back(box(it));
+        ASSERT_EQ(static_cast<int>(pieces.size()), c.pieces);
+        // The picture itself is the 16:9 part, centred, as large as fits.
+        float k = std::min(c.screen.x / 1280, c.screen.y / 720);
+        EXPECT_NEAR(pieces[0].max.x - pieces[0].min.x, 1280 * k, 0.5f);
+        EXPECT_NEAR(pieces[0].max.y - pieces[0].min.y, 720 * k, 0.5f);
+        EXPECT_NEAR(pieces[0].center().x, c.screen.x / 2, 0.5f);
+        EXPECT_NEAR(pieces[0].center().y, c.screen.y / 2, 0.5f);
+    }
+}
+
 // The strips beyond a background repeat its outermost pixels: they must be opaque, or the
 // camera's colour would show through them.
 TEST(ScreenShapes, EveryBackgroundThatReachesTheScreenEdgesHasOpaqueEdges) {

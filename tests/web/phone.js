@@ -33,9 +33,35 @@ async function portrait(browser, o, errors) {
   await context.close();
 }
 
+/// The colours a letterbox strip shows in: the bars beyond the game's screen, and the camera's
+/// own colour where no background reaches (the scenes' default, platform/parts.h).
+const kStripColours = [[24, 18, 30], [250, 237, 247]];
+
+/// Pixels along the four edges of the game's canvas that show a strip colour.
+async function stripPixels(page) {
+  return page.evaluate(colours => {
+    const c = document.getElementById('game'), ctx = c.getContext('2d');
+    const out = [], seen = new Set(), n = 48;
+    const at = (x, y) => {
+      const d = ctx.getImageData(x, y, 1, 1).data;
+      seen.add(d[0] + ',' + d[1] + ',' + d[2]);
+      if (colours.some(k => Math.abs(d[0] - k[0]) <= 2 && Math.abs(d[1] - k[1]) <= 2 && Math.abs(d[2] - k[2]) <= 2))
+        out.push([x, y, d[0], d[1], d[2]]);
+    };
+    for (let i = 0; i <= n; i++) {
+      const x = Math.min(c.width - 2, Math.round((c.width - 1) * i / n)), y = Math.min(c.height - 2, Math.round((c.height - 1) * i / n));
+      at(x, 1); at(x, c.height - 2); at(1, y); at(c.width - 2, y);
+    }
+    return { strips: out, colours: seen.size };
+  }, kStripColours);
+}
+
 /// The main menu and the selection scene on a phone and a tablet.
 async function shapes(browser, o, errors) {
-  for (const [w, h, ratio, name] of [[844, 390, 3, 'phone'], [780, 360, 3, 'phone-2340x1080'], [1024, 768, 2, 'tablet']]) {
+  // The last page is wider than any screen the game takes (4:1), a control: its bars must be seen
+  // as strips, which shows the strip check can fail (it is no size the game is laid out for).
+  for (const [w, h, ratio, name] of [[844, 390, 3, 'phone'], [780, 360, 3, 'phone-2340x1080'], [1024, 768, 2, 'tablet'],
+                                     [1400, 350, 1, 'wider-than-4-to-1']]) {
     const context = await phoneContext(browser, w, h, ratio);
     const page = await context.newPage();
     watch(page, errors);
@@ -45,7 +71,8 @@ async function shapes(browser, o, errors) {
     await page.waitForFunction(() => window.slime.overlayButtons().some(b => b.label === 'Consent'), null, { timeout: 5000 }).catch(() => {});
     const drawn = await page.evaluate(() => window.slime.drawnTexts());
     const spills = drawn.filter(t => t.width > t.room + 0.5);
-    check(drawn.some(t => t.text === 'Do not consent') && spills.length === 0,
+    const control = name.startsWith('wider');
+    if (!control) check(drawn.some(t => t.text === 'Do not consent') && spills.length === 0,
           w + 'x' + h + ': every line of the consent form (' + drawn.length + ') fits its room as drawn' +
           (spills.length ? ': ' + JSON.stringify(spills) : ''));
     // A child's fingertip on a phone held sideways: 48 CSS pixels each way.
@@ -69,6 +96,15 @@ async function shapes(browser, o, errors) {
     check(menu && canvas[0] === Math.round(w * ratio) && canvas[1] === Math.round(h * ratio),
           w + 'x' + h + ' at ' + ratio + ' device pixels per CSS pixel: the main menu, drawn on a ' + canvas.join('x') +
           ' canvas (one canvas pixel per device pixel) -> ' + shot);
+    // A canvas read back blank would show no strip either: the edges must show the art's colours.
+    const { strips, colours } = await stripPixels(page);
+    if (control) {
+      check(strips.length > 0, w + 'x' + h + ': beyond 3.2:1 the bars at the sides are seen as strips (' + strips.length + ' edge pixels)');
+      await context.close();
+      continue;
+    }
+    check(strips.length === 0 && colours >= 12, w + 'x' + h + ': no letterbox strip along the canvas edges (196 edge pixels read, ' +
+          colours + ' colours' + (strips.length ? '; ' + strips.length + ' in a strip colour, e.g. ' + JSON.stringify(strips[0]) : '') + ')');
     await context.close();
   }
 }

@@ -156,7 +156,7 @@ async function livePlay(browser, o, errors) {
     const s = window.slime.screen();
     return s.screen[0] > w ? s : null;
   }, narrow.screen[0], { timeout: 3000 }).then(h => h.jsonValue(), () => null);
-  check(!!wide && wide.screen[1] === narrow.screen[1] && wide.screen[0] / wide.screen[1] <= 2.2 + 1e-3,
+  check(!!wide && wide.screen[1] === narrow.screen[1] && wide.screen[0] / wide.screen[1] <= 3.2 + 1e-3,
         'the screen follows the page: ' + narrow.screen.join('x') + ' -> ' + (wide ? wide.screen.join('x') : 'unchanged'));
   await page.setViewportSize({ width: 1280, height: 720 });
   const stats = await page.evaluate(() => window.slime.frameStats());

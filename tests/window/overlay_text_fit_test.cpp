@@ -76,9 +76,11 @@ protected:
     Overlays overlays;
 };
 
-// The game views of a phone (844x390 at 3), a wide phone (2340x1080) and a tablet (1024x768 at 2,
-// whose 16:9 view leaves bars), and the desktop's reference window.
-const Rect kViews[] = {{{0, 0}, {2532, 1170}}, {{0, 0}, {2340, 1080}}, {{0, 192}, {2048, 1344}}, {{0, 0}, {1280, 720}}};
+// The game views of a phone (844x390 at 3), a wide phone (2340x1080), a tablet (1024x768 at 2,
+// its whole 4:3 screen, and a 16:9 view between bars as a play script shows it), and the desktop's
+// reference window.
+const Rect kViews[] = {{{0, 0}, {2532, 1170}}, {{0, 0}, {2340, 1080}}, {{0, 0}, {2048, 1536}},
+                       {{0, 192}, {2048, 1344}}, {{0, 0}, {1280, 720}}};
 
 TEST_F(OverlayTextFit, TheConsentFormFitsEveryScreen) {
     engine.service<ads::AdsOverlay>()->open({"primary", "consent", ""}, 1.0, [] {});
