@@ -49,6 +49,8 @@ public:
 
     const std::unordered_map<std::string, std::unique_ptr<Sprite>>& sprites() const { return sprites_; }
     std::string spritePath(const Sprite& s) const { return dir_ + "/sprites/" + s.name + ".png"; }
+    /// The same picture at twice the pixels, where the build made one (it may not exist).
+    std::string sharpSpritePath(const Sprite& s) const { return dir_ + "/sprites-2x/" + s.name + ".png"; }
 
 private:
     void loadRecipe(const std::filesystem::path& path);

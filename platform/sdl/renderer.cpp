@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <unordered_set>
 
 #include "platform/draw_list.h"
@@ -105,7 +106,7 @@ void Renderer::followScenes(Engine& e) {
     std::vector<SpriteLoader::Job> jobs;
     std::unordered_set<const Sprite*> queued;
     for (const Sprite* s : followed_.sprites)
-        if (s->rgba.empty() && !textures_.count(s) && queued.insert(s).second) jobs.push_back({s, e.assets().spritePath(*s)});
+        if (s->rgba.empty() && !textures_.count(s) && queued.insert(s).second) jobs.push_back({s, picturePath(e, *s)});
     loader_.start(std::move(jobs));
 }
 
@@ -157,6 +158,15 @@ Renderer::Tex& Renderer::store(const Sprite* s, const PreparedPicture& p) {
     return t;
 }
 
+std::string Renderer::picturePath(Engine& e, const Sprite& s) const {
+    if (dense_) {
+        std::string sharp = e.assets().sharpSpritePath(s);
+        std::error_code ec;
+        if (std::filesystem::exists(sharp, ec)) return sharp;
+    }
+    return e.assets().spritePath(s);
+}
+
 Renderer::Tex* Renderer::texture(Engine& e, const Sprite* s) {
     if (!s) return nullptr;
     if (auto it = textures_.find(s); it != textures_.end()) {
@@ -168,7 +178,7 @@ Renderer::Tex* Renderer::texture(Engine& e, const Sprite* s) {
         s->rgba.size() == static_cast<std::size_t>(s->width) * static_cast<std::size_t>(s->height) * 4)
         p = preparePicture(s->rgba.data(), s->width, s->height);  // made at run time (downloaded icons)
     else
-        p = loader_.take(s, e.assets().spritePath(*s));
+        p = loader_.take(s, picturePath(e, *s));
     Tex& t = store(s, p);
     t.lastDrawn = frame_;
     return t.failed ? nullptr : &t;
@@ -197,6 +207,11 @@ void Renderer::draw(Engine& e, const ViewMapping& view, Vec2 shake, const Overla
     SDL_RenderClear(r_);
 
     ++frame_;
+    // The sprites are rasterised for a 1280x720 picture; an output with more than 1.1 pixels per
+    // pixel of it (a large or high-density window) loads them at twice the pixels where the build
+    // made them. Textures already held keep their pictures until their scene lets go of them.
+    int outW = 0, outH = 0;
+    if (SDL_GetRendererOutputSize(r_, &outW, &outH) == 0) dense_ = std::min(outW / 1280.0, outH / 720.0) > 1.1;
     followScenes(e);
     // Textures for what the worker has decoded meanwhile, a couple of milliseconds' worth a frame.
     storeReady(std::chrono::steady_clock::now() + std::chrono::milliseconds(2));

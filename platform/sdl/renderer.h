@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -50,6 +51,11 @@ public:
     const DrawStats& stats() const { return stats_; }
     /// Whether a texture of `s` is held now (made, or failed to load and remembered as such).
     bool holdsTexture(const Sprite* s) const { return textures_.count(s) != 0; }
+    /// The pixel size of the texture held for `s`, or 0x0.
+    std::pair<int, int> textureSize(const Sprite* s) const {
+        auto it = textures_.find(s);
+        return it == textures_.end() ? std::pair<int, int>{0, 0} : std::pair<int, int>{it->second.w, it->second.h};
+    }
 
 private:
     struct Tex {
@@ -71,6 +77,8 @@ private:
         std::vector<const Sprite*> sprites;
     };
     void collectWanted(Engine& e, Wanted& into);
+    /// Where a sprite's picture is read from: at twice the pixels on a dense output, when there.
+    std::string picturePath(Engine& e, const Sprite& s) const;
     /// Queues for the worker the wanted sprites that have no texture yet; after a scene switch,
     /// marks the textures to drop at the end of the frame.
     void followScenes(Engine& e);
@@ -106,6 +114,7 @@ private:
     Wanted followed_, scratch_;
     bool dropPending_ = false;
     std::uint64_t frame_ = 0;
+    bool dense_ = false;  // the output has more than 1.1 pixels per pixel of the 1280x720 picture
     SDL_Texture* fontTexture_ = nullptr;
     SDL_Texture* dot_ = nullptr;     // soft round particle
     SDL_Texture* glint_ = nullptr;   // four-point star
