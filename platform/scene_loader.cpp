@@ -48,8 +48,18 @@ public:
     }
 
     static std::string readFile(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
         if (!in) throw SceneError(path + ": cannot be read");
+        // One read of the whole file: a stream copy goes a character at a time, which a scene
+        // load in the browser pays for in every prefab it reads.
+        std::streamoff size = in.tellg();
+        if (size >= 0) {
+            std::string body(static_cast<std::size_t>(size), '\0');
+            in.seekg(0);
+            if (in.read(body.data(), size)) return body;
+            in.clear();
+        }
+        in.seekg(0);
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
