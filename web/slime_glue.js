@@ -68,6 +68,7 @@ var SlimeGlue = {
     },
     font: function (px) { return 'bold ' + px.toFixed(1) + 'px "DejaVu Sans", Verdana, sans-serif'; },
     textLog: null,
+    consoleLogs: undefined,  // whether the game's log lines go to the console (log=1)
     scripted: function () { return !!new URLSearchParams(location.search).get('play'); },
   },
 
@@ -508,13 +509,20 @@ var SlimeGlue = {
   },
 
   // --- what the tests read -----------------------------------------------------------------------
+  slime_trace_line__deps: ['$Slime'],
   slime_trace_line: function (line, isLog, isError) {
     const s = UTF8ToString(line);
     const t = window.slimeTrace || (window.slimeTrace = []);
     if (t.length < 200000) t.push(s);
     const words = s.slice(s.indexOf(' ', s.indexOf(' ') + 1) + 1);
-    if (isLog) console.log(words);
-    else if (isError) console.warn('error: ' + words);
+    // The game logs several lines a frame while a child stirs; the console costs a slow phone
+    // more than the frame itself, so they reach it only when the address asks (log=1).
+    if (isLog) {
+      if (Slime.consoleLogs === undefined) Slime.consoleLogs = new URLSearchParams(location.search).get('log') === '1';
+      if (Slime.consoleLogs) console.log(words);
+    } else if (isError) {
+      console.warn('error: ' + words);
+    }
   },
   slime_play_done: function (error) {
     window.slimeError = error ? UTF8ToString(error) : null;
@@ -533,11 +541,13 @@ var SlimeGlue = {
       Slime.canvas = document.getElementById('game');
       Slime.ctx = Slime.canvas.getContext('2d', { alpha: false });
       SlimeBoot.fit();
-      // The game's files are most of the download: they fill the bar to nine tenths.
+      // The game's files and its code are most of the download: their bytes fill the bar to nine
+      // tenths, the pictures' decoding the rest.
       Module.setStatus = (text) => {
         const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
-        if (m && Number(m[2]) > 0) SlimeBoot.progress(0.9 * Number(m[1]) / Number(m[2]));
+        if (m && Number(m[2]) > 0) SlimeBoot.bytes('data', Number(m[1]), Number(m[2]));
       };
+      Module.instantiateWasm = SlimeBoot.loadCode;
       Module.onAbort = (what) => SlimeBoot.fail('The game could not start: ' + what);
       window.slimeBoot = {};
       Module.onRuntimeInitialized = () => {
@@ -546,6 +556,8 @@ var SlimeGlue = {
         if (!Slime.scripted()) SlimeAudio.startWorker();
         SlimeBoot.pictures().then(() => {
           window.slimeBoot.picturesMs = performance.now();
+          SlimeBoot.warm();
+          window.slimeBoot.warmMs = performance.now();
           SlimeBoot.progress(1);
           SlimeBoot.listen();
           Module.callMain([]);
@@ -604,9 +616,57 @@ var SlimeGlue = {
         screen() { return JSON.parse(UTF8ToString(Module['_slime_screen']())); },
       };
     },
+    shown: 0,  // the bar never goes back
     progress: function (f) {
+      f = Math.min(1, Math.max(SlimeBoot.shown, f));
+      SlimeBoot.shown = f;
       const bar = document.getElementById('bar');
-      if (bar) bar.style.width = Math.round(Math.min(1, Math.max(0, f)) * 100) + '%';
+      if (bar) bar.style.width = (f * 100).toFixed(1) + '%';
+    },
+    received: { data: [0, 0], code: [0, 0] },  // bytes in and expected of the two big files
+    bytes: function (file, got, total) {
+      SlimeBoot.received[file] = [got, total];
+      let sum = 0, all = 0;
+      for (const k in SlimeBoot.received) {
+        const [g, t] = SlimeBoot.received[k];
+        if (t <= 0) return;  // until both sizes are known, a fraction would jump back
+        sum += Math.min(g, t);
+        all += t;
+      }
+      SlimeBoot.progress(0.9 * sum / all);
+    },
+    /// Fetches the game's code and compiles it as it arrives, counting its bytes for the bar.
+    loadCode: function (info, receive) {
+      fetch('slime.wasm', { credentials: 'same-origin' }).then(resp => {
+        if (!resp.ok) throw new Error('slime.wasm: HTTP ' + resp.status);
+        const total = Number(resp.headers.get('content-length')) || 0;
+        const type = resp.headers.get('content-type') || '';
+        let got = 0;
+        const counted = !resp.body ? resp : new Response(resp.body.pipeThrough(new TransformStream({
+          transform(chunk, out) {
+            got += chunk.length;
+            SlimeBoot.bytes('code', got, total);
+            out.enqueue(chunk);
+          },
+        })), { headers: { 'content-type': type } });
+        // A server that does not send application/wasm: compiled once the whole file is in.
+        if (typeof WebAssembly.instantiateStreaming === 'function' && type.split(';')[0].trim() === 'application/wasm')
+          return WebAssembly.instantiateStreaming(counted, info);
+        return counted.arrayBuffer().then(b => WebAssembly.instantiate(b, info));
+      }).then(r => receive(r.instance, r.module), e => SlimeBoot.fail('The game could not start: ' + e.message));
+      return {};
+    },
+    /// Draws every picture and the overlays' font once on the game's canvas while the splash
+    /// still covers it: a scene's first frame then finds them on the canvas's side (uploaded,
+    /// the font looked up) instead of waiting for each on first use.
+    warm: function () {
+      const ctx = Slime.ctx, c = Slime.canvas;
+      for (const name in Slime.images) ctx.drawImage(Slime.images[name], 0, 0, 4, 4);
+      ctx.font = Slime.font(24);
+      ctx.measureText('Ag');
+      ctx.fillText('Ag', 0, 20);
+      ctx.fillStyle = '#18121e';
+      ctx.fillRect(0, 0, c.width, c.height);
     },
     fail: function (text) {
       const label = document.getElementById('boot-label');
