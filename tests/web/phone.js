@@ -1,7 +1,7 @@
 // The game on phone-shaped pages: held upright it shows the turn picture and waits; landscape
 // phone and tablet screenshots; and the figures of a modest phone (CPU four times slower, a slow
-// connection): the first frame, and the work per frame through plays/rainbow.play drawn in the page at
-// three times its speed.
+// connection): the page's first picture, the game's first frame, and the work per frame through
+// plays/rainbow.play drawn in the page at three times its speed.
 'use strict';
 const path = require('path');
 const { check, watch, traced, tapOverlay } = require('./common');
@@ -56,6 +56,42 @@ async function stripPixels(page) {
   }, kStripColours);
 }
 
+/// Every line drawn while an overlay shows fits the room it was given; `want` is a line it must hold.
+async function linesFit(page, what, want) {
+  const drawn = await page.evaluate(() => window.slime.drawnTexts());
+  const spills = drawn.filter(t => t.width > t.room + 0.5);
+  check(drawn.some(t => want(t.text)) && spills.length === 0,
+        what + ' (' + drawn.length + ' lines) fits its room as drawn' + (spills.length ? ': ' + JSON.stringify(spills) : ''));
+}
+
+/// Rate us in the main menu: the grown-up gate's lines, then its close picture back to the menu.
+async function gateFits(page, size) {
+  const rate = await page.evaluate(() => window.slime.target('RateButton'));
+  if (!check(!!rate, size + ': Rate us is on screen')) return;
+  await page.touchscreen.tap(rate.x, rate.y);
+  await page.waitForFunction(() => window.slime.overlayLines().some(l => l.startsWith('Tap ')), null, { timeout: 5000 }).catch(() => {});
+  await linesFit(page, size + ': every line of the grown-up gate', t => t.startsWith('Tap '));
+  await tapOverlay(page, 'close');
+  await traced(page, 'gate closed', 5).catch(() => {});
+}
+
+/// The rate popup comes after the third finished slime, at the next scene's start: plays/all.play
+/// drawn in the page fast, with a profile that leaves the popup open, until it shows.
+async function ratePopupFits(browser, o, errors) {
+  for (const [w, h, ratio] of [[844, 390, 3], [780, 360, 3], [1024, 768, 2]]) {
+    const context = await phoneContext(browser, w, h, ratio);
+    const page = await context.newPage();
+    watch(page, errors);
+    await page.goto(o.site + '?play=plays/all.play&speed=40&profile=plays/profiles/rate_open.json');
+    const shown = await traced(page, ' rate show', 120).then(() => true, () => false);
+    if (check(shown, w + 'x' + h + ': plays/all.play in the page reaches the rate popup')) {
+      await page.waitForFunction(() => window.slime.overlayButtons().some(b => b.label === 'Rate'), null, { timeout: 5000 }).catch(() => {});
+      await linesFit(page, w + 'x' + h + ': every line of the rate popup', t => t === 'Do you like this game?');
+    }
+    await context.close();
+  }
+}
+
 /// The main menu and the selection scene on a phone and a tablet.
 async function shapes(browser, o, errors) {
   // The last page is wider than any screen the game takes (4:1), a control: its bars must be seen
@@ -90,6 +126,7 @@ async function shapes(browser, o, errors) {
       await tapOverlay(page, 'close');
       await page.waitForTimeout(300);
     }
+    await gateFits(page, w + 'x' + h);
     const canvas = await page.evaluate(() => { const c = document.getElementById('game'); return [c.width, c.height]; });
     const shot = path.join(o.shotDir, 'web-' + name + '.png');
     await page.screenshot({ path: shot });
@@ -110,6 +147,9 @@ async function shapes(browser, o, errors) {
 }
 
 /// A modest phone: Chromium's CPU four times slower, 1.6 Mbit/s with 150 ms latency, 844x390 at 3.
+/// The page's first picture (the splash and the bar, drawn by the page itself) must come within 3 s
+/// of navigation; the game's own first frame follows once its files are in (about 2.5 MB at that
+/// speed, so well after); then the work per frame through plays/rainbow.play.
 async function throttled(browser, o, errors) {
   const context = await phoneContext(browser, 844, 390, 3);
   const page = await context.newPage();
@@ -118,18 +158,51 @@ async function throttled(browser, o, errors) {
   await cdp.send('Network.enable');
   await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 });
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
-  await page.goto(o.site + '?play=plays/rainbow.play&speed=3');
-  await page.waitForFunction(() => window.slimeFirstFrameMs, null, { timeout: 60000 });
+  await page.goto(o.site + '?play=plays/rainbow.play&speed=3', { waitUntil: 'commit' });
+  // While the files come: what the page shows, and the bar's width, a few times a second.
+  const bar = [];
+  let splash = null;
+  for (const until = Date.now() + 60000; Date.now() < until;) {
+    const seen = await page.evaluate(() => {
+      const boot = document.getElementById('boot'), b = document.getElementById('bar');
+      if (!boot || !b) return null;
+      const r = boot.getBoundingClientRect();
+      return { first: window.slimeFirstFrameMs || 0, width: parseFloat(b.style.width) || 0,
+               splash: getComputedStyle(boot).display !== 'none' && r.width >= innerWidth && r.height >= innerHeight &&
+                       !!boot.querySelector('svg') && boot.textContent.trim() === '' };
+    }).catch(() => null);
+    if (seen && seen.first) break;
+    if (seen) {
+      if (splash === null) splash = seen.splash;
+      bar.push(seen.width);
+    }
+    await page.waitForTimeout(250);
+  }
   const first = await page.evaluate(() => window.slimeFirstFrameMs);
+  const picture = await page.evaluate(() => {
+    const p = performance.getEntriesByName('first-contentful-paint')[0];
+    return p ? p.startTime : 0;
+  });
+  const steps = bar.filter((w, i) => i === 0 || w > bar[i - 1]).length;
+  const monotone = bar.every((w, i) => i === 0 || w >= bar[i - 1]);
+  check(splash === true && picture > 0 && picture <= 3000,
+        'throttled: the page\'s first picture (the game\'s splash and a bar, no words: ' + splash + ') ' + picture.toFixed(0) +
+        ' ms after navigation (wanted within 3000)');
+  check(monotone && steps >= 5, 'throttled: the bar fills with the bytes received (' + steps + ' steps: ' +
+        bar.filter((w, i) => i === 0 || w !== bar[i - 1]).map(w => w.toFixed(0)).join(' ') + ' %)');
+  check(first > picture, 'throttled: the game\'s own first frame follows, ' + first.toFixed(0) + ' ms after navigation');
   await page.waitForFunction(() => window.slimeDone, null, { timeout: 600000, polling: 500 });
   const stats = await page.evaluate(() => window.slime.frameStats());
   const error = await page.evaluate(() => window.slimeError);
   check(error === null, 'throttled, plays/rainbow.play runs to its end drawn in the page');
-  console.log('info throttled (CPU 4x, 1.6 Mbit/s, 150 ms, 844x390 at 3): first frame ' + first.toFixed(0) + ' ms after navigation' +
-              ' (wanted within 3000); rainbow.play drawn: ' + stats.frames + ' frames, work per frame p50 ' + stats.p50.toFixed(1) +
-              ' ms, p99 ' + stats.p99.toFixed(1) + ' ms (wanted under 16.7), max ' + stats.max.toFixed(1) + ' ms');
+  // Printed, not held: on a machine shared with other builds the worst frames vary from run to run
+  // by more than the margin (docs/web.md, Figures).
+  console.log('info throttled (CPU 4x, 1.6 Mbit/s, 150 ms, 844x390 at 3): the page\'s first picture ' + picture.toFixed(0) +
+              ' ms, the game\'s first frame ' + first.toFixed(0) + ' ms after navigation; rainbow.play drawn: ' + stats.frames +
+              ' frames, work per frame p50 ' + stats.p50.toFixed(1) + ' ms, p99 ' + stats.p99.toFixed(1) +
+              ' ms (wanted under 16.7), max ' + stats.max.toFixed(1) + ' ms');
   await context.close();
-  return { first, stats };
+  return { picture, first, stats };
 }
 
-module.exports = { portrait, shapes, throttled };
+module.exports = { portrait, shapes, ratePopupFits, throttled };

@@ -52,7 +52,7 @@ function chromiumPath() {
 
 const { check, failed, watch, traced, tapOverlay, essential } = require('./common');
 const { installAndOffline } = require('./offline');
-const { portrait, shapes, throttled } = require('./phone');
+const { portrait, shapes, ratePopupFits, throttled } = require('./phone');
 const { recordAndReplay } = require('./record');
 const { sharpSprites } = require('./sharp');
 
@@ -289,6 +289,7 @@ async function playScript(browser, o, name, errors) {
     await portrait(browser, o, errors);
     await shapes(browser, o, errors);
     await sharpSprites(browser, o, errors);
+    await ratePopupFits(browser, o, errors);
     if (process.env.THROTTLED !== '0') await throttled(browser, o, errors);
     for (const name of o.plays) await playScript(browser, o, name, errors);
   } finally {
