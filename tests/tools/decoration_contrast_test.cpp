@@ -1,6 +1,6 @@
 // A decoration must stand out from the slime it sits on, or a child cannot see what the tool did:
-// every decoration of a pink-sequence stage, in the colours the build gives it, against every shade
-// of the slime's body, has a relative luminance ratio (the WCAG formula) of 1.5 or more.
+// every decoration of the pink and the blue stage, in the colours the build gives it, against every
+// shade of the slime's body, has a relative luminance ratio (the WCAG formula) of 1.5 or more.
 //
 // Everything is read from the shipped data: which sprites and particle colours land on the slime
 // (the stage prefab and its placements in RainBowScene), their templates and the style's palette.
@@ -219,12 +219,14 @@ TEST(DecorationContrast, ReadsEveryDecorationWithItsBody) {
     EXPECT_LT(lowestRatio(same, pink.slime), 1.01);
 }
 
-TEST(DecorationContrast, EveryPinkDecorationStandsOutFromTheSlime) {
-    Stage pink = loadStage("pink");
-    for (const auto& d : pink.decorations) {
-        double r = lowestRatio(d, pink.slime);
-        EXPECT_GE(r, kMinimumRatio) << d.what << " on the pink slime: " << r;
-        std::printf("pink %-22s %.2f\n", d.what.c_str(), r);
+TEST(DecorationContrast, EveryDecorationStandsOutFromTheSlimeInEachStyle) {
+    for (const char* style : {"pink", "blue"}) {
+        Stage stage = loadStage(style);
+        for (const auto& d : stage.decorations) {
+            double r = lowestRatio(d, stage.slime);
+            EXPECT_GE(r, kMinimumRatio) << d.what << " on the " << style << " slime: " << r;
+            std::printf("%s %-22s %.2f\n", style, d.what.c_str(), r);
+        }
     }
 }
 
