@@ -41,10 +41,6 @@ struct Target {
 
 ScreenBox boxOf(platform::Rect r) { return {{r.min, {r.max.x, r.min.y}, r.max, {r.min.x, r.max.y}}}; }
 
-Vec2 centreOf(const ScreenBox& b) {
-    return {(b.corner[0].x + b.corner[2].x) * 0.5f, (b.corner[0].y + b.corner[2].y) * 0.5f};
-}
-
 bool onScreen(Vec2 p) { return p.x >= 0 && p.y >= 0 && p.x <= kPhone.x && p.y <= kPhone.y; }
 
 bool drawn(GameObject& o) { return o.spriteRenderer() && o.spriteRenderer()->sprite && o.spriteRenderer()->color.a > 0; }

@@ -137,7 +137,9 @@ TEST(MainMenuGateTest, TheProfilesGrownUpDecidesWhetherTheStorePageOpens) {
         EXPECT_EQ(game.count("gate refused 3 locked 60", before), c.locked) << what;
         EXPECT_EQ(game.count("url market://details?id=com.example.slime", before), c.urls) << what;
         EXPECT_EQ(game.count("url ", before), c.urls) << what;
-        if (c.taps == 4) EXPECT_EQ(game.count("gate shown market://details?id=com.example.slime locked", before), 1) << what;
+        if (c.taps == 4) {
+            EXPECT_EQ(game.count("gate shown market://details?id=com.example.slime locked", before), 1) << what;
+        }
     }
 }
 
