@@ -17,6 +17,16 @@ float DrawList::pulse(double realTime) {
     return 1 + 0.07f * (0.5f - 0.5f * std::cos(static_cast<float>(realTime) * 2 * kPi / 1.1f));
 }
 
+bool DrawList::inWings(const Vec2 corners[4], Rect picture) {
+    Rect box{corners[0], corners[0]};
+    for (int i = 1; i < 4; ++i) {
+        box.min = {std::min(box.min.x, corners[i].x), std::min(box.min.y, corners[i].y)};
+        box.max = {std::max(box.max.x, corners[i].x), std::max(box.max.y, corners[i].y)};
+    }
+    return box.max.x <= picture.min.x || box.min.x >= picture.max.x || box.max.y <= picture.min.y ||
+           box.min.y >= picture.max.y;
+}
+
 void DrawList::build(Engine& e) { build(e, e.time().realTime()); }
 
 void DrawList::build(Engine& e, double realTime) {
@@ -26,6 +36,8 @@ void DrawList::build(Engine& e, double realTime) {
     pulses_.clear();
     realTime_ = realTime;
     screen_ = e.device().screenSize();
+    Rect pic = e.pictureOnScreen();
+    picture_ = {toTopLeft({pic.min.x, pic.max.y}), toTopLeft({pic.max.x, pic.min.y})};
     Camera* cam = e.mainCamera();
     Color bg = cam ? cam->background : Camera{}.background;
     background_ = {bg.r, bg.g, bg.b, 1};
@@ -35,7 +47,7 @@ void DrawList::build(Engine& e, double realTime) {
     int seq = 0;
     for (Scene* s : scenes)
         if (s)
-            for (std::size_t i = 0; i < s->roots().size(); ++i) collectWorld(*s->roots()[i], seq);
+            for (std::size_t i = 0; i < s->roots().size(); ++i) collectWorld(e, *s->roots()[i], seq, false);
     std::stable_sort(world_.begin(), world_.end(), [](const WorldEntry& a, const WorldEntry& b) {
         return a.order != b.order ? a.order < b.order : a.seq < b.seq;
     });
@@ -46,7 +58,8 @@ void DrawList::build(Engine& e, double realTime) {
             it.object = w.object;
             items_.push_back(it);
         } else {
-            addWorldSprite(e, *w.object);
+            items_.push_back(w.item);
+            if (w.object->spriteRenderer()->extendToScreen) addExtension(w.item);
         }
     }
     // Confetti falls over the world but under the UI, so no button is ever covered.
@@ -59,28 +72,38 @@ void DrawList::build(Engine& e, double realTime) {
     addSparks(e);
 }
 
-void DrawList::collectWorld(GameObject& o, int& seq) {
+void DrawList::collectWorld(Engine& e, GameObject& o, int& seq, bool heldOnStage) {
     if (!o.activeInHierarchy()) return;
     SpriteRenderer* sr = o.spriteRenderer();
-    if (sr && sr->sprite) world_.push_back({sr->sortingOrder, seq++, &o, false});
+    bool holdsChildren = heldOnStage;
+    if (sr && sr->sprite) {
+        DrawItem it;
+        if (worldSprite(e, o, it)) {
+            bool shown = sr->extendToScreen || heldOnStage || !inWings(it.corners, picture_);
+            if (shown) world_.push_back({sr->sortingOrder, seq++, &o, false, it});
+            // A prop's children draw with it; a background's are props of their own.
+            if (!sr->extendToScreen) holdsChildren = shown;
+        } else if (!sr->extendToScreen) {
+            holdsChildren = false;  // unseen now: its children show by where they stand
+        }
+    }
     if (o.particles()) {
         // Particles draw with their object's sprite order, or above the world sprites.
-        world_.push_back({sr ? sr->sortingOrder : 1 << 20, seq++, &o, true});
+        world_.push_back({sr ? sr->sortingOrder : 1 << 20, seq++, &o, true, {}});
         effects_.push_back(&o);
     }
-    for (std::size_t i = 0; i < o.children().size(); ++i) collectWorld(*o.children()[i], seq);
+    for (std::size_t i = 0; i < o.children().size(); ++i) collectWorld(e, *o.children()[i], seq, holdsChildren);
 }
 
-void DrawList::addWorldSprite(Engine& e, GameObject& o) {
+bool DrawList::worldSprite(Engine& e, GameObject& o, DrawItem& it) {
     SpriteRenderer& sr = *o.spriteRenderer();
-    if (sr.color.a <= 0.002f) return;
+    if (sr.color.a <= 0.002f) return false;
     Affine m = o.localToWorld();
     float alpha = sr.color.a;
     float hw = sr.sprite->width / kPixelsPerUnit * 0.5f, hh = sr.sprite->height / kPixelsPerUnit * 0.5f;
     // A mirrored sprite is the same picture with its left and right corners swapped.
     float l = sr.flipX ? hw : -hw, r = -l;
     const Vec2 local[4] = {{l, hh}, {r, hh}, {r, -hh}, {l, -hh}};
-    DrawItem it;
     it.kind = DrawItem::Kind::Image;
     it.sprite = sr.sprite;
     it.object = &o;
@@ -88,12 +111,11 @@ void DrawList::addWorldSprite(Engine& e, GameObject& o) {
     for (int i = 0; i < 4; ++i) world[i] = m.apply({local[i].x, local[i].y, 0});
     if (o.span()) applySpan(o, world);
     applyFeel(e, o, world, alpha);
-    if (alpha <= 0.002f) return;
+    if (alpha <= 0.002f) return false;
     it.color = sr.color;
     it.color.a = alpha;
     for (int i = 0; i < 4; ++i) it.corners[i] = toTopLeft(e.worldToScreen({world[i].x, world[i].y}));
-    items_.push_back(it);
-    if (sr.extendToScreen) addExtension(it);
+    return true;
 }
 
 void DrawList::addUi(Engine& e, GameObject& o) {

@@ -12,6 +12,11 @@
 // Coordinates are the engine's logical screen (Device::screenSize) in pixels with the origin at
 // the TOP left, y down, which is what canvases and renderers use; the backend maps them to its
 // window. Particle effects are items too: the backend simulates and draws their particles.
+//
+// Props wait in the wings: a world sprite (not a background that extends to the screen) whose
+// drawn box lies wholly outside the camera's 16:9 picture is not drawn, so what the scenes park
+// just beside the picture stays unseen on a wider or taller screen. Once any part of it enters
+// the picture it draws whole. A child of a prop on stage draws with it wherever it reaches.
 #include <cstdint>
 #include <vector>
 
@@ -62,19 +67,25 @@ public:
     /// Size factor of an element with the attention pulse at `realTime`: up to 7 % larger,
     /// about once a second.
     static float pulse(double realTime);
+    /// True when a picture with these corners lies wholly outside `picture` (both in the same
+    /// screen coordinates); touching its edge is outside too.
+    static bool inWings(const Vec2 corners[4], Rect picture);
 
 private:
     struct WorldEntry {
         int order, seq;
         GameObject* object;
         bool particles;
+        DrawItem item;  // a sprite's picture, ready to draw
     };
     struct Pulse {
         Vec2 centre;
         float factor;
     };
-    void collectWorld(GameObject& o, int& seq);
-    void addWorldSprite(Engine& e, GameObject& o);
+    /// `heldOnStage`: the nearest ancestor prop with a picture is drawn, so `o` draws with it.
+    void collectWorld(Engine& e, GameObject& o, int& seq, bool heldOnStage);
+    /// The picture of a world sprite where it is drawn this frame; false when it is invisible.
+    bool worldSprite(Engine& e, GameObject& o, DrawItem& it);
     void addUi(Engine& e, GameObject& o);
     void addUiImage(GameObject& o, Rect r, float rotation, Vec2 pivot);
     /// The strips that carry a background's outermost pixels from its edges on to the screen's.
@@ -97,6 +108,7 @@ private:
     std::vector<Pulse> pulses_;
     Color background_;
     Vec2 screen_{1280, 720};
+    Rect picture_{{0, 0}, {1280, 720}};  // the camera's 16:9 picture, top-left origin
     double realTime_ = 0;
 };
 

@@ -202,6 +202,13 @@ Rect Engine::visibleWorld() const {
     return {screenToWorld({0, 0}), screenToWorld(screen)};
 }
 
+Rect Engine::pictureOnScreen() const {
+    CameraView v = cameraView(*this);
+    float h = v.pictureHeight(), w = h * Camera::kPictureWidth / Camera::kPictureHeight;
+    Vec2 c = v.screen * 0.5f;
+    return {{c.x - w / 2, c.y - h / 2}, {c.x + w / 2, c.y + h / 2}};
+}
+
 float Engine::canvasScale() const {
     CanvasSettings cs = active_ ? active_->canvas : CanvasSettings{};
     Vec2 screen = device_.screenSize();

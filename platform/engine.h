@@ -124,6 +124,9 @@ public:
     /// The world the main camera shows on the whole screen (its 16:9 picture and what shows
     /// beside or above and below it).
     Rect visibleWorld() const;
+    /// Where the main camera's 16:9 picture lies on the screen (pixels, origin lower left): the
+    /// part of the world that always shows, centred and as large as fits.
+    Rect pictureOnScreen() const;
     /// Pixels per canvas unit for the current screen: the reference resolution fits whole unless
     /// the scene asks to match the width or the height.
     float canvasScale() const;

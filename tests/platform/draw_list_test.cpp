@@ -74,6 +74,54 @@ TEST_F(DrawListTest, WorldGoesBySortingOrderThenSceneOrderAndUiComesAfterInHiera
     EXPECT_EQ(item("KeptImage").kind, DrawItem::Kind::Solid);
 }
 
+// Props parked beside the 16:9 picture (world x within +-8.89, y within +-5 here) stay unseen
+// on a wider or taller screen until some part of them enters it; a prop's child goes with it.
+TEST_F(DrawListTest, PropsWhollyOutsideThePictureWaitUnseenInTheWings) {
+    // A 1x1 unit square at each place; "Child" pictures sit one and a half units right of a parent.
+    sprite("In", 0, {0, 0, 0});
+    sprite("PartlyIn", 0, {9.2f, 0, 0});      // 8.7 .. 9.7: its left edge is in
+    sprite("Out", 0, {10, 0, 0});             // 9.5 .. 10.5
+    sprite("Above", 0, {0, 5.8f, 0});         // 5.3 .. 6.3
+    sprite("Backdrop", 0, {12, 0, 0}).spriteRenderer()->extendToScreen = true;
+    auto addChild = [&](GameObject& parent, const std::string& name, float dx) {
+        auto c = parent.addChild(name);
+        c->setLocalPosition({dx, 0, 0});
+        c->addSpriteRenderer().sprite = square;
+        parent.refreshHierarchyState(true);
+    };
+    addChild(sprite("OutParent", 0, {11, 0, 0}), "OutChild", 1.5f);           // both wholly out
+    addChild(sprite("OutParent2", 0, {10, 0, 0}), "ReachingChild", -1.5f);    // the child reaches in
+    addChild(sprite("EdgeParent", 0, {8.5f, 0, 0}), "CarriedChild", 1.5f);    // the parent is partly in
+    addChild(*engine.activeScene()->createRoot("Holder"), "HeldOut", 10);  // no picture of its own
+    struct Case {
+        Vec2 screen;
+        std::vector<std::string> drawn;
+    };
+    const Case cases[] = {
+        // At 16:9 the screen is the picture: what is left out lies off screen anyway.
+        {{1280, 720}, {"In", "PartlyIn", "Backdrop", "ReachingChild", "EdgeParent", "CarriedChild"}},
+        {{844, 390}, {"In", "PartlyIn", "Backdrop", "ReachingChild", "EdgeParent", "CarriedChild"}},
+        {{1024, 768}, {"In", "PartlyIn", "Backdrop", "ReachingChild", "EdgeParent", "CarriedChild"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.screen.x) + "x" + std::to_string(c.screen.y));
+        engine.device().setScreenSize(c.screen);
+        std::vector<std::string> drawn;
+        for (const std::string& n : order())
+            if (n != "Backdrop" || drawn.empty() || drawn.back() != "Backdrop") drawn.push_back(n);  // its strips
+        EXPECT_EQ(drawn, c.drawn);
+    }
+    // The rule itself, on a 100x100 picture: touching an edge from outside is outside.
+    const Rect pic{{0, 0}, {100, 100}};
+    auto at = [](float x0, float y0, float x1, float y1) { return std::vector<Vec2>{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; };
+    EXPECT_FALSE(DrawList::inWings(at(10, 10, 20, 20).data(), pic));
+    EXPECT_FALSE(DrawList::inWings(at(95, 10, 120, 20).data(), pic));
+    EXPECT_FALSE(DrawList::inWings(at(-50, -50, 150, 150).data(), pic));  // larger than the picture
+    EXPECT_TRUE(DrawList::inWings(at(100, 10, 120, 20).data(), pic));
+    EXPECT_TRUE(DrawList::inWings(at(-30, 10, -1, 20).data(), pic));
+    EXPECT_TRUE(DrawList::inWings(at(10, 101, 20, 130).data(), pic));
+}
+
 TEST_F(DrawListTest, SpriteCornersFollowPositionRotationScaleAndMirroring) {
     // 100 px = 1 world unit; the default camera shows 10 units over 720 px: 72 px a unit.
     GameObject& o = sprite("S", 0, {1, 1, 0});

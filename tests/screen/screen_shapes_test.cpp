@@ -80,6 +80,31 @@ std::vector<Vec2> uncovered(Engine& e) {
     return out;
 }
 
+std::string text(Rect r) {
+    std::ostringstream os;
+    os << "[" << r.min.x << ", " << r.min.y << " .. " << r.max.x << ", " << r.max.y << "]";
+    return os.str();
+}
+
+/// World pictures drawn wholly outside the camera's 16:9 picture, backgrounds that extend to the
+/// screen aside: props waiting to slide in must not be seen beside or above it.
+std::vector<std::string> inTheWings(Engine& e) {
+    platform::DrawList list;
+    list.build(e);
+    Vec2 s = e.device().screenSize();
+    Rect pic = e.pictureOnScreen();
+    pic = {{pic.min.x + 0.5f, s.y - pic.max.y + 0.5f}, {pic.max.x - 0.5f, s.y - pic.min.y - 0.5f}};  // top-left origin
+    std::vector<std::string> out;
+    for (const DrawItem& it : list.items()) {
+        if (it.kind == DrawItem::Kind::Particles || !it.object || it.object->uiRect()) continue;
+        if (it.object->spriteRenderer()->extendToScreen) continue;
+        Rect b = box(it);
+        if (b.max.x <= pic.min.x || b.min.x >= pic.max.x || b.max.y <= pic.min.y || b.min.y >= pic.max.y)
+            out.push_back(it.object->path() + " " + text(b));
+    }
+    return out;
+}
+
 bool within(GameObject* hit, GameObject& o) {
     for (GameObject* p = hit; p; p = p->parent())
         if (p == &o) return true;
@@ -102,12 +127,6 @@ std::vector<std::pair<GameObject*, Rect>> pressable(Engine& e) {
             return true;
         });
     return out;
-}
-
-std::string text(Rect r) {
-    std::ostringstream os;
-    os << "[" << r.min.x << ", " << r.min.y << " .. " << r.max.x << ", " << r.max.y << "]";
-    return os.str();
 }
 
 class ScreenShapes : public ::testing::TestWithParam<Shape> {};
@@ -134,6 +153,8 @@ TEST_P(ScreenShapes, BackgroundsCoverTheScreenAndEveryControlIsOnItInsideTheSafe
             if (auto gaps = uncovered(e); !gaps.empty())
                 faults.push_back(at + std::to_string(gaps.size()) + " points of the screen show no background, e.g. (" +
                                  std::to_string(gaps[0].x) + ", " + std::to_string(gaps[0].y) + ")");
+            for (const std::string& prop : inTheWings(e))
+                faults.push_back(at + prop + " is drawn wholly outside the 16:9 picture");
             Rect safe = shape.safeArea;
             safe = {{safe.min.x - 0.5f, safe.min.y - 0.5f}, {safe.max.x + 0.5f, safe.max.y + 0.5f}};
             auto controls = pressable(e);
