@@ -54,6 +54,7 @@ var SlimeSharpSprites = {
       const S = SlimeSharp;
       S.state = 'waiting';
       S.pictures = new Map();
+      S.queued = new Set();
       let started = false;
       const go = () => {
         if (started) return;
@@ -103,9 +104,12 @@ var SlimeSharpSprites = {
       return blobs;
     },
 
-    /// What to draw sprite `s` from at `d` device pixels per sprite pixel: its 2x picture when
-    /// that is decoded, else `s` (and the 2x picture is asked for).
-    pick: function (s, d) {
+    /// What to draw sprite `s` from at `d` device pixels per sprite pixel, tinted by (r, g, b):
+    /// its 2x picture once that is decoded, warmed and has the tinted copy, else `s` (and what is
+    /// missing is asked for). A frame never makes a 2x picture's first draw or its tinted copies:
+    /// those are made between frames (`later`), a few milliseconds at a time, and until then the
+    /// sprite is drawn from its 1x picture.
+    pick: function (s, d, r, g, b) {
       const S = SlimeSharp;
       let chosen = s;
       if (S.state === 'ready' && s.name && d > S.threshold) {
@@ -113,11 +117,51 @@ var SlimeSharpSprites = {
         if (!p) S.decode(s);
         else {
           p.seen = S.frame;
-          if (p.img) chosen = p;
+          if (p.img && p.warm) {
+            const key = Slime.tintKey(r, g, b);
+            if (!key || p.tints.has(key)) chosen = p;
+            else S.later(p, key);
+          }
         }
       }
       if (S.log) S.log.push({ name: s.name, width: chosen.w, base: s.w, density: d });
       return chosen;
+    },
+
+    /// Work for between frames: the 2x pictures' first draws and tinted copies.
+    jobs: [],
+    queued: null,   // a Set of the jobs waiting (made in fetchPack: this object is written into slime.js as text)
+    running: false,
+    /// Milliseconds of that work at a time, before the page's thread is given back.
+    sliceMs: 4,
+    /// Queues `p`'s tinted copy `key`, or with no key its first draw.
+    later: function (p, key) {
+      const S = SlimeSharp, id = p.name + '|' + (key || '');
+      if (S.queued.has(id)) return;
+      S.queued.add(id);
+      S.jobs.push({ p: p, key: key, id: id });
+      if (!S.running) {
+        S.running = true;
+        setTimeout(S.work, 0);
+      }
+    },
+    work: function () {
+      const S = SlimeSharp, begin = performance.now();
+      while (S.jobs.length && performance.now() - begin < S.sliceMs) {
+        const job = S.jobs.shift(), p = job.p;
+        S.queued.delete(job.id);
+        if (!p.img || S.pictures.get(p.name) !== p) continue;  // given back meanwhile
+        if (!job.key) {
+          // Drawn once, small: the picture's pixels are then ready for the canvas.
+          if (!S.scratch) S.scratch = document.createElement('canvas').getContext('2d');
+          S.scratch.drawImage(p.img, 0, 0, 4, 4);
+          p.warm = true;
+        } else if (!p.tints.has(job.key)) {
+          Slime.makeTint(p, job.key);
+        }
+      }
+      if (S.jobs.length) setTimeout(S.work, 0);
+      else S.running = false;
     },
 
     decode: function (s) {
@@ -128,13 +172,17 @@ var SlimeSharpSprites = {
       }
       const guess = s.img.width * s.img.height * 16;
       if (!S.room(guess)) return;
-      const p = { img: null, w: 0, h: 0, kx: 1, ky: 1, tints: new Map(), maxTints: S.maxTints, bytes: guess, seen: S.frame };
+      const p = { name: name, img: null, w: 0, h: 0, kx: 1, ky: 1, tints: new Map(), maxTints: S.maxTints, bytes: guess, seen: S.frame,
+                 warm: false };
       S.pictures.set(name, p);
       createImageBitmap(blob).then(img => {
         if (S.pictures.get(name) !== p) { img.close(); return; }
         // kx, ky: picture pixels per sprite pixel, as slime_sprite gives them for the 1x picture.
         Object.assign(p, { img: img, w: img.width, h: img.height, kx: img.width / s.sw, ky: img.height / s.sh,
                            bytes: img.width * img.height * 4 });
+        // Its first draw and the tinted copies its 1x picture has now, ahead of the frames.
+        S.later(p, '');
+        for (const key of s.tints.keys()) S.later(p, key);
       }, () => {
         p.none = true;
         p.bytes = 0;

@@ -18,20 +18,27 @@ var SlimeGlue = {
     rgb: function (r, g, b) {
       return 'rgb(' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255) + ')';
     },
+    /// The key of a tint colour; '' for white (the picture itself).
+    tintKey: function (r, g, b) {
+      if (r >= 0.998 && g >= 0.998 && b >= 0.998) return '';
+      return Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255);
+    },
     /// The picture multiplied by a colour, kept for the next frames (a few per sprite).
     tinted: function (s, r, g, b) {
-      if (r >= 0.998 && g >= 0.998 && b >= 0.998) return s.img;
-      const key = Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255);
-      let t = s.tints.get(key);
-      if (t) return t;
+      const key = Slime.tintKey(r, g, b);
+      if (!key) return s.img;
+      return s.tints.get(key) || Slime.makeTint(s, key);
+    },
+    makeTint: function (s, key) {
+      const rgb = key.split(',');
       if (s.tints.size >= (s.maxTints || 24)) s.tints.clear();
-      t = document.createElement('canvas');
+      const t = document.createElement('canvas');
       t.width = s.w;
       t.height = s.h;
       const c = t.getContext('2d');
       c.drawImage(s.img, 0, 0);
       c.globalCompositeOperation = 'multiply';
-      c.fillStyle = Slime.rgb(r, g, b);
+      c.fillStyle = 'rgb(' + rgb[0] + ',' + rgb[1] + ',' + rgb[2] + ')';
       c.fillRect(0, 0, s.w, s.h);
       c.globalCompositeOperation = 'destination-in';
       c.drawImage(s.img, 0, 0);
@@ -123,7 +130,7 @@ var SlimeGlue = {
         case 2: {  // image over a parallelogram
           const s1 = Slime.sprites[id];
           if (!s1) break;
-          const s = SlimeSharp.pick(s1, Math.max(Math.hypot(a, b), Math.hypot(c, d)));
+          const s = SlimeSharp.pick(s1, Math.max(Math.hypot(a, b), Math.hypot(c, d)), r, gg, bb);
           const sx = f[o + 8] * s.w, sy = f[o + 9] * s.h, sw = f[o + 10] * s.w, sh = f[o + 11] * s.h;
           if (sw < 0.01 || sh < 0.01) break;
           ctx.globalAlpha = al;
@@ -141,7 +148,7 @@ var SlimeGlue = {
         case 4: {  // pie of an image, clockwise from twelve o'clock
           const s1 = Slime.sprites[id];
           if (!s1) break;
-          const s = SlimeSharp.pick(s1, Math.max(Math.abs(c) / s1.sw, Math.abs(d) / s1.sh));
+          const s = SlimeSharp.pick(s1, Math.max(Math.abs(c) / s1.sw, Math.abs(d) / s1.sh), r, gg, bb);
           const cx = a + c / 2, cy = b + d / 2, rad = Math.hypot(c, d);
           ctx.save();
           ctx.setTransform(1, 0, 0, 1, 0, 0);
