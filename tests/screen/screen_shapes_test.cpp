@@ -13,7 +13,9 @@
 #include "platform/assets.h"
 #include "platform/draw_list.h"
 #include "platform/scene.h"
+#ifdef SLIME_HAVE_SDL
 #include "platform/sdl/image_io.h"
+#endif
 
 namespace {
 
@@ -246,6 +248,7 @@ TEST(ScreenShapes, ABackgroundGrowsStripsOnlyOnTheSidesThatNeedThem) {
     }
 }
 
+#ifdef SLIME_HAVE_SDL  // the pictures are read with the desktop backend's PNG reader
 // The strips beyond a background repeat its outermost pixels: they must be opaque, or the
 // camera's colour would show through them.
 TEST(ScreenShapes, EveryBackgroundThatReachesTheScreenEdgesHasOpaqueEdges) {
@@ -277,5 +280,6 @@ TEST(ScreenShapes, EveryBackgroundThatReachesTheScreenEdgesHasOpaqueEdges) {
         EXPECT_EQ(seeThrough, 0);
     }
 }
+#endif
 
 }  // namespace
