@@ -1,7 +1,7 @@
 # Sourced by tools/ci/sanitize.sh and tools/ci/fuzz.sh: Debian's clang with its libFuzzer runtime,
-# and the one clang tree both use (libFuzzer coverage, address and undefined-behaviour sanitizers,
-# no desktop backend). The sanitizer stage builds and tests everything in it; the fuzz stage then
-# finds its targets built.
+# and the one clang tree they and tools/ci/monkey.sh use (libFuzzer coverage, address and
+# undefined-behaviour sanitizers, the desktop backend). The sanitizer stage builds and tests
+# everything in it; the fuzz and monkey stages then find their targets built.
 clang_tree=${FUZZ_BUILD:-$PWD/build-fuzz}
 
 need_clang() {
@@ -16,5 +16,5 @@ need_clang() {
 configure_clang_tree() {
   need_clang
   cmake -S . -B "$clang_tree" -DSLIME_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DSLIME_DESKTOP=OFF -DSLIME_BENCH=OFF >/dev/null
+    -DSLIME_DESKTOP=ON -DSLIME_BENCH=OFF >/dev/null
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Monkey play (slime --headless --monkey SEED): a bounded number of seeds, each MONKEY_SECONDS of
-# game time, on the sanitizer build so that memory errors and leaks count too. The seeds take
+# game time, on the clang sanitizer build so that memory errors and leaks count too. The seeds take
 # turns with the device profiles in plays/profiles/ (and the default device). A failing seed's
 # play script and the settings file it started from are saved in $build/monkey/.
 #
@@ -10,7 +10,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
-build=${MONKEY_BUILD:-$root/build-asan}
+. tools/ci/clang_tree.sh
+build=${MONKEY_BUILD:-$clang_tree}
 first=${MONKEY_FIRST:-1}
 count=24; seconds=300
 [ "${CI_LONG:-0}" = 1 ] && { count=180; seconds=600; }
@@ -23,7 +24,8 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tools/ci/lsan.supp:print_suppressions=0}
 
 if [ ! -x "$build/slime" ]; then
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSLIME_SANITIZE=ON -DSLIME_DESKTOP=ON -DSLIME_BENCH=OFF >/dev/null
+  [ "$build" = "$clang_tree" ] || { echo "monkey: $build/slime is not built"; exit 1; }
+  configure_clang_tree
   cmake --build "$build" -j "$jobs" --target slime
 fi
 out=$build/monkey

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # The sanitizer builds, LeakSanitizer on everywhere:
-#   build-asan   GCC, the desktop backend: address and undefined-behaviour sanitizers
-#   build-fuzz   Debian's clang (the tree tools/ci/fuzz.sh uses): the same sanitizers, whose
-#                undefined-behaviour checks GCC lacks (a float converted to an integer it cannot hold)
+#   build-fuzz   Debian's clang with the desktop backend (the tree tools/ci/fuzz.sh and
+#                tools/ci/monkey.sh use): address and undefined-behaviour sanitizers, with the
+#                checks GCC lacks (a float converted to an integer it cannot hold)
+#   build-asan   GCC with the desktop backend, the same sanitizers: nightly (CI_LONG=1) only, as
+#                a second compiler's view; one tree is what a two-core machine has time for
 # In each it runs the whole test suite, then every plays/*.play headless from launch with its device
 # profile (docs/play-scripts.md, "Profiles of play scripts"); then, where xvfb-run is installed, a
 # few seconds of the desktop window under X11. Any sanitizer report, leak or failed script makes it
 # exit non-zero. The only leaks let through are the system libraries' named in tools/ci/lsan.supp.
 #
-#   tools/ci/sanitize.sh                    # everything
+#   tools/ci/sanitize.sh                    # the clang tree (and with CI_LONG=1 the GCC tree too)
 #   SANITIZE_TESTS=0 tools/ci/sanitize.sh   # only the play scripts (and the window)
-#   SANITIZE_CLANG=0 tools/ci/sanitize.sh   # only the GCC tree
+#   SANITIZE_GCC=1 tools/ci/sanitize.sh     # the GCC tree as well
+#   SANITIZE_CLANG=0 SANITIZE_GCC=1 tools/ci/sanitize.sh   # only the GCC tree
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -71,33 +74,28 @@ check_tree() {
   elapsed "play scripts done" "$t"
 }
 
-t=$(date +%s)
-stage "build ($build, GCC)"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSLIME_SANITIZE=ON -DSLIME_DESKTOP=ON -DSLIME_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$jobs"
-elapsed built "$t"
-check_tree "$build"
-
 # The window under X11 for a few seconds. SDL unloads Mesa's driver when it quits, and what the
 # driver still held then reads as leaked from an unknown module, which no suppression can name;
-# kept loaded, its memory is seen as still referenced.
-if command -v xvfb-run >/dev/null 2>&1; then
+# kept loaded, its memory is seen as still referenced. GCC's runtime is a shared library that must
+# come first; clang links its runtime into the binary.
+check_window() {
+  local tree=$1 preload=${2:-} t prefs driver
+  command -v xvfb-run >/dev/null 2>&1 || return 0
   t=$(date +%s)
-  stage "desktop window under X11 ($build)"
-  preload=$(gcc -print-file-name=libasan.so)
+  stage "desktop window under X11 ($tree)"
   driver=$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -n 1 || true)
-  [ -n "$driver" ] && preload="$preload $driver"
+  [ -n "$driver" ] && preload="${preload:+$preload }$driver"
   prefs=$(mktemp -d)
-  if xvfb-run -a env LD_PRELOAD="$preload" LIBGL_ALWAYS_SOFTWARE=1 "$build/slime" --seconds 5 --prefs "$prefs/settings.txt" \
-       >"$build/x11.log" 2>&1; then
+  if xvfb-run -a env LD_PRELOAD="$preload" LIBGL_ALWAYS_SOFTWARE=1 "$tree/slime" --seconds 5 --prefs "$prefs/settings.txt" \
+       >"$tree/x11.log" 2>&1; then
     elapsed "window closed clean" "$t"
   else
-    echo "   FAILED: the window under X11; the last lines of $build/x11.log:"
-    grep -E 'ERROR|SUMMARY|leak of|#[0-9] |runtime error' "$build/x11.log" | head -n 30 | sed 's/^/      /'
-    failed+=("the window under X11")
+    echo "   FAILED: the window under X11; the last lines of $tree/x11.log:"
+    grep -E 'ERROR|SUMMARY|leak of|#[0-9] |runtime error' "$tree/x11.log" | head -n 30 | sed 's/^/      /'
+    failed+=("the window under X11 ($tree)")
   fi
   rm -rf "$prefs"
-fi
+}
 
 if [ "${SANITIZE_CLANG:-1}" != 0 ]; then
   t=$(date +%s)
@@ -106,6 +104,17 @@ if [ "${SANITIZE_CLANG:-1}" != 0 ]; then
   cmake --build "$clang_tree" -j "$jobs"
   elapsed built "$t"
   check_tree "$clang_tree"
+  check_window "$clang_tree"
+fi
+
+if [ "${SANITIZE_GCC:-${CI_LONG:-0}}" = 1 ]; then
+  t=$(date +%s)
+  stage "build ($build, GCC)"
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSLIME_SANITIZE=ON -DSLIME_DESKTOP=ON -DSLIME_BENCH=OFF >/dev/null
+  cmake --build "$build" -j "$jobs"
+  elapsed built "$t"
+  check_tree "$build"
+  check_window "$build" "$(gcc -print-file-name=libasan.so)"
 fi
 
 if [ ${#failed[@]} -gt 0 ]; then

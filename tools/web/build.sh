@@ -11,10 +11,11 @@ for tool in emcmake em++ cmake rsvg-convert; do
   command -v "$tool" >/dev/null || { echo "build.sh: $tool is missing; run ./setup.sh" >&2; exit 2; }
 done
 
-cmake -S "$root" -B "$root/build-webnative" -DSLIME_DESKTOP=OFF -DSLIME_BENCH=OFF >/dev/null
-cmake --build "$root/build-webnative" -j "$jobs" --target assets sprites_2x slime
+native=${WEB_NATIVE_BUILD:-$root/build-webnative}
+[ -f "$native/CMakeCache.txt" ] || cmake -S "$root" -B "$native" -DSLIME_DESKTOP=OFF -DSLIME_BENCH=OFF >/dev/null
+cmake --build "$native" -j "$jobs" --target assets sprites_2x slime
 
-emcmake cmake -S "$root/web" -B "$root/build-web" -DSLIME_NATIVE_ASSETS="$root/build-webnative/assets" >/dev/null
+emcmake cmake -S "$root/web" -B "$root/build-web" -DSLIME_NATIVE_ASSETS="$native/assets" >/dev/null
 cmake --build "$root/build-web" -j "$jobs"
 
 site="$root/build-web/site"

@@ -2,7 +2,8 @@
 # End-to-end test of the web build in Chromium (docs/web.md): builds the web game, serves it on a
 # free port of 127.0.0.1 for as long as the test runs (with a small icon feed beside it), runs the
 # play scripts natively for their traces, and drives the page with tests/web/web_e2e.js.
-# PLAYS=a,b chooses the play scripts (NAME+feed: NAME with the icon feed).
+# PLAYS=a,b chooses the play scripts (NAME+feed: NAME with the icon feed); WEB_NATIVE_BUILD as for
+# build.sh.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 plays=${PLAYS:-rainbow,shell,pink,blue,shell+feed}
@@ -13,6 +14,7 @@ command -v chromium >/dev/null || command -v chromium-browser >/dev/null || [ -n
 command -v node >/dev/null && command -v npm >/dev/null || { echo "test.sh: node and npm are needed" >&2; exit 2; }
 
 "$root/tools/web/build.sh"
+native=${WEB_NATIVE_BUILD:-$root/build-webnative}
 site="$root/build-web/site"
 # sprites-2x.pack is fetched after the first scene, and only by a dense screen.
 bytes=$(find "$site" -type f ! -name sprites-2x.pack -printf '%s\n' | awk '{s += $1} END {print s}')
@@ -29,8 +31,8 @@ rm -rf "$serve"
 mkdir -p "$serve/feed"
 for f in "$site"/*; do ln -s "$f" "$serve/$(basename "$f")"; done
 feed="http://127.0.0.1:$port/feed/icons.json"
-cp "$root/build-webnative/assets/sprites/shell_play.png" "$serve/feed/i1.png"
-cp "$root/build-webnative/assets/sprites/shell_back.png" "$serve/feed/i2.png"
+cp "$native/assets/sprites/shell_play.png" "$serve/feed/i1.png"
+cp "$native/assets/sprites/shell_back.png" "$serve/feed/i2.png"
 cat > "$serve/feed/icons.json" <<JSON
 [{"id":1,"bundle_id":"com.example.one","image_url":"","active":true,"image_link":"http://127.0.0.1:$port/feed/i1.png","hit_link":"http://127.0.0.1:$port/feed/hit1"},
  {"id":2,"bundle_id":"com.example.two","image_url":"","active":true,"image_link":"http://127.0.0.1:$port/feed/i2.png","hit_link":"http://127.0.0.1:$port/feed/hit2"}]
@@ -56,8 +58,8 @@ for name in "${names[@]}"; do
   profile=()
   [ -f "$root/plays/profiles/$play.json" ] && profile=(--profile "plays/profiles/$play.json")
   [ "$play" != "$name" ] && profile=(--profile "$root/build-web/e2e-feed-profile.json")
-  (cd "$root" && build-webnative/slime --headless --play "plays/$play.play" "${profile[@]}" --trace "$traces/$name.trace" >/dev/null 2>&1) ||
-    { echo "FAIL plays/$play.play does not run natively; see: build-webnative/slime --headless --play plays/$play.play" >&2; exit 1; }
+  (cd "$root" && "$native/slime" --headless --play "plays/$play.play" "${profile[@]}" --trace "$traces/$name.trace" >/dev/null 2>&1) ||
+    { echo "FAIL plays/$play.play does not run natively; see: $native/slime --headless --play plays/$play.play" >&2; exit 1; }
 done
 
 # playwright-core at the version the lock file pins; it drives the system's Chromium, never its own.
@@ -65,4 +67,4 @@ done
 
 node "$root/tests/web/web_e2e.js" --site "http://127.0.0.1:$port/" --traces "$traces" --root "$root" --plays "$plays" \
   --feed "$feed" --shot "$root/build-web/web-selection.png" --site-dir "$site" --serve-dir "$serve" \
-  --native "$root/build-webnative/slime"
+  --native "$native/slime"
