@@ -5,6 +5,9 @@
 //   index.html?play=plays/shell.play&headless=1 as fast as the page allows (the tests)
 //   &speed=N  &profile=plays/profiles/X.json  &feed=URL (the profile's feedUrl)  &seed=N
 //   &allowLocalFeed=1 (the profile's allowLocalFeed: a feed served on this machine)
+//   &pressAreas=1 (with play=) the script runs on the page's own screen, as live play would, and
+//                 every frame with no finger down measures what a press can reach, in CSS
+//                 pixels (platform/press_survey.h; window.slime.pressAreas() gives the findings)
 //   index.html?record=1                         live play, recorded as a play script that
 //                                               replays headless to the same trace (a button and
 //                                               window.slime.recording() give it); fresh settings
@@ -23,13 +26,17 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/frame_pacing.h"
 #include "app/play_script.h"
 #include "app/session.h"
 #include "app/session_recorder.h"
 #include "platform/engine.h"
+#include "platform/press_survey.h"
 #include "platform/web/page.h"
 #include "platform/web/web_backend.h"
+#include "platform/window/screen_fit.h"
 
 namespace {
 
@@ -77,6 +84,7 @@ public:
     app::Session& session() { return *session_; }
     std::string frameStats() const;
     std::string recording() const { return recorder_ ? recorder_->script("slime-session.play") : ""; }
+    std::string pressAreas() const;
 
 private:
     void finish(const std::string& error);
@@ -90,6 +98,7 @@ private:
     std::unique_ptr<platform::web::WebBackend> backend_;
     std::unique_ptr<app::PlayScriptPlayer> player_;
     std::unique_ptr<app::ScriptPacer> pacer_;
+    std::unique_ptr<platform::PressSurvey> survey_;  // only with &pressAreas=1
     std::string playFile_;
     bool recording_ = false;
     bool scripted_ = false, headless_ = false, more_ = false, done_ = false, drewFirst_ = false;
@@ -119,6 +128,19 @@ bool Page::start() {
         std::string feed = query("feed");
         if (!feed.empty()) so.profile.feedUrl = feed;
         if (query("allowLocalFeed") == "1") so.profile.allowLocalFeed = true;
+        // Press areas are measured on the screen a person would play on in this page: the
+        // canvas's own, with no safe area taken off, as the native phone test has it.
+        if (scripted_ && query("pressAreas") == "1") {
+            int w = 0, h = 0;
+            slime_canvas_size(&w, &h);
+            so.profile.screen = platform::screenForWindow({static_cast<float>(w), static_cast<float>(h)});
+            so.profile.safeArea = {{0, 0}, so.profile.screen};
+            const double ratio = slime_pixel_ratio();
+            survey_ = std::make_unique<platform::PressSurvey>([this, ratio](Vec2 screen) {
+                Vec2 c = backend_->screenToCanvas(screen);
+                return Vec2{static_cast<float>(c.x / ratio), static_cast<float>(c.y / ratio)};
+            });
+        }
     } catch (const app::PlayError& e) {
         finish(app::playErrorLine(e, playFile_));
         return false;
@@ -243,6 +265,7 @@ bool Page::scriptFrames(double now) {
             // so the trace never depends on how fast the network answered.
             if (slime_fetch_running() > 0) break;
             player_->stepFrame();
+            if (survey_) survey_->look(e);
             pacer_->frameRun();
             backend_->afterFrame();
             more_ = player_->advance() && !e.device().quitRequested();
@@ -282,6 +305,21 @@ std::string Page::frameStats() const {
     char buf[160];
     std::snprintf(buf, sizeof buf, "{\"frames\":%zu,\"p50\":%.3f,\"p99\":%.3f,\"max\":%.3f}", work_.size(), t.p50, t.p99, t.max);
     return buf;
+}
+
+/// {"screen": [w, h], "scenes": [...], "targets": [{"path", "side", "world", "scene"}], "overlaps": [...]},
+/// sides in CSS pixels; {} when the page measures none.
+std::string Page::pressAreas() const {
+    if (!survey_) return "{}";
+    nlohmann::json out;
+    Vec2 screen = session_->engine().device().screenSize();
+    out["screen"] = {screen.x, screen.y};
+    out["scenes"] = survey_->scenes();
+    out["targets"] = nlohmann::json::array();
+    for (const auto& [path, seen] : survey_->smallest())
+        out["targets"].push_back({{"path", path}, {"side", seen.side}, {"world", seen.world}, {"scene", seen.scene}});
+    out["overlaps"] = survey_->overlaps();
+    return out.dump();
 }
 
 void tickPage() { g_page->tick(); }
@@ -377,6 +415,13 @@ EMSCRIPTEN_KEEPALIVE const char* slime_screen() {
 EMSCRIPTEN_KEEPALIVE const char* slime_recording() {
     static std::string out;
     out = g_page ? g_page->recording() : "";
+    return out.c_str();
+}
+
+/// What a press could reach in the play script so far (&pressAreas=1), as Page::pressAreas() says.
+EMSCRIPTEN_KEEPALIVE const char* slime_press_areas() {
+    static std::string out;
+    out = g_page ? g_page->pressAreas() : "{}";
     return out.c_str();
 }
 

@@ -605,6 +605,8 @@ var SlimeGlue = {
         },
         /// Milliseconds of game and drawing per animation frame.
         frameStats() { return JSON.parse(UTF8ToString(Module['_slime_frame_stats']())); },
+        /// With &pressAreas=1: what a press could reach in the play script so far, in CSS pixels.
+        pressAreas() { return JSON.parse(UTF8ToString(Module['_slime_press_areas']())); },
         /// The overlay lines drawn in the next frame, each with its width and the room it had
         /// (canvas pixels).
         drawnTexts() {

@@ -54,6 +54,7 @@ const { check, failed, watch, traced, tapOverlay, essential } = require('./commo
 const { installAndOffline } = require('./offline');
 const { portrait, shapes, ratePopupFits, throttled } = require('./phone');
 const { recordAndReplay } = require('./record');
+const { pressAreas } = require('./press_areas');
 const { sharpSprites } = require('./sharp');
 
 /// How much is on a screenshot: distinct colours (in steps of 8) and the spread of brightness.
@@ -290,6 +291,7 @@ async function playScript(browser, o, name, errors) {
     await shapes(browser, o, errors);
     await sharpSprites(browser, o, errors);
     await ratePopupFits(browser, o, errors);
+    if (process.env.PRESS_AREAS !== '0') await pressAreas(browser, o, errors);
     if (process.env.THROTTLED !== '0') await throttled(browser, o, errors);
     for (const name of o.plays) await playScript(browser, o, name, errors);
   } finally {
