@@ -413,9 +413,7 @@ int runDesktop(const Options& o) {
     // Every game is recorded as it goes: --record keeps it, and a crash leaves it beside the
     // settings. The recorder outlives the engine it listens to.
     std::unique_ptr<SessionRecorder> recording;
-    g_crashPath = (std::filesystem::path(so.prefsPath.empty() ? defaultPrefsPath() : so.prefsPath).parent_path() /
-                   "crashed-session.play")
-                      .string();
+    g_crashPath = crashRecordingPath(std::filesystem::path(so.prefsPath.empty() ? defaultPrefsPath() : so.prefsPath).parent_path().string());
     g_crashMessage = "slime: the session so far is recorded in " + g_crashPath + " (replay: slime --headless --play " + g_crashPath + ")\n";
     auto record = [&](Session& session, const SessionOptions& options, const std::string& profileFile) {
         g_crashRecorder.store(nullptr);  // the old recorder goes below

@@ -166,6 +166,24 @@ bool SessionRecorder::save(const std::string& path, std::string* error) const {
     return true;
 }
 
+std::string crashRecordingPath(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path oldest;
+    fs::file_time_type oldestTime = fs::file_time_type::max();
+    for (int n = 1; n <= 10; ++n) {
+        fs::path p = fs::path(folder) / (n == 1 ? std::string("crashed-session.play") : "crashed-session-" + std::to_string(n) + ".play");
+        if (!fs::exists(fs::symlink_status(p, ec))) return p.string();
+        fs::file_time_type t = fs::last_write_time(p, ec);
+        if (ec) t = fs::file_time_type::min();  // unreadable time: the first to go
+        if (t < oldestTime) {
+            oldestTime = t;
+            oldest = p;
+        }
+    }
+    return oldest.string();
+}
+
 void SessionRecorder::prepareCrashFile(const std::string& path) {
     crashPath_ = path;
     crashTemp_ = path + ".tmp";

@@ -23,6 +23,11 @@ class Engine;
 
 namespace app {
 
+/// Where a crash in `folder` leaves its recording: crashed-session.play, or when earlier crashes
+/// left theirs, the next free crashed-session-N.play (N up to 9); with all ten taken, the oldest
+/// of them, so a crash never overwrites the last one's record.
+std::string crashRecordingPath(const std::string& folder);
+
 class SessionRecorder final : public platform::InputObserver {
 public:
     struct Header {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -187,6 +188,27 @@ std::string commandsOf(const std::string& script) {
     for (std::string l; std::getline(in, l);)
         if (l.rfind("#", 0) != 0) out += l + "\n";
     return out;
+}
+
+TEST(CrashRecordingPath, ACrashKeepsTheRecordsEarlierCrashesLeft) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("slime-crash-names-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    auto leave = [&](const std::string& name, int ageSeconds) {
+        std::ofstream(dir / name) << "wait 1\n";
+        fs::last_write_time(dir / name, fs::file_time_type::clock::now() - std::chrono::seconds(ageSeconds));
+    };
+    EXPECT_EQ(app::crashRecordingPath(dir.string()), (dir / "crashed-session.play").string());
+    leave("crashed-session.play", 100);
+    EXPECT_EQ(app::crashRecordingPath(dir.string()), (dir / "crashed-session-2.play").string());
+    for (int n = 2; n <= 4; ++n) leave("crashed-session-" + std::to_string(n) + ".play", 100 - n);
+    EXPECT_EQ(app::crashRecordingPath(dir.string()), (dir / "crashed-session-5.play").string());
+    // All ten places taken: the oldest record goes, whatever its number.
+    for (int n = 5; n <= 10; ++n) leave("crashed-session-" + std::to_string(n) + ".play", 100 - n);
+    leave("crashed-session-7.play", 500);
+    EXPECT_EQ(app::crashRecordingPath(dir.string()), (dir / "crashed-session-7.play").string());
+    fs::remove_all(dir);
 }
 
 TEST_F(SessionRecorderTest, TheCrashFileIsTheSameScriptWrittenWithoutTheLibrary) {
