@@ -23,12 +23,17 @@ PLATFORM_SCRIPT(ServerIconAD, t) {
 namespace {
 
 /// Icons made so far in this run. Every visit to the menu fetches the feed again; the same
-/// picture then reuses its sprite, so memory does not grow with the visits.
+/// picture then reuses its sprite, so memory does not grow with the visits. Sprites live as long
+/// as the run, so a feed with new pictures on every visit is held to a number of them.
 Global<std::vector<const Sprite*>> madeIcons;
+constexpr std::size_t kMaxMadeIcons = 4 * ServerIconAD::kMaxRecords;
+Global<bool> saidIconCap;  ///< the cap is logged once a run
 
+/// The sprite for an icon, or null once the run has made all it may.
 const Sprite* iconSprite(const std::string& name, const Image& img) {
     for (const Sprite* s : *madeIcons)
         if (s->name == name && s->width == img.width && s->height == img.height && s->rgba == img.rgba) return s;
+    if (madeIcons->size() >= kMaxMadeIcons) return nullptr;
     const Sprite* s = Engine::current().assets().addSprite(name, img.width, img.height, img.rgba);
     madeIcons->push_back(s);
     return s;
@@ -119,8 +124,15 @@ Routine ServerIconAD::GetTextureForAds(std::shared_ptr<IconAd> ad) {
     HttpResponse response = co_await engine().http().getImage(ad->image_link, kIconSide);
     pictureBytes_ += response.received + response.image.rgba.size();
     if (!response.ok()) co_return;
+    const Sprite* sprite = iconSprite("promo_icon_" + std::to_string(ad->id), response.image);
+    if (!sprite) {
+        if (!*saidIconCap)
+            log("Promo icons reached their " + std::to_string(kMaxMadeIcons) + " pictures of this run; new ones are not shown");
+        *saidIconCap = true;
+        co_return;
+    }
     ad->myTexture = std::move(response.image);
-    ad->spriteRunTime = iconSprite("promo_icon_" + std::to_string(ad->id), ad->myTexture);
+    ad->spriteRunTime = sprite;
     ad->ready = true;
 }
 

@@ -248,6 +248,30 @@ TEST_F(ServerIconADTest, IconDownloadsStopAtTheirBudgetWithOneLogLine) {
     EXPECT_EQ(f->fetchedAds.size(), 20u);
 }
 
+// A feed with new pictures on every visit to the menu: the run keeps at most 128 icon pictures,
+// says so once, and a picture it already has is still shown.
+TEST_F(ServerIconADTest, NewPicturesOnEveryVisitStopAtTheRunsCapWithOneLogLine) {
+    std::vector<testing_support::FeedRecord> recs;
+    for (int id = 1; id <= 32; ++id) recs.push_back(record(id, "/icon" + std::to_string(id) + ".png"));
+    server.serve("/feed", Reply::text(feedJson(recs)));
+    auto visit = [&](int n) {
+        for (int id = 1; id <= 32; ++id)  // each visit's pictures differ in colour from the last
+            server.serve("/icon" + std::to_string(id) + ".png", Reply::picture(pngPicture(4, 4, 0xff000000u | (n << 8) | id)));
+        auto* f = makeFetcher(server.url("/feed"));
+        run(3);
+        int ready = 0;
+        for (auto& ad : f->fetchedAds) ready += ad->ready;
+        f->gameObject().destroy();
+        step();
+        return ready;
+    };
+    std::vector<int> readyPerVisit;
+    for (int n = 1; n <= 5; ++n) readyPerVisit.push_back(visit(n));
+    EXPECT_EQ(readyPerVisit, (std::vector<int>{32, 32, 32, 32, 0}));
+    EXPECT_EQ(lines("Promo icons reached their 128 pictures of this run; new ones are not shown").size(), 1u);
+    EXPECT_EQ(visit(4), 32);  // the fourth visit's pictures again: made before, shown
+}
+
 // Without the profile's leave, the local feed server is out of bounds: one refused request, one
 // log line, and no retries.
 TEST_F(ServerIconADTest, ALocalFeedIsRefusedOnceAndNotAskedAgain) {
