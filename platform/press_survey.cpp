@@ -27,9 +27,9 @@ bool movedByTouch(GameObject& o) {
 
 /// What a press can reach now: buttons and pointer-down areas, and the colliders of tools (those
 /// a touch-driven script moves, and pictures that a stage picks by pressing them) while they stand
-/// still (not flying in or away). An element counts when a press at its own centre reaches it, so
-/// what a panel covers is left out, and so is what spans the whole screen's width (a backdrop
-/// that takes any press).
+/// still (not flying in or away), and a tool in the frame its turn begins. An element counts when
+/// a press at its own centre reaches it, so what a panel covers is left out, and so is what spans
+/// the whole screen's width (a backdrop that takes any press).
 std::vector<PressTarget> PressSurvey::reachable(Engine& e) {
     const Vec2 screen = e.device().screenSize();
     std::vector<PressTarget> out;
@@ -40,17 +40,24 @@ std::vector<PressTarget> PressSurvey::reachable(Engine& e) {
             bool asked = o.pointerDownTrigger() || o.button()->interactable;
             if (onScreen(own.center(), screen) && e.uiHit(own.center()) == &o && (own.max.x - own.min.x) < screen.x)
                 out.push_back({o.path(), boxOf(e.uiPressRect(o)), boxOf(own), asked, false});
-        } else if (o.boxCollider() && (movedByTouch(o) || (drawn(o) && o.tag() == "Untagged"))) {
-            ScreenBox b = colliderPressBox(e, o);
-            TouchArea area = std::exchange(o.boxCollider()->touch, {});
-            ScreenBox ownBox = colliderPressBox(e, o);
-            o.boxCollider()->touch = area;
+        } else if (o.boxCollider()) {
+            // Every collider's place is kept, pressable now or not.
             Vec3 w = o.localToWorld().apply({o.boxCollider()->offset.x, o.boxCollider()->offset.y, 0});
             Vec2 c = e.worldToScreen({w.x, w.y});
             Vec2& last = lastPlace_[o.path()];
             bool still = last == c;
             last = c;
-            if (still && onScreen(c, screen) && e.colliderAt({w.x, w.y}) == &o) out.push_back({o.path(), b, ownBox, movedByTouch(o), true});
+            const bool moved = movedByTouch(o);
+            // A tool given its drag handler in this frame has just come to rest where the child
+            // is to press it, and may be pressed in the very next frame: it counts at once.
+            const bool turnBegins = moved && pressableBefore_.insert(o.path()).second;
+            if (!moved && !(drawn(o) && o.tag() == "Untagged")) return true;
+            if (!(still || turnBegins) || !onScreen(c, screen) || e.colliderAt({w.x, w.y}) != &o) return true;
+            ScreenBox b = colliderPressBox(e, o);
+            TouchArea area = std::exchange(o.boxCollider()->touch, {});
+            ScreenBox ownBox = colliderPressBox(e, o);
+            o.boxCollider()->touch = area;
+            out.push_back({o.path(), b, ownBox, moved, true});
         }
         return true;
     });

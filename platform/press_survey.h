@@ -56,6 +56,7 @@ private:
     std::set<std::string> overlaps_;
     std::set<std::string> scenes_;
     std::map<std::string, Vec2> lastPlace_;  // a tool's place in the frame before: is it still?
+    std::set<std::string> pressableBefore_;  // tools a touch-driven script has moved in some frame
 };
 
 }  // namespace platform
