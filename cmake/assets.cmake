@@ -35,28 +35,24 @@ foreach(palette ${STYLE_PALETTES})
 endforeach()
 
 # --- rasterising: one PNG per sprite source ------------------------------------------------------
-set(SPRITE_PNGS)
-foreach(svg ${SPRITE_SOURCES})
-  get_filename_component(name "${svg}" NAME_WE)
-  set(png "${SLIME_ASSET_OUT}/sprites/${name}.png")
-  add_custom_command(OUTPUT "${png}"
-    COMMAND ${CMAKE_COMMAND} -E make_directory "${SLIME_ASSET_OUT}/sprites"
-    COMMAND ${RSVG_CONVERT} -o "${png}" "${svg}"
-    DEPENDS "${svg}" VERBATIM)
-  list(APPEND SPRITE_PNGS "${png}")
-endforeach()
+# Every sprite source as FOLDER/NAME.png at ZOOM times its own size; the list of PNGs into OUT.
+function(rasterise_sprites out folder zoom)
+  set(pngs)
+  foreach(svg ${SPRITE_SOURCES})
+    get_filename_component(name "${svg}" NAME_WE)
+    set(png "${folder}/${name}.png")
+    add_custom_command(OUTPUT "${png}"
+      COMMAND ${CMAKE_COMMAND} -E make_directory "${folder}"
+      COMMAND ${RSVG_CONVERT} --zoom ${zoom} -o "${png}" "${svg}"
+      DEPENDS "${svg}" VERBATIM)
+    list(APPEND pngs "${png}")
+  endforeach()
+  set(${out} ${pngs} PARENT_SCOPE)
+endfunction()
+rasterise_sprites(SPRITE_PNGS "${SLIME_ASSET_OUT}/sprites" 1)
 # The same sprites at twice the pixels (sprites-2x/NAME.png), for screens that draw a world pixel
 # with more than about 1.25 device pixels; only builds that use them ask for the target.
-set(SPRITE_PNGS_2X)
-foreach(svg ${SPRITE_SOURCES})
-  get_filename_component(name "${svg}" NAME_WE)
-  set(png "${SLIME_ASSET_OUT}/sprites-2x/${name}.png")
-  add_custom_command(OUTPUT "${png}"
-    COMMAND ${CMAKE_COMMAND} -E make_directory "${SLIME_ASSET_OUT}/sprites-2x"
-    COMMAND ${RSVG_CONVERT} --zoom 2 -o "${png}" "${svg}"
-    DEPENDS "${svg}" VERBATIM)
-  list(APPEND SPRITE_PNGS_2X "${png}")
-endforeach()
+rasterise_sprites(SPRITE_PNGS_2X "${SLIME_ASSET_OUT}/sprites-2x" 2)
 add_custom_target(sprites_2x DEPENDS ${SPRITE_PNGS_2X})
 # After assets: both use the styled SVGs, which must be written once, not by two targets at once.
 add_dependencies(sprites_2x assets)
