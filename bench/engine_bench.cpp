@@ -12,12 +12,9 @@ using namespace platform;
 
 namespace {
 
-/// Float tweens: `live` of them updated once a frame (the frame advances 1/60 s of scaled time).
-void BM_FloatTweensUpdate(benchmark::State& state) {
-    Engine e({});
-    std::vector<float> values(static_cast<std::size_t>(state.range(0)));
-    e.tweens().reserve(values.size() * 2);
-    for (auto& v : values) e.tweens().tweenFloat(&v, 1.0f, 1e6f, Ease::OutQuad);
+/// One frame to settle, then the measured frames (1/60 s of scaled time, one tween update each);
+/// reports range(0) items a frame and the allocations per frame.
+void runTweenFrames(benchmark::State& state, Engine& e) {
     e.time().advance(1.0 / 60);
     e.tweens().update();
     std::size_t before = bench::allocations.load();
@@ -28,6 +25,15 @@ void BM_FloatTweensUpdate(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.counters["allocs_per_frame"] = double(bench::allocations.load() - before) / double(state.iterations());
 }
+
+/// Float tweens: `live` of them updated once a frame (the frame advances 1/60 s of scaled time).
+void BM_FloatTweensUpdate(benchmark::State& state) {
+    Engine e({});
+    std::vector<float> values(static_cast<std::size_t>(state.range(0)));
+    e.tweens().reserve(values.size() * 2);
+    for (auto& v : values) e.tweens().tweenFloat(&v, 1.0f, 1e6f, Ease::OutQuad);
+    runTweenFrames(state, e);
+}
 BENCHMARK(BM_FloatTweensUpdate)->Arg(1000)->Arg(10000)->Arg(64 * 1024)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 /// Local-move tweens on scene objects.
@@ -37,15 +43,7 @@ void BM_LocalMoveTweensUpdate(benchmark::State& state) {
     std::vector<std::shared_ptr<GameObject>> objs;
     for (int i = 0; i < state.range(0); ++i) objs.push_back(scene.createRoot("o"));
     for (auto& o : objs) e.tweens().chain().localMove(o.get(), {5, 5, 0}, 1e6f, Ease::Linear);
-    e.time().advance(1.0 / 60);
-    e.tweens().update();
-    std::size_t before = bench::allocations.load();
-    for (auto _ : state) {
-        e.time().advance(1.0 / 60);
-        e.tweens().update();
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-    state.counters["allocs_per_frame"] = double(bench::allocations.load() - before) / double(state.iterations());
+    runTweenFrames(state, e);
 }
 BENCHMARK(BM_LocalMoveTweensUpdate)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
