@@ -92,6 +92,7 @@ private:
     void recordedFrames(double now);
     bool scriptFrames(double now);
     void drawFrame(double begin);
+    bool stillWaiting(double now);
 
     std::unique_ptr<app::SessionRecorder> recorder_;  // first: it outlives the engine it listens to
     std::unique_ptr<app::Session> session_;
@@ -102,6 +103,7 @@ private:
     std::string playFile_;
     bool recording_ = false;
     bool scripted_ = false, headless_ = false, more_ = false, done_ = false, drewFirst_ = false;
+    bool waiting_ = false;  // a frame waits for pictures still on their way: no frame runs meanwhile
     double speed_ = 1, fps_ = 60, prev_ = -1;
     std::vector<float> work_;  // milliseconds of game and drawing per animation frame
 };
@@ -210,12 +212,30 @@ void Page::finish(const std::string& error) {
 }
 
 void Page::drawFrame(double begin) {
-    backend_->draw();
+    if (!backend_->drawIfReady()) {
+        // The frame shows a picture that has not come yet: it is drawn once it has, and until
+        // then no frame runs (the game's clock stands still, as while a request is out in a play
+        // script), so the game is where it would be without the wait.
+        waiting_ = true;
+        slime_waiting(1);
+        return;
+    }
     work_.push_back(static_cast<float>(emscripten_get_now() - begin));
     if (!drewFirst_) {
         drewFirst_ = true;
         slime_first_frame();
     }
+}
+
+/// While a frame waits for its pictures: true as long as they are not all in; the frame is drawn
+/// once they are, and the next animation frame goes on.
+bool Page::stillWaiting(double now) {
+    if (!waiting_) return false;
+    prev_ = now;  // the wait is no time of the game's
+    waiting_ = false;
+    drawFrame(now);
+    if (!waiting_) slime_waiting(0);
+    return true;
 }
 
 void Page::liveFrame(double now) {
@@ -290,6 +310,7 @@ void Page::tick() {
         return;
     }
     double now = emscripten_get_now();
+    if (stillWaiting(now)) return;
     if (scripted_) {
         if (!scriptFrames(now)) emscripten_cancel_main_loop();
     } else if (recording_) {

@@ -1,13 +1,23 @@
 #!/bin/sh
-# Packs the PNGs of a folder into one file the page fetches in one request (web/slime_glue.js reads
-# it): a first line "slime-sprites 1", one line "NAME BYTES" per picture, an empty line, then the
-# pictures' bytes in the order of their lines.
-#   pack_sprites.sh OUT DIR
+# Packs the PNGs of a folder into one file the page fetches in one request (web/slime_glue.js and
+# web/sharp_sprites.js read it): a first line "slime-sprites 1", one line "NAME BYTES" per
+# picture, an empty line, then the pictures' bytes in the order of their lines. Pictures named
+# after the folder are left out (they travel elsewhere).
+#   pack_sprites.sh OUT DIR [NAME...]
 set -eu
 out=$1
 dir=$2
-set -- "$dir"/*.png
-[ -f "$1" ] || { echo "pack_sprites.sh: no PNG in $dir" >&2; exit 1; }
+shift 2
+skip=" $* "
+list=
+for f in "$dir"/*.png; do
+  [ -f "$f" ] || continue
+  case "$skip" in *" $(basename "$f" .png) "*) continue ;; esac
+  list="$list $f"
+done
+[ -n "$list" ] || { echo "pack_sprites.sh: no PNG to pack in $dir" >&2; exit 1; }
+# shellcheck disable=SC2086 # the names of a build folder have no spaces
+set -- $list
 {
   printf 'slime-sprites 1\n'
   for f in "$@"; do printf '%s %s\n' "$(basename "$f" .png)" "$(wc -c < "$f" | tr -d ' ')"; done

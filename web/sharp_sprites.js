@@ -1,5 +1,5 @@
-// Sharper sprites on dense screens (docs/web.md). slime.data holds every sprite at 100 pixels a
-// world unit, the pixels of the 1280x720 picture they are drawn for. Where the canvas has more
+// Sharper sprites on dense screens (docs/web.md). slime.data and sprites.pack hold every sprite
+// at 100 pixels a world unit, the pixels of the 1280x720 picture they are drawn for. Where the canvas has more
 // than `threshold` device pixels per pixel of that picture (a phone at 3 device pixels per CSS
 // pixel), the page fetches sprites-2x.pack after the first frame, in the background, and from then
 // on draws each sprite that is enlarged beyond `threshold` from its picture at twice the pixels,
@@ -44,8 +44,9 @@ var SlimeSharpSprites = {
       const S = SlimeSharp, density = S.canvasDensity();
       S.density = density;
       S.frame++;
-      // Never before the first frame: that waits for nothing but slime.data.
-      if (S.state === 'off' && density > S.threshold && window.slimeFirstFrameMs) S.fetchPack();
+      // Never before the 1x pictures are all in (the first frame, then sprites.pack): those are
+      // what the child waits for.
+      if (S.state === 'off' && density > S.threshold && Slime.allPictures) S.fetchPack();
     },
 
     /// Fetched through the offline copy's worker where there is one, so the next visit has it

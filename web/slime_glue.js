@@ -6,8 +6,11 @@ var SlimeGlue = {
   $Slime: {
     canvas: null,
     ctx: null,
-    images: {},    // sprite name -> decoded picture, filled before the game starts
+    images: {},    // sprite name -> decoded picture: the first scene's before the game starts, the rest after
     sprites: [],   // sprite id -> {img, w, h, tints}
+    awaited: {},   // sprite id -> {name, w, h}: handed over before its picture came (sprites.pack)
+    allPictures: false,  // every picture of the game is decoded (or failed to be)
+    waiting: false,      // the game waits for pictures (slime_waiting)
     text: function (ptr) { return ptr ? UTF8ToString(ptr) : ''; },
     copyString: function (s) {
       const n = lengthBytesUTF8(s) + 1;
@@ -73,6 +76,13 @@ var SlimeGlue = {
       }
       ctx.closePath();
     },
+    /// A sprite's entry for drawing. kx, ky: picture pixels per sprite pixel (the page rasterises
+    /// at the screen's density). name: for the picture at twice the pixels (web/sharp_sprites.js);
+    /// sw, sh: the sprite's size.
+    spriteOf: function (img, name, w, h) {
+      return { img: img, w: img.width, h: img.height, kx: img.width / Math.max(1, w), ky: img.height / Math.max(1, h),
+               tints: new Map(), name: name, sw: Math.max(1, w), sh: Math.max(1, h) };
+    },
     font: function (px) { return 'bold ' + px.toFixed(1) + 'px "DejaVu Sans", Verdana, sans-serif'; },
     textLog: null,
     consoleLogs: undefined,  // whether the game's log lines go to the console (log=1)
@@ -102,12 +112,32 @@ var SlimeGlue = {
       img = c;
     } else {
       img = Slime.images[UTF8ToString(name)] || null;
+      // Its picture is still on the way: the frames that show it wait (slime_sprites_ready).
+      if (!img && !Slime.allPictures) Slime.awaited[id] = { name: UTF8ToString(name), w: w, h: h };
     }
-    // kx, ky: picture pixels per sprite pixel (the page rasterises at the screen's density).
-    // name: for the picture at twice the pixels (web/sharp_sprites.js); sw, sh: the sprite's size.
-    Slime.sprites[id] = img ? { img: img, w: img.width, h: img.height, kx: img.width / Math.max(1, w),
-                                ky: img.height / Math.max(1, h), tints: new Map(), name: rgba ? '' : UTF8ToString(name),
-                                sw: Math.max(1, w), sh: Math.max(1, h) } : null;
+    Slime.sprites[id] = img ? Slime.spriteOf(img, rgba ? '' : UTF8ToString(name), w, h) : null;
+  },
+  slime_sprites_ready__deps: ['$Slime'],
+  slime_sprites_ready: function () {
+    let ready = 1;
+    for (const id in Slime.awaited) {
+      const a = Slime.awaited[id], img = Slime.images[a.name];
+      if (img) Slime.sprites[id] = Slime.spriteOf(img, a.name, a.w, a.h);
+      else if (!Slime.allPictures) {
+        ready = 0;
+        continue;
+      }
+      // In, or never coming (a picture that could not be decoded draws nothing, as on desktop).
+      delete Slime.awaited[id];
+    }
+    return ready;
+  },
+  slime_waiting__deps: ['$Slime', '$SlimeBoot'],
+  slime_waiting: function (on) {
+    Slime.waiting = !!on;
+    if (Slime.waiting && SlimeBoot.rest.state === 'off') SlimeBoot.fetchRest();  // a first frame that needs them
+    SlimeBoot.showBar(Slime.waiting || !window.slimeFirstFrameMs);
+    if (Slime.waiting) SlimeBoot.restProgress();
   },
   slime_draw__deps: ['$Slime', '$SlimeSharp'],
   slime_draw: function (ptr, count, textsPtr) {
@@ -552,19 +582,23 @@ var SlimeGlue = {
       // tenths, the pictures' decoding the rest.
       Module.setStatus = (text) => {
         const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
-        if (m && Number(m[2]) > 0) SlimeBoot.bytes('data', Number(m[1]), Number(m[2]));
+        if (m && Number(m[2]) > 0) SlimeBoot.bytes('data', Number(m[1]), SlimeBoot.size('data') || Number(m[2]));
       };
       Module.instantiateWasm = SlimeBoot.loadCode;
       Module.onAbort = (what) => SlimeBoot.fail('The game could not start: ' + what);
       window.slimeBoot = {};
+      // While the files come: the pictures the page carries (the splash) drawn, and warmed.
+      const inline = SlimeBoot.inlinePictures().then(() => {
+        window.slimeBoot.picturesMs = performance.now();
+        SlimeBoot.warm();
+        window.slimeBoot.warmMs = performance.now();
+      });
       Module.onRuntimeInitialized = () => {
         window.slimeBoot.filesMs = performance.now();
-        // A play script in the page makes no sound (its clips' lengths come from the recipes).
-        if (!Slime.scripted()) SlimeAudio.startWorker();
-        SlimeBoot.pictures().then(() => {
-          window.slimeBoot.picturesMs = performance.now();
-          SlimeBoot.warm();
-          window.slimeBoot.warmMs = performance.now();
+        // The first scene's own PNGs decode beside the game's start; a frame showing one before
+        // it is decoded waits for it (slime_sprites_ready).
+        SlimeBoot.filePictures().then(names => SlimeBoot.warmOver(names));
+        inline.then(() => {
           SlimeBoot.progress(1);
           SlimeBoot.listen();
           Module.callMain([]);
@@ -629,10 +663,25 @@ var SlimeGlue = {
     progress: function (f) {
       f = Math.min(1, Math.max(SlimeBoot.shown, f));
       SlimeBoot.shown = f;
+      // In whole percents: a slow phone's page has better to do than restyle it for every chunk.
+      const percent = Math.floor(f * 100);
+      if (percent === SlimeBoot.shownPercent) return;
+      SlimeBoot.shownPercent = percent;
       const bar = document.getElementById('bar');
-      if (bar) bar.style.width = (f * 100).toFixed(1) + '%';
+      if (bar) bar.style.width = percent + '%';
     },
+    shownPercent: -1,
     received: { data: [0, 0], code: [0, 0] },  // bytes in and expected of the two big files
+    /// A file's bytes as built (web/page.cmake writes them into the page): a server that
+    /// compresses it sends fewer, and the bar counts what the page receives unpacked.
+    size: function (what) {
+      const t = document.getElementById('track');
+      return t ? Number(t.dataset[what + 'Bytes']) || 0 : 0;
+    },
+    showBar: function (on) {
+      const t = document.getElementById('track');
+      if (t) t.classList.toggle('hidden', !on);
+    },
     bytes: function (file, got, total) {
       SlimeBoot.received[file] = [got, total];
       let sum = 0, all = 0;
@@ -648,22 +697,104 @@ var SlimeGlue = {
     loadCode: function (info, receive) {
       fetch('slime.wasm', { credentials: 'same-origin' }).then(resp => {
         if (!resp.ok) throw new Error('slime.wasm: HTTP ' + resp.status);
-        const total = Number(resp.headers.get('content-length')) || 0;
+        const total = SlimeBoot.size('code') || Number(resp.headers.get('content-length')) || 0;
         const type = resp.headers.get('content-type') || '';
         let got = 0;
+        const count = (chunk) => {
+          got += chunk.length;
+          SlimeBoot.bytes('code', got, total);
+        };
+        // The compiler takes the bytes straight from the network; a copy of the stream counts them
+        // for the bar, so a busy page never holds the compiler up.
+        if (typeof WebAssembly.instantiateStreaming === 'function' && type.split(';')[0].trim() === 'application/wasm') {
+          if (resp.body) {
+            const reader = resp.clone().body.getReader();
+            const next = () => reader.read().then(r => { if (!r.done) { count(r.value); return next(); } }).catch(() => {});
+            next();
+          }
+          return WebAssembly.instantiateStreaming(resp, info);
+        }
+        // A server that does not send application/wasm: compiled once the whole file is in.
         const counted = !resp.body ? resp : new Response(resp.body.pipeThrough(new TransformStream({
           transform(chunk, out) {
-            got += chunk.length;
-            SlimeBoot.bytes('code', got, total);
+            count(chunk);
             out.enqueue(chunk);
           },
-        })), { headers: { 'content-type': type } });
-        // A server that does not send application/wasm: compiled once the whole file is in.
-        if (typeof WebAssembly.instantiateStreaming === 'function' && type.split(';')[0].trim() === 'application/wasm')
-          return WebAssembly.instantiateStreaming(counted, info);
+        })));
         return counted.arrayBuffer().then(b => WebAssembly.instantiate(b, info));
       }).then(r => receive(r.instance, r.module), e => SlimeBoot.fail('The game could not start: ' + e.message));
       return {};
+    },
+    /// The sprites the first scene does not show (sprites.pack, web/pack_sprites.sh), fetched
+    /// while it plays and decoded into Slime.images; a frame that shows one of them before it is
+    /// in waits (slime_sprites_ready) with the bar over it. Tried again, later and later, until it
+    /// comes: without it no other scene can be drawn. Once they are in, the offline copy is made.
+    rest: { state: 'off', got: 0, decoded: 0, count: 0, tries: 0 },
+    restProgress: function () {
+      const r = SlimeBoot.rest, total = SlimeBoot.size('pack');
+      if (!Slime.waiting) return;
+      // The bytes fill the bar to nine tenths, the decoding the rest.
+      const f = (total > 0 ? 0.9 * Math.min(1, r.got / total) : 0) + (r.count > 0 ? 0.1 * r.decoded / r.count : 0);
+      const bar = document.getElementById('bar');
+      if (bar) bar.style.width = (Math.min(1, f) * 100).toFixed(1) + '%';
+    },
+    fetchRest: function () {
+      const r = SlimeBoot.rest, begin = performance.now();
+      r.state = 'fetching';
+      r.got = 0;
+      fetch('sprites.pack', { credentials: 'same-origin' }).then(resp => {
+        if (!resp.ok) throw new Error('HTTP ' + resp.status);
+        if (!resp.body) return resp.arrayBuffer();
+        const counted = resp.body.pipeThrough(new TransformStream({
+          transform(chunk, out) {
+            r.got += chunk.length;
+            SlimeBoot.restProgress();
+            out.enqueue(chunk);
+          },
+        }));
+        return new Response(counted).arrayBuffer();
+      }).then(buf => {
+        const blobs = SlimeSharp.parse(new Uint8Array(buf));
+        r.state = 'decoding';
+        r.count = blobs.size;
+        return Promise.all([...blobs].map(([name, blob]) => createImageBitmap(blob).then(img => {
+          Slime.images[name] = img;
+          r.decoded++;
+          SlimeBoot.restProgress();
+        }, () => console.warn('slime: the picture ' + name + ' could not be decoded'))));
+      }).then(() => {
+        SlimeBoot.warmOver(Object.keys(Slime.images));
+        r.state = 'ready';
+        Slime.allPictures = true;
+        window.slimeBoot.restMs = performance.now();
+        window.slimeBoot.restTookMs = performance.now() - begin;
+        SlimeBoot.offlineCopy();
+      }).catch(e => {
+        r.state = 'failed';
+        const wait = Math.min(30000, 2000 * Math.pow(2, r.tries++));
+        console.warn('slime: the sprites could not be loaded (' + e.message + '); trying again in ' + wait / 1000 + ' s');
+        setTimeout(SlimeBoot.fetchRest, wait);
+      });
+    },
+    /// The offline copy is made once every file of the game is in, so it never takes the
+    /// connection from what the child waits for; play scripts are tests and leave it alone.
+    offlineCopy: function () {
+      if (!('serviceWorker' in navigator) || Slime.scripted() || Slime.offlineCopy) return;
+      // Asked each visit whether the build changed: a new build's copy then replaces the old one.
+      // Slime.offlineCopy: true once the worker is registered (web/sharp_sprites.js waits for it).
+      Slime.offlineCopy = navigator.serviceWorker.register('sw.js').then(r => r.update()).then(() => true, e => {
+        console.warn('slime: no offline copy: ' + e.message);
+        return false;
+      });
+    },
+    /// Draws pictures that came after the game's start once on the game's canvas, as warm() does,
+    /// into its corner pixel: the game's next frame, drawn before the page shows again, covers it.
+    warmOver: function (names) {
+      const ctx = Slime.ctx;
+      if (!ctx) return;
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.globalAlpha = 1;
+      for (const name of names) ctx.drawImage(Slime.images[name], 0, 0, 1, 1);
     },
     /// Draws every picture and the overlays' font once on the game's canvas while the splash
     /// still covers it: a scene's first frame then finds them on the canvas's side (uploaded,
@@ -698,22 +829,51 @@ var SlimeGlue = {
     },
     /// Decodes every sprite before the first scene, so no frame waits for a picture (off the
     /// page's thread: the browser decodes PNGs in the background).
-    pictures: function () {
+    /// Decodes the PNGs of slime.data (off the page's thread: the browser decodes them in the
+    /// background); resolves to their names.
+    filePictures: function () {
       const dir = '/game/assets/sprites';
-      const names = FS.readdir(dir).filter(n => n.endsWith('.png'));
-      let done = 0;
+      const names = FS.readdir(dir).filter(n => n.endsWith('.png')).map(n => n.slice(0, -4));
       return Promise.all(names.map(n => {
-        const blob = new Blob([FS.readFile(dir + '/' + n)], { type: 'image/png' });
-        return createImageBitmap(blob).then(img => {
-          Slime.images[n.slice(0, -4)] = img;
-          SlimeBoot.progress(0.9 + 0.1 * (++done / names.length));
-        }, () => console.warn('slime: the picture ' + n + ' could not be decoded'));
-      }));
+        const blob = new Blob([FS.readFile(dir + '/' + n + '.png')], { type: 'image/png' });
+        return createImageBitmap(blob).then(img => { Slime.images[n] = img; },
+                                            () => console.warn('slime: the picture ' + n + ' could not be decoded'));
+      })).then(() => names.filter(n => Slime.images[n]));
+    },
+    /// The pictures the page carries inline, drawn before the game's files are in.
+    inlinePictures: function () {
+      return Promise.all(Array.from(document.querySelectorAll('svg[data-sprite]')).map(svg =>
+        SlimeBoot.rasterise(svg).then(img => { Slime.images[svg.dataset.sprite] = img; },
+                                      () => console.warn('slime: the picture ' + svg.dataset.sprite + ' could not be drawn'))));
+    },
+    /// A picture the page carries inline (the splash, web/page.cmake), drawn at its own size: it
+    /// travels once, with the page, instead of again as a PNG.
+    rasterise: function (svg) {
+      const art = svg.cloneNode(true);
+      art.removeAttribute('preserveAspectRatio');
+      const w = Number(art.getAttribute('width')), h = Number(art.getAttribute('height'));
+      const url = URL.createObjectURL(new Blob([new XMLSerializer().serializeToString(art)], { type: 'image/svg+xml' }));
+      const img = new Image();
+      img.src = url;
+      return img.decode().then(() => {
+        URL.revokeObjectURL(url);
+        const c = document.createElement('canvas');
+        c.width = w;
+        c.height = h;
+        c.getContext('2d').drawImage(img, 0, 0, w, h);
+        return createImageBitmap(c);
+      });
     },
     listen: function () {
       const c = Slime.canvas, scripted = Slime.scripted();
       window.addEventListener('resize', SlimeBoot.fit);
+      const ignored = new Set();  // pointers that went down while the game waited for pictures
       const send = (e, phase) => {
+        if (phase === 0 && Slime.waiting) ignored.add(e.pointerId);
+        if (ignored.has(e.pointerId)) {
+          if (phase >= 2) ignored.delete(e.pointerId);
+          return;
+        }
         const r = c.getBoundingClientRect();
         const kx = c.width / Math.max(1, r.width), ky = c.height / Math.max(1, r.height);
         Module['_slime_on_pointer'](e.pointerId, e.pointerType === 'mouse' ? 1 : 0,
@@ -777,21 +937,17 @@ var SlimeGlue = {
       if (again) again.addEventListener('click', () => location.reload());
     },
   },
-  slime_first_frame__deps: ['$SlimeBoot'],
+  slime_first_frame__deps: ['$SlimeBoot', '$SlimeAudio'],
   slime_first_frame: function () {
     window.slimeFirstFrameMs = performance.now();
-    // The offline copy is made once the game is up, so it never slows the first visit's start;
-    // play scripts are tests and leave it alone.
-    if ('serviceWorker' in navigator && !Slime.scripted()) {
-      // Asked each visit whether the build changed: a new build's copy then replaces the old one.
-      // Slime.offlineCopy: true once the worker is registered (web/sharp_sprites.js waits for it).
-      Slime.offlineCopy = navigator.serviceWorker.register('sw.js').then(r => r.update()).then(() => true, e => {
-        console.warn('slime: no offline copy: ' + e.message);
-        return false;
-      });
-    }
     const boot = document.getElementById('boot');
     if (boot) boot.style.display = 'none';
+    SlimeBoot.showBar(Slime.waiting);
+    // Nothing but the first scene's files comes before its first frame: then the other sprites.
+    if (SlimeBoot.rest.state === 'off') SlimeBoot.fetchRest();
+    // Sound needs a touch first, so its synthesis waits for the game to be up; a play script in
+    // the page makes none (its clips' lengths come from the recipes).
+    if (!Slime.scripted()) SlimeAudio.startWorker();
   },
 };
 

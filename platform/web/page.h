@@ -13,6 +13,12 @@ double slime_pixel_ratio();
 /// Hands a sprite's picture to the page: by asset name (decoded from the asset folder before the
 /// game started) or, when `rgba` is set, from pixels made at run time.
 void slime_sprite(int id, const char* name, const unsigned char* rgba, int width, int height);
+/// Whether every sprite handed over so far has its picture. A picture not in yet (the sprites
+/// the first scene does not show come after it, web/slime_glue.js) makes it 0: the frame waits.
+int slime_sprites_ready();
+/// The game waits for pictures (1) or goes on (0): the page shows its bar over the last frame and
+/// keeps touches that begin meanwhile from the game.
+void slime_waiting(int on);
 /// Draws one frame: `count` commands of kDrawStride floats, texts separated by '\x1f'.
 void slime_draw(const float* commands, int count, const char* texts);
 

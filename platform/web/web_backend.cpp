@@ -71,11 +71,11 @@ void WebBackend::setHidden(bool hidden) {
     wiring_.focusChanged(hidden);
 }
 
-void WebBackend::draw() {
+bool WebBackend::drawIfReady() {
     Engine* engine = wiring_.engine();
-    if (!engine) return;
+    if (!engine) return true;
     ViewMapping v = wiring_.beginDraw();
-    renderer_.draw(*engine, v, canvasPixels(), wiring_.overlays());
+    return renderer_.draw(*engine, v, canvasPixels(), wiring_.overlays());
 }
 
 }  // namespace platform::web

@@ -43,7 +43,9 @@ public:
     /// The engine has run a frame.
     void afterFrame() override;
     bool visible() const override { return !hidden_; }
-    void draw() override;
+    void draw() override { drawIfReady(); }
+    /// Draws the frame; false, drawing nothing, while a picture it shows is not in the page yet.
+    bool drawIfReady();
     /// The browser shows the canvas when the animation frame ends.
     void present() override {}
     ViewMapping view() const override { return wiring_.view(); }

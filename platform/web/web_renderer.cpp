@@ -51,7 +51,7 @@ void WebRenderer::text(const std::string& s, Vec2 at, float px, Color c, int ali
     push(static_cast<int>(DrawOp::Text), textCount_++, {at.x, at.y, px, static_cast<float>(align), maxWidth}, c);
 }
 
-void WebRenderer::draw(Engine& e, const ViewMapping& view, Vec2 canvas, const Overlays& overlays) {
+bool WebRenderer::draw(Engine& e, const ViewMapping& view, Vec2 canvas, const Overlays& overlays) {
     commands_.clear();
     texts_.clear();
     textCount_ = 0;
@@ -81,7 +81,10 @@ void WebRenderer::draw(Engine& e, const ViewMapping& view, Vec2 canvas, const Ov
     for (const DrawItem& it : list_.items()) drawItem(e, it);
     push(static_cast<int>(DrawOp::Unclip), 0, {}, {});
     drawOverlays(overlays);
+    // Never a frame with a hole where a picture will be: the page keeps the last one meanwhile.
+    if (!slime_sprites_ready()) return false;
     slime_draw(commands_.data(), static_cast<int>(commands_.size() / kDrawStride), texts_.c_str());
+    return true;
 }
 
 void WebRenderer::drawItem(Engine& e, const DrawItem& it) {

@@ -21,8 +21,9 @@ namespace platform::web {
 
 class WebRenderer : private OverlayCanvas {
 public:
-    /// Draws the engine's frame into the canvas through `view` (canvas pixels).
-    void draw(Engine& e, const ViewMapping& view, Vec2 canvas, const Overlays& overlays);
+    /// Draws the engine's frame into the canvas through `view` (canvas pixels); false, drawing
+    /// nothing, while a picture it shows has not reached the page yet.
+    bool draw(Engine& e, const ViewMapping& view, Vec2 canvas, const Overlays& overlays);
     /// Forgets what belongs to an engine that is going away.
     void reset();
 

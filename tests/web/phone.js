@@ -146,10 +146,12 @@ async function shapes(browser, o, errors) {
   }
 }
 
-/// A modest phone: Chromium's CPU four times slower, 1.6 Mbit/s with 150 ms latency, 844x390 at 3.
-/// The page's first picture (the splash and the bar, drawn by the page itself) must come within 3 s
-/// of navigation; the game's own first frame follows once its files are in (about 2.5 MB at that
-/// speed, so well after); then the work per frame through plays/rainbow.play.
+/// A modest phone: Chromium's CPU four times slower, 1.6 Mbit/s with 150 ms latency, 844x390 at 3,
+/// served gzipped as a static host serves it (tools/web/serve_site.py). The page's first picture
+/// (the splash and the bar, drawn by the page itself) must come within 3 s of navigation; the
+/// game's own first frame follows once what its first scene needs is in (about 0.4 MB), before the
+/// rest of the sprites (sprites.pack), which the script's main menu then waits for; then the work
+/// per frame through plays/rainbow.play.
 async function throttled(browser, o, errors) {
   const context = await phoneContext(browser, 844, 390, 3);
   const page = await context.newPage();
@@ -191,6 +193,10 @@ async function throttled(browser, o, errors) {
   check(monotone && steps >= 5, 'throttled: the bar fills with the bytes received (' + steps + ' steps: ' +
         bar.filter((w, i) => i === 0 || w !== bar[i - 1]).map(w => w.toFixed(0)).join(' ') + ' %)');
   check(first > picture, 'throttled: the game\'s own first frame follows, ' + first.toFixed(0) + ' ms after navigation');
+  const rest = await page.waitForFunction(() => window.slimeBoot.restMs, null, { timeout: 120000, polling: 250 })
+    .then(h => h.jsonValue(), () => 0);
+  check(rest > first, 'throttled: the sprites the first scene does not show are all in ' + rest.toFixed(0) +
+        ' ms after navigation, after the game\'s first frame');
   await page.waitForFunction(() => window.slimeDone, null, { timeout: 600000, polling: 500 });
   const stats = await page.evaluate(() => window.slime.frameStats());
   const error = await page.evaluate(() => window.slimeError);
@@ -198,11 +204,12 @@ async function throttled(browser, o, errors) {
   // Printed, not held: on a machine shared with other builds the worst frames vary from run to run
   // by more than the margin (docs/web.md, Figures).
   console.log('info throttled (CPU 4x, 1.6 Mbit/s, 150 ms, 844x390 at 3): the page\'s first picture ' + picture.toFixed(0) +
-              ' ms, the game\'s first frame ' + first.toFixed(0) + ' ms after navigation; rainbow.play drawn: ' + stats.frames +
+              ' ms, the game\'s first frame ' + first.toFixed(0) + ' ms (wanted within 3000), every sprite in ' + rest.toFixed(0) +
+              ' ms after navigation; rainbow.play drawn: ' + stats.frames +
               ' frames, work per frame p50 ' + stats.p50.toFixed(1) + ' ms, p99 ' + stats.p99.toFixed(1) +
               ' ms (wanted under 16.7), max ' + stats.max.toFixed(1) + ' ms');
   await context.close();
-  return { picture, first, stats };
+  return { picture, first, rest, stats };
 }
 
 module.exports = { portrait, shapes, ratePopupFits, throttled };

@@ -14,7 +14,9 @@
 //    (tests/web/offline.js; needs --site-dir, the built site, and --serve-dir, what is served).
 // 4. A session recorded in the page (?record=1) by touch, replayed by the native headless game
 //    (--native) to the page's own trace, line by line (tests/web/record.js).
-// 5. No console errors and no uncaught exceptions anywhere.
+// 5. The sprites the first scene does not show held back on the way: the game waits on the
+//    loading screen, then plays on to the native trace (tests/web/late_sprites.js).
+// 6. No console errors and no uncaught exceptions anywhere.
 'use strict';
 
 const fs = require('fs');
@@ -56,6 +58,7 @@ const { portrait, shapes, ratePopupFits, throttled } = require('./phone');
 const { recordAndReplay } = require('./record');
 const { pressAreas } = require('./press_areas');
 const { sharpSprites } = require('./sharp');
+const { lateSprites } = require('./late_sprites');
 
 /// How much is on a screenshot: distinct colours (in steps of 8) and the spread of brightness.
 async function pictureContent(page, png) {
@@ -294,6 +297,7 @@ async function playScript(browser, o, name, errors) {
     if (process.env.PRESS_AREAS !== '0') await pressAreas(browser, o, errors);
     if (process.env.THROTTLED !== '0') await throttled(browser, o, errors);
     for (const name of o.plays) await playScript(browser, o, name, errors);
+    if (o.plays.includes('shell')) await lateSprites(browser, o, errors);
   } finally {
     await browser.close();
   }

@@ -40,7 +40,8 @@ JSON
 printf '{ "feedUrl": "%s", "allowLocalFeed": true }\n' "$feed" > "$root/build-web/e2e-feed-profile.json"
 
 # The server ends by itself after the longest the test may take, and at once when the test is over.
-timeout 900 python3 -m http.server "$port" --bind 127.0.0.1 --directory "$serve" >"$root/build-web/server.log" 2>&1 &
+# Served as a real static host serves it, gzip included (tools/web/serve_site.py).
+timeout 900 python3 "$root/tools/web/serve_site.py" "$port" --bind 127.0.0.1 --directory "$serve" >"$root/build-web/server.log" 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null || true' EXIT
 for _ in $(seq 50); do
