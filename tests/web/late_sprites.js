@@ -20,7 +20,9 @@ async function lateSprites(browser, o, errors) {
   });
   const page = await context.newPage();
   watch(page, errors);
-  await page.goto(o.site + '?headless=1&play=plays/shell.play');
+  // Drawn (at 20 times its speed), so that the first scene's frames are drawn before the main menu
+  // comes; as fast as the page allows, the script would be past the first scene at its first draw.
+  await page.goto(o.site + '?play=plays/shell.play&speed=20');
   const first = await page.waitForFunction(() => window.slimeFirstFrameMs, null, { timeout: 20000 }).then(() => true, () => false);
   check(first, 'with sprites.pack held back, the game draws its first scene');
   // The script reaches the main menu, whose pictures are not in: the game waits there.

@@ -9,20 +9,33 @@ const { check, watch, traced, tapOverlay, essential } = require('./common');
 const kFirstVisitBudget = 3000000;
 
 /// Everything a first visit asks for until the first frame, by file (the worker's requests too);
-/// close() at the first frame, stop() once their sizes are in.
+/// close(t) at the first frame (t: its time since the epoch, as the browser's request times are),
+/// stop() once their sizes are in. Requests the page starts at its first frame itself (the sprites
+/// that come after it) are not counted.
 function countBytes(context) {
   const files = new Map();
   const asked = new Set();
-  let open = true, counting = true;
+  let open = true, counting = true, cutoff = Infinity;
+  const finished = [];
   context.on('request', req => { if (open) asked.add(req); });
   context.on('requestfinished', async req => {
     if (!counting || !asked.has(req)) return;
     const s = await req.sizes().catch(() => null);
     if (!s) return;
-    const name = new URL(req.url()).pathname.split('/').pop() || '(page)';
-    files.set(name, (files.get(name) || 0) + s.responseBodySize + s.responseHeadersSize);
+    finished.push({ req, at: req.timing().startTime, bytes: s.responseBodySize + s.responseHeadersSize });
   });
-  return { files, close() { open = false; }, stop() { counting = false; } };
+  return {
+    files,
+    close(at) { open = false; cutoff = at; },
+    stop() {
+      counting = false;
+      for (const f of finished) {
+        if (!(f.at < cutoff)) continue;
+        const name = new URL(f.req.url()).pathname.split('/').pop() || '(page)';
+        files.set(name, (files.get(name) || 0) + f.bytes);
+      }
+    },
+  };
 }
 
 async function installAndOffline(browser, o, errors) {
@@ -32,7 +45,7 @@ async function installAndOffline(browser, o, errors) {
   const bytes = countBytes(context);
   await page.goto(o.site);
   await page.waitForFunction(() => window.slimeFirstFrameMs, null, { timeout: 20000 });
-  bytes.close();
+  bytes.close(await page.evaluate(() => performance.timeOrigin + window.slimeFirstFrameMs));
   // Requests asked for before the first frame are counted; give their sizes a moment to arrive.
   await page.waitForTimeout(300);
   bytes.stop();
