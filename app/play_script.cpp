@@ -133,6 +133,7 @@ void applyScriptSetup(const std::vector<PlayCommand>& commands, SessionOptions& 
             options.profile.screen = {c.screen[0], c.screen[1]};
             options.profile.safeArea = {{c.screen[2], c.screen[3]}, {c.screen[4], c.screen[5]}};
             options.profile.safeAreaGiven = true;
+            if (c.density > 0) options.profile.density = c.density;
         } else {
             break;
         }
@@ -272,19 +273,31 @@ static std::vector<PlayCommand> parseLines(const std::string& text, const std::s
             else if (w.size() == 4 && w[2] == "within") { c.text = w[1]; c.seconds = seconds(w[3], lineNo); }
             else throw PlayError(lineNo, "expected: until \"TEXT\" [within SECONDS]");
         } else if (v == "screen") {
-            // The device's screen and safe area, as a window that changed size gave them.
-            if (w.size() != 3 && !(w.size() == 8 && w[3] == "safe")) throw PlayError(lineNo, "expected: screen W H [safe X0 Y0 X1 Y1]");
+            // The device's screen and safe area (and pixels per dp), as a window that changed
+            // size, or a page on a denser screen, gave them.
+            const char* form = "expected: screen W H [safe X0 Y0 X1 Y1] [density D]";
+            std::size_t at = 3;
+            bool safe = w.size() >= 8 && w[3] == "safe";
+            if (safe) at = 8;
+            bool density = w.size() == at + 2 && w[at] == "density";
+            if (w.size() < 3 || w.size() != at + (density ? 2 : 0)) throw PlayError(lineNo, form);
             c.verb = Verb::Screen;
             c.screen[0] = pixels(w[1], lineNo);
             c.screen[1] = pixels(w[2], lineNo);
             if (c.screen[0] < 16 || c.screen[1] < 16) throw PlayError(lineNo, "a screen side must be 16 to 16384 pixels");
-            if (w.size() == 8) {
+            if (safe) {
                 for (int i = 0; i < 4; ++i) c.screen[2 + i] = pixels(w[4 + static_cast<std::size_t>(i)], lineNo);
                 if (c.screen[2] > c.screen[4] || c.screen[3] > c.screen[5] || c.screen[4] > c.screen[0] || c.screen[5] > c.screen[1])
                     throw PlayError(lineNo, "the safe area must lie on the screen");
             } else {
                 c.screen[4] = c.screen[0];
                 c.screen[5] = c.screen[1];
+            }
+            if (density) {
+                char* end = nullptr;
+                c.density = std::strtof(w[at + 1].c_str(), &end);
+                if (*end != '\0' || !(c.density >= 0.5f && c.density <= 8))
+                    throw PlayError(lineNo, "'" + w[at + 1] + "' is not a density from 0.5 to 8 pixels per dp");
             }
         } else if (v == "seed") {
             need(2, "seed N");
@@ -564,6 +577,7 @@ PlayScriptPlayer::Steps PlayScriptPlayer::script() {
             case Verb::Screen:
                 e.device().setScreenSize({c.screen[0], c.screen[1]});
                 e.device().setSafeArea({{c.screen[2], c.screen[3]}, {c.screen[4], c.screen[5]}});
+                if (c.density > 0) e.device().setDensity(c.density);
                 break;
             case Verb::Seed:
             case Verb::Profile:

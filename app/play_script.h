@@ -37,6 +37,7 @@ struct PlayCommand {
     bool flag = false;                  ///< network on
     bool now = false;                   ///< touch, key, pause, resume: set, with no frame of its own
     float screen[6] = {};               ///< screen W H safe X0 Y0 X1 Y1
+    float density = 0;                  ///< screen ... density D; 0: not given, the density stays
     unsigned long long seed = 0;        ///< seed N
 };
 

@@ -23,11 +23,14 @@ std::string waitLine(long frames, double fps) {
 }
 
 /// The `screen` line of a device's screen and safe area, read back as the very same floats.
-std::string screenLine(platform::Vec2 size, platform::Rect safe) {
+/// The density only when it is not 1, so that a window's recordings read as they always have.
+std::string screenLine(platform::Vec2 size, platform::Rect safe, float density) {
     char buf[128];
-    std::snprintf(buf, sizeof buf, "screen %.9g %.9g safe %.9g %.9g %.9g %.9g\n", size.x, size.y, safe.min.x, safe.min.y,
-                  safe.max.x, safe.max.y);
-    return buf;
+    int n = std::snprintf(buf, sizeof buf, "screen %.9g %.9g safe %.9g %.9g %.9g %.9g", size.x, size.y, safe.min.x, safe.min.y,
+                          safe.max.x, safe.max.y);
+    if (density != 1 && n > 0 && n < static_cast<int>(sizeof buf))
+        std::snprintf(buf + n, sizeof buf - static_cast<std::size_t>(n), " density %.9g", density);
+    return std::string(buf) + "\n";
 }
 
 }  // namespace
@@ -39,7 +42,7 @@ void SessionRecorder::listen(platform::Engine& e) {
 
 void SessionRecorder::noteScreen() {
     if (!device_) return;
-    std::string line = screenLine(device_->screenSize(), device_->safeArea());
+    std::string line = screenLine(device_->screenSize(), device_->safeArea(), device_->density());
     if (lastScreen_.empty()) {
         std::size_t n = std::min(line.size(), sizeof firstScreen_);
         std::memcpy(firstScreen_, line.data(), n);

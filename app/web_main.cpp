@@ -32,6 +32,7 @@
 #include "app/play_script.h"
 #include "app/session.h"
 #include "app/session_recorder.h"
+#include "platform/ads/banner_frame.h"
 #include "platform/engine.h"
 #include "platform/press_survey.h"
 #include "platform/web/page.h"
@@ -417,17 +418,28 @@ EMSCRIPTEN_KEEPALIVE const char* slime_touches() {
     return out.c_str();
 }
 
-/// The device's screen and safe area: {"screen": [w, h], "safeArea": [x0, y0, x1, y1]}, pixels.
+/// The device's screen and safe area in its pixels, its pixels per dp, and the banners on screen
+/// as drawn, in CSS pixels from the page's top left: {"screen": [w, h], "safeArea": [x0, y0, x1,
+/// y1], "density": d, "banners": [[left, top, width, height], ...]}.
 EMSCRIPTEN_KEEPALIVE const char* slime_screen() {
     static std::string out;
     out = "{}";
     if (!g_page) return out.c_str();
-    const platform::Device& d = g_page->session().engine().device();
+    platform::Engine& e = g_page->session().engine();
+    const platform::Device& d = e.device();
     platform::Rect a = d.safeArea();
-    char buf[160];
-    std::snprintf(buf, sizeof buf, "{\"screen\": [%.0f, %.0f], \"safeArea\": [%.0f, %.0f, %.0f, %.0f]}", d.screenSize().x,
-                  d.screenSize().y, a.min.x, a.min.y, a.max.x, a.max.y);
-    out = buf;
+    nlohmann::json banners = nlohmann::json::array();
+    double ratio = slime_pixel_ratio();
+    for (const platform::Rect& b : platform::ads::shownBannerFrames(e)) {
+        Vec2 p0 = g_page->backend().screenToCanvas(b.min), p1 = g_page->backend().screenToCanvas(b.max);
+        banners.push_back({std::min(p0.x, p1.x) / ratio, std::min(p0.y, p1.y) / ratio, std::abs(p1.x - p0.x) / ratio,
+                           std::abs(p1.y - p0.y) / ratio});
+    }
+    out = nlohmann::json{{"screen", {d.screenSize().x, d.screenSize().y}},
+                         {"safeArea", {a.min.x, a.min.y, a.max.x, a.max.y}},
+                         {"density", d.density()},
+                         {"banners", banners}}
+              .dump();
     return out.c_str();
 }
 

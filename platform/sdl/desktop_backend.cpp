@@ -78,7 +78,9 @@ std::unique_ptr<DesktopBackend> DesktopBackend::create(const BackendOptions& opt
 }
 
 DesktopBackend::DesktopBackend(const BackendOptions& options)
-    : options_(options), wiring_({options.scripted, options.storeWebPage, [this] { return drawablePixels(); }, options.recording}) {}
+    // A desktop pixel is a dp: the profile's density stays.
+    : options_(options),
+      wiring_({options.scripted, options.storeWebPage, [this] { return drawablePixels(); }, options.recording, nullptr}) {}
 
 DesktopBackend::~DesktopBackend() {
     detach();

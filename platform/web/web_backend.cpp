@@ -15,7 +15,8 @@ static Vec2 canvasPixels() {
 WebBackend::WebBackend(BackendOptions options)
     : options_(std::move(options)),
       audio_(std::make_shared<WebAudio>()),
-      wiring_({options_.scripted, options_.storeWebPage, &canvasPixels, options_.recording}) {}
+      wiring_({options_.scripted, options_.storeWebPage, &canvasPixels, options_.recording,
+               [] { return static_cast<float>(slime_pixel_ratio()); }}) {}
 
 WebBackend::~WebBackend() { detach(); }
 

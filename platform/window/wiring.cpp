@@ -59,6 +59,7 @@ void WindowWiring::releaseAllTouches() {
 
 void WindowWiring::fitScreen() {
     if (!engine_ || options_.scripted) return;
+    if (options_.pixelsPerPoint) engine_->device().setDensity(options_.pixelsPerPoint());
     if (screenFit_.follow(engine_->device(), options_.windowPixels())) releaseAllTouches();
 }
 

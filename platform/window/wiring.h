@@ -45,6 +45,9 @@ public:
         /// A person plays a recorded session: the simulated services answer as the profile says,
         /// as in a play script, so that the replay meets the same answers in the same frames.
         bool servicesByProfile = false;
+        /// The window's pixels per point (a page's device pixels per CSS pixel), which a person's
+        /// screen gives the device as its pixels per dp; unset: the profile's density stays.
+        std::function<float()> pixelsPerPoint;
     };
     explicit WindowWiring(Options options) : options_(std::move(options)) {}
     WindowWiring(const WindowWiring&) = delete;

@@ -104,6 +104,7 @@ TEST_F(SessionRecorderTest, AScreenThatChangesBetweenFramesIsWrittenBeforeTheFra
     engine.input().setRawTouch(0, {5, 5}, true);
     d.setScreenSize({1280, 600});  // and the touch that came with the next change shares its frame
     d.setSafeArea({{0, 0}, {1280, 600}});
+    d.setDensity(2.625f);          // a page moved to a denser screen: its pixels per dp come along
     rec.frameRan();
     rec.frameRan();
     std::string s = rec.script("r.play");
@@ -114,7 +115,7 @@ TEST_F(SessionRecorderTest, AScreenThatChangesBetweenFramesIsWrittenBeforeTheFra
               "screen 1600 720 safe 10.5 0 1590 720\n"
               "wait 0.016667\n"
               "touch 0 down screen:5,5 now\n"
-              "screen 1280 600 safe 0 0 1280 600\n"
+              "screen 1280 600 safe 0 0 1280 600 density 2.625\n"
               "wait 0.033333\n");
 }
 
@@ -123,13 +124,14 @@ TEST_F(SessionRecorderTest, SetUpLinesAreReadAndMisplacedOnesRefused) {
     fs::path dir = fs::temp_directory_path() / ("slime-setup-" + std::to_string(::getpid()));
     fs::create_directories(dir / "profiles");
     std::ofstream(dir / "profiles/wide.json") << "{ \"screen\": [2000, 900] }\n";
-    std::ofstream(dir / "s.play") << "seed 42\nprofile profiles/wide.json\nscreen 1600 720 safe 8 0 1592 720\nwait 0.1\nscreen 1280 720\n";
+    std::ofstream(dir / "s.play") << "seed 42\nprofile profiles/wide.json\nscreen 1600 720 safe 8 0 1592 720 density 3\nwait 0.1\nscreen 1280 720\n";
     auto commands = app::loadPlayScript((dir / "s.play").string());
     app::SessionOptions o;
     app::applyScriptSetup(commands, o, false, false);
     EXPECT_EQ(o.seed, 42u);
     EXPECT_EQ(o.profile.screen.x, 1600);  // the first screen line is the screen the session starts on
     EXPECT_EQ(o.profile.safeArea.min.x, 8);
+    EXPECT_EQ(o.profile.density, 3);
     EXPECT_EQ(app::scriptProfileFile(commands), (dir / "profiles/wide.json").lexically_normal().string());
     // A seed or profile the command line gave stays.
     app::SessionOptions given;
@@ -139,6 +141,7 @@ TEST_F(SessionRecorderTest, SetUpLinesAreReadAndMisplacedOnesRefused) {
     // The last screen line comes after a wait: the player sets it on the device in its place.
     EXPECT_EQ(commands.back().verb, app::Verb::Screen);
     EXPECT_EQ(commands.back().screen[4], 1280);
+    EXPECT_EQ(commands.back().density, 0);  // not given: the density stays as it is
     fs::remove_all(dir);
 
     const std::pair<const char*, const char*> bad[] = {
@@ -150,7 +153,11 @@ TEST_F(SessionRecorderTest, SetUpLinesAreReadAndMisplacedOnesRefused) {
         {"screen 8 720\n", "line 1: a screen side must be 16 to 16384 pixels"},
         {"screen 1280 1e30\n", "line 1: '1e30' is not a number of pixels from 0 to 16384"},
         {"screen 1280 720 safe 0 0 1300 720\n", "line 1: the safe area must lie on the screen"},
-        {"screen 1280 720 safe 0 0\n", "line 1: expected: screen W H [safe X0 Y0 X1 Y1]"},
+        {"screen 1280 720 safe 0 0\n", "line 1: expected: screen W H [safe X0 Y0 X1 Y1] [density D]"},
+        {"screen 1280 720 density\n", "line 1: expected: screen W H [safe X0 Y0 X1 Y1] [density D]"},
+        {"screen 1280 720 density 3 safe 0 0 1280 720\n", "line 1: expected: screen W H [safe X0 Y0 X1 Y1] [density D]"},
+        {"screen 1280 720 density 0.1\n", "line 1: '0.1' is not a density from 0.5 to 8 pixels per dp"},
+        {"screen 1280 720 safe 0 0 1280 720 density 3x\n", "line 1: '3x' is not a density from 0.5 to 8 pixels per dp"},
     };
     for (auto& [text, why] : bad) {
         SCOPED_TRACE(text);

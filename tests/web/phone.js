@@ -133,6 +133,11 @@ async function shapes(browser, o, errors) {
     check(menu && canvas[0] === Math.round(w * ratio) && canvas[1] === Math.round(h * ratio),
           w + 'x' + h + ' at ' + ratio + ' device pixels per CSS pixel: the main menu, drawn on a ' + canvas.join('x') +
           ' canvas (one canvas pixel per device pixel) -> ' + shot);
+    // Banners at their true size: a dp is a CSS pixel, however dense the screen.
+    const screen = await page.evaluate(() => window.slime.screen());
+    const standard = screen.banners.find(b => Math.abs(b[2] - 320) <= 1 && Math.abs(b[3] - 50) <= 1);
+    if (!control) check(screen.density === ratio && !!standard, w + 'x' + h + ': the menu\'s banner is drawn 320x50 CSS pixels, its size in dp ' +
+                        '(density ' + screen.density + '; banners ' + JSON.stringify(screen.banners.map(b => b.map(Math.round))) + ')');
     // A canvas read back blank would show no strip either: the edges must show the art's colours.
     const { strips, colours } = await stripPixels(page);
     if (control) {
