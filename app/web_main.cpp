@@ -89,6 +89,7 @@ public:
 
 private:
     void finish(const std::string& error);
+    // The frames a person plays, live or recorded; tick() then ends the page or draws.
     void liveFrame(double now);
     void recordedFrames(double now);
     bool scriptFrames(double now);
@@ -245,12 +246,6 @@ void Page::liveFrame(double now) {
     prev_ = now;
     e.frame(dt);
     backend_->afterFrame();
-    if (e.device().quitRequested()) {
-        done_ = true;
-        emscripten_cancel_main_loop();
-        return;
-    }
-    drawFrame(now);
 }
 
 /// A recorded session runs whole frames of 1/fps paced by the clock, as a play script does, so
@@ -266,12 +261,6 @@ void Page::recordedFrames(double now) {
         recorder_->frameRan();  // first: what the window does after the frame is the next one's
         backend_->afterFrame();
     }
-    if (e.device().quitRequested()) {
-        done_ = true;
-        emscripten_cancel_main_loop();
-        return;
-    }
-    drawFrame(now);
 }
 
 /// Runs the frames of the play script that are due; false once it has ended.
@@ -314,11 +303,16 @@ void Page::tick() {
     if (stillWaiting(now)) return;
     if (scripted_) {
         if (!scriptFrames(now)) emscripten_cancel_main_loop();
-    } else if (recording_) {
-        recordedFrames(now);
-    } else {
-        liveFrame(now);
+        return;
     }
+    if (recording_) recordedFrames(now);
+    else liveFrame(now);
+    if (session_->engine().device().quitRequested()) {
+        done_ = true;
+        emscripten_cancel_main_loop();
+        return;
+    }
+    drawFrame(now);
 }
 
 std::string Page::frameStats() const {
