@@ -152,13 +152,15 @@ var SlimeSharpSprites = {
         const job = S.jobs.shift(), p = job.p;
         S.queued.delete(job.id);
         if (!p.img || S.pictures.get(p.name) !== p) continue;  // given back meanwhile
+        // Each drawn once, small: its pixels are then ready for the canvas. A tinted copy is a
+        // canvas whose drawing is only recorded until it is first drawn from; that first draw
+        // made it (a 2x picture's worth of compositing, 30 ms on a modest phone) in the frame.
+        if (!S.scratch) S.scratch = document.createElement('canvas').getContext('2d');
         if (!job.key) {
-          // Drawn once, small: the picture's pixels are then ready for the canvas.
-          if (!S.scratch) S.scratch = document.createElement('canvas').getContext('2d');
           S.scratch.drawImage(p.img, 0, 0, 4, 4);
           p.warm = true;
         } else if (!p.tints.has(job.key)) {
-          Slime.makeTint(p, job.key);
+          S.scratch.drawImage(Slime.makeTint(p, job.key), 0, 0, 4, 4);
         }
       }
       if (S.jobs.length) setTimeout(S.work, 0);
