@@ -48,6 +48,25 @@ var SlimeGlue = {
       s.tints.set(key, t);
       return t;
     },
+    /// Makes the tinted copy of `s` that a coming frame will likely ask for, between frames, and
+    /// draws it once off the canvas (until something draws from it, its drawing is only recorded).
+    /// Never at the cost of a copy in use: a sprite whose copies are nearly all taken gets none.
+    ahead: null,   // a Set of 'id|key' waiting
+    scratch: null, // a small canvas they are drawn on
+    tintAhead: function (id, s, r, g, b) {
+      const key = Slime.tintKey(r, g, b);
+      if (!key || s.tints.has(key) || s.tints.size >= (s.maxTints || 24) - 1) return;
+      const job = id + '|' + key;
+      if (!Slime.ahead) Slime.ahead = new Set();
+      if (Slime.ahead.has(job)) return;
+      Slime.ahead.add(job);
+      setTimeout(() => {
+        Slime.ahead.delete(job);
+        if (Slime.sprites[id] !== s || s.tints.has(key) || s.tints.size >= (s.maxTints || 24) - 1) return;
+        if (!Slime.scratch) Slime.scratch = document.createElement('canvas').getContext('2d');
+        Slime.scratch.drawImage(Slime.makeTint(s, key), 0, 0, 4, 4);
+      }, 0);
+    },
     roundRect: function (ctx, x, y, w, h, r) {
       r = Math.max(0, Math.min(r, w / 2, h / 2));
       ctx.beginPath();
@@ -247,6 +266,9 @@ var SlimeGlue = {
           ctx.beginPath();
           ctx.arc(a, b, Math.max(c, 0.1), 0, 2 * Math.PI);
           ctx.fill();
+          break;
+        case 13:  // a tinted copy made ahead
+          if (Slime.sprites[id]) Slime.tintAhead(id, Slime.sprites[id], r, gg, bb);
           break;
       }
     }

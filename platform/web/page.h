@@ -81,6 +81,8 @@ enum class DrawOp : int {
     Unclip = 10,
     Star = 11,      ///< a b = centre, c = radius (five points)
     Circle = 12,    ///< a b = centre, c = radius
+    TintAhead = 13, ///< id = sprite; the colour = a tinted copy it may soon be drawn with (a button's
+                    ///< greyed look), made between frames; nothing is drawn
 };
 
 }  // namespace platform::web

@@ -104,15 +104,25 @@ void WebRenderer::drawItem(Engine& e, const DrawItem& it) {
                  {(c1.x - c0.x) / sw, (c1.y - c0.y) / sw, (c3.x - c0.x) / sh, (c3.y - c0.y) / sh, c0.x, c0.y, it.u0, it.v0,
                   it.u1 - it.u0, it.v1 - it.v0},
                  it.color);
+            tintAhead(e, it);
             break;
         }
         case DrawItem::Kind::RadialImage: {
             Vec2 c2 = toCanvas(it.corners[2]);
             push(static_cast<int>(DrawOp::Radial), spriteId(e, it.sprite), {c0.x, c0.y, c2.x - c0.x, c2.y - c0.y, it.fill},
                  it.color);
+            tintAhead(e, it);
             break;
         }
     }
+}
+
+// A button that can be pressed now is greyed once it cannot (often several at once, as a
+// scene's buttons are when one is pressed): its greyed copy is made before that frame.
+void WebRenderer::tintAhead(Engine& e, const DrawItem& it) {
+    Button* b = it.object ? it.object->button() : nullptr;
+    if (!b || !b->interactable) return;
+    push(static_cast<int>(DrawOp::TintAhead), spriteId(e, it.sprite), {}, DrawList::greyed(it.color));
 }
 
 void WebRenderer::drawParticles(GameObject& o) {

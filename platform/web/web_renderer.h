@@ -38,6 +38,7 @@ private:
     void star(Vec2 centre, float radius, Color c) override;
     void text(const std::string& s, Vec2 at, float px, Color c, int align, float maxWidth) override;
     void drawItem(Engine& e, const DrawItem& it);
+    void tintAhead(Engine& e, const DrawItem& it);
     void drawParticles(GameObject& o);
     void drawOverlays(const Overlays& overlays);
 
