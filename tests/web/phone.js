@@ -151,13 +151,8 @@ async function shapes(browser, o, errors) {
   }
 }
 
-/// A modest phone: Chromium's CPU four times slower, 1.6 Mbit/s with 150 ms latency, 844x390 at 3,
-/// served gzipped as a static host serves it (tools/web/serve_site.py). The page's first picture
-/// (the splash and the bar, drawn by the page itself) must come within 3 s of navigation; the
-/// game's own first frame follows once what its first scene needs is in (about 0.4 MB), before the
-/// rest of the sprites (sprites.pack), which the script's main menu then waits for; then the work
-/// per frame through plays/rainbow.play.
-async function throttled(browser, o, errors) {
+/// A modest phone: Chromium's CPU four times slower, 1.6 Mbit/s with 150 ms latency, 844x390 at 3.
+async function modestPhone(browser, errors) {
   const context = await phoneContext(browser, 844, 390, 3);
   const page = await context.newPage();
   watch(page, errors);
@@ -165,8 +160,14 @@ async function throttled(browser, o, errors) {
   await cdp.send('Network.enable');
   await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 });
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
-  await page.goto(o.site + '?play=plays/rainbow.play&speed=3', { waitUntil: 'commit' });
-  // While the files come: what the page shows, and the bar's width, a few times a second.
+  return { context, page };
+}
+
+/// A first visit on the modest phone up to the game's own first frame: what the page shows and the
+/// bar's width a few times a second meanwhile, the page's first picture and that first frame, in
+/// ms after navigation.
+async function firstVisit(page, url) {
+  await page.goto(url, { waitUntil: 'commit' });
   const bar = [];
   let splash = null;
   for (const until = Date.now() + 60000; Date.now() < until;) {
@@ -190,6 +191,18 @@ async function throttled(browser, o, errors) {
     const p = performance.getEntriesByName('first-contentful-paint')[0];
     return p ? p.startTime : 0;
   });
+  return { bar, splash, first, picture };
+}
+
+/// The modest phone, served compressed as a static host serves it (tools/web/serve_site.py: brotli,
+/// as hosts and CDNs send it to this browser). The page's first picture (the splash and the bar,
+/// drawn by the page itself) must come within 3 s of navigation; the game's own first frame follows
+/// once what its first scene needs is in (about 0.35 MB), before the rest of the sprites
+/// (sprites.pack), which the script's main menu then waits for; then the work per frame through
+/// plays/rainbow.play. With o.gzipSite, a host that sends gzip only, the first frame once more.
+async function throttled(browser, o, errors) {
+  const { context, page } = await modestPhone(browser, errors);
+  const { bar, splash, first, picture } = await firstVisit(page, o.site + '?play=plays/rainbow.play&speed=3');
   const steps = bar.filter((w, i) => i === 0 || w > bar[i - 1]).length;
   const monotone = bar.every((w, i) => i === 0 || w >= bar[i - 1]);
   check(splash === true && picture > 0 && picture <= 3000,
@@ -206,15 +219,23 @@ async function throttled(browser, o, errors) {
   const stats = await page.evaluate(() => window.slime.frameStats());
   const error = await page.evaluate(() => window.slimeError);
   check(error === null, 'throttled, plays/rainbow.play runs to its end drawn in the page');
+  await context.close();
+  let gzipFirst = 0;
+  if (o.gzipSite) {
+    const gzip = await modestPhone(browser, errors);
+    gzipFirst = (await firstVisit(gzip.page, o.gzipSite + '?play=plays/shell.play')).first;
+    await gzip.context.close();
+  }
   // Printed, not held: on a machine shared with other builds the worst frames vary from run to run
   // by more than the margin (docs/web.md, Figures).
   console.log('info throttled (CPU 4x, 1.6 Mbit/s, 150 ms, 844x390 at 3): the page\'s first picture ' + picture.toFixed(0) +
-              ' ms, the game\'s first frame ' + first.toFixed(0) + ' ms (wanted within 3000), every sprite in ' + rest.toFixed(0) +
+              ' ms, the game\'s first frame ' + first.toFixed(0) + ' ms (wanted within 3000' +
+              (gzipFirst ? '; ' + gzipFirst.toFixed(0) + ' ms from a host that sends gzip only' : '') +
+              '), every sprite in ' + rest.toFixed(0) +
               ' ms after navigation; rainbow.play drawn: ' + stats.frames +
               ' frames, work per frame p50 ' + stats.p50.toFixed(1) + ' ms, p99 ' + stats.p99.toFixed(1) +
               ' ms (wanted under 16.7), max ' + stats.max.toFixed(1) + ' ms');
-  await context.close();
-  return { picture, first, rest, stats };
+  return { picture, first, gzipFirst, rest, stats };
 }
 
 module.exports = { portrait, shapes, ratePopupFits, throttled };

@@ -37,6 +37,7 @@ function options() {
     else if (a[i] === '--site-dir') o.siteDir = a[i + 1];
     else if (a[i] === '--serve-dir') o.serveDir = a[i + 1];
     else if (a[i] === '--native') o.native = a[i + 1];
+    else if (a[i] === '--gzip-site') o.gzipSite = a[i + 1];
     else throw new Error('unknown option ' + a[i]);
   }
   o.shotDir = path.dirname(o.shot);

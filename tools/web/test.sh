@@ -39,11 +39,16 @@ cat > "$serve/feed/icons.json" <<JSON
 JSON
 printf '{ "feedUrl": "%s", "allowLocalFeed": true }\n' "$feed" > "$root/build-web/e2e-feed-profile.json"
 
-# The server ends by itself after the longest the test may take, and at once when the test is over.
-# Served as a real static host serves it, gzip included (tools/web/serve_site.py).
+# The servers end by themselves after the longest the test may take, and at once when the test is
+# over. Served as a real static host serves it, compressed (tools/web/serve_site.py): brotli or gzip,
+# and from a second port as a host that sends gzip only, for the slow phone's first frame there.
 timeout 900 python3 "$root/tools/web/serve_site.py" "$port" --bind 127.0.0.1 --directory "$serve" >"$root/build-web/server.log" 2>&1 &
 server=$!
-trap 'kill "$server" 2>/dev/null || true' EXIT
+gzip_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+timeout 900 python3 "$root/tools/web/serve_site.py" "$gzip_port" --bind 127.0.0.1 --directory "$serve" --encodings gzip \
+  >"$root/build-web/server-gzip.log" 2>&1 &
+gzip_server=$!
+trap 'kill "$server" "$gzip_server" 2>/dev/null || true' EXIT
 for _ in $(seq 50); do
   python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/index.html', timeout=1)" 2>/dev/null && break
   sleep 0.1
@@ -68,4 +73,4 @@ done
 
 node "$root/tests/web/web_e2e.js" --site "http://127.0.0.1:$port/" --traces "$traces" --root "$root" --plays "$plays" \
   --feed "$feed" --shot "$root/build-web/web-selection.png" --site-dir "$site" --serve-dir "$serve" \
-  --native "$native/slime"
+  --native "$native/slime" --gzip-site "http://127.0.0.1:$gzip_port/"
