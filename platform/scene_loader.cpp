@@ -1,10 +1,13 @@
 #include "platform/scene_loader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 #include "platform/engine.h"
 #include "platform/prefab_parameters.h"
@@ -31,6 +34,21 @@ struct PendingBinding {
     std::string where;
 };
 
+/// Scene and prefab files as parsed, by path, for as long as the engine lives: every scene places
+/// the same settings popup and sound manager, and the loading screen's survey reads the very scene
+/// that loads next. A file whose text has changed is parsed again.
+class ParsedFiles {
+public:
+    std::shared_ptr<const json> parse(const std::string& path, const std::string& text);
+
+private:
+    struct File {
+        std::string text;
+        std::shared_ptr<const json> parsed;
+    };
+    std::unordered_map<std::string, File> byPath_;
+};
+
 class Loader {
 public:
     Loader(Engine& e, Scene& scene, std::string file) : engine_(e), scene_(scene), file_(std::move(file)) {}
@@ -45,6 +63,27 @@ public:
         } catch (const json::exception& e) {  // also a number too large for a double
             throw SceneError(path + ": not valid JSON: " + e.what());
         }
+    }
+
+    /// The file's JSON, parsed once for the engine's life (ParsedFiles).
+    static std::shared_ptr<const json> parsed(Engine& engine, const std::string& path, const std::string& text) {
+        static const char key = 0;
+        return engine.global<ParsedFiles>(&key).parse(path, text);
+    }
+
+    /// A prefab's JSON with its ${Name}s filled from `values` (prefab_parameters.h). One that asks
+    /// for none and is given none is used as parsed, without a copy.
+    struct FilledPrefab {
+        std::shared_ptr<const json> parsed;
+        std::optional<json> filled;
+        const json& get() const { return filled ? *filled : *parsed; }
+    };
+    static FilledPrefab fillPrefab(Engine& engine, const std::string& path, const std::string& body,
+                                   const PrefabParameters& values, const std::string& placement) {
+        FilledPrefab p{parsed(engine, path, body), std::nullopt};
+        if (!values.empty() || body.find("${") != std::string::npos)
+            p.filled = fillPrefabParameters(*p.parsed, values, path, placement);
+        return p;
     }
 
     static std::string readFile(const std::string& path) {
@@ -119,7 +158,11 @@ public:
         return c;
     }
     void checkKeys(const json& j, const std::string& where, std::initializer_list<const char*> allowed) const {
-        checkKeys(j, where, std::set<std::string>(allowed.begin(), allowed.end()));
+        if (!j.is_object()) fail(where, "expected an object");
+        // A short list: looked through as it stands, with no set made for every object read.
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return it.key() == a; }))
+                fail(where, "unknown key '" + it.key() + "'");
     }
     void checkKeys(const json& j, const std::string& where, const std::set<std::string>& allowed) const {
         if (!j.is_object()) fail(where, "expected an object");
@@ -386,10 +429,10 @@ public:
             if (!w.is_object()) fail(where + ".with", "expected {\"Name\": \"text\"}");
             for (auto& [key, value] : w.items()) values[key] = text(value, where + ".with." + key);
         }
-        json pj = fillPrefabParameters(readJson(path, body), values, path, file_ + ": " + where + ".with");
+        FilledPrefab prefab = fillPrefab(engine_, path, body, values, file_ + ": " + where + ".with");
         // Paths inside the prefab resolve from its own root.
         Loader inner(engine_, scene_, path);
-        auto instance = inner.object(pj, "$", nullptr, root);
+        auto instance = inner.object(prefab.get(), "$", nullptr, root);
         inner.rebase(instance.get());
         // The prefab's own values first, so the placement's "fields" override them.
         adoptPending(inner);
@@ -559,6 +602,16 @@ const std::set<std::string>& Loader::objectKeys() {
     return keys;
 }
 
+std::shared_ptr<const json> ParsedFiles::parse(const std::string& path, const std::string& text) {
+    File& f = byPath_[path];
+    if (!f.parsed || f.text != text) {
+        f.parsed.reset();  // a file that no longer parses is not kept as it was
+        f.parsed = std::make_shared<const json>(Loader::readJson(path, text));
+        f.text = text;
+    }
+    return f.parsed;
+}
+
 void Loader::fillObject(GameObject& o, const json& j, const std::string& where, GameObject* base, bool root) {
     naming_ = &o;
     fillTransform(o, j, where);
@@ -572,7 +625,8 @@ std::unique_ptr<Scene> loadSceneText(Engine& engine, const std::string& name, co
                                      const std::string& file) {
     auto scene = std::make_unique<Scene>(name);
     Loader loader(engine, *scene, file);
-    json j = Loader::readJson(file, text);
+    std::shared_ptr<const json> parsed = Loader::parsed(engine, file, text);
+    const json& j = *parsed;
     loader.checkKeys(j, "$", {"name", "camera", "canvas", "touch", "objects", "comment"});
     if (j.contains("name") && loader.text(j["name"], "$.name") != name)
         loader.fail("$.name", "the file names the scene '" + j["name"].get<std::string>() + "', expected '" + name + "'");
@@ -638,8 +692,8 @@ GameObject* instantiatePrefab(Engine& engine, const std::string& prefab, Scene& 
     std::string path = engine.config().scenesDir + "/prefabs/" + prefab + ".json";
     Loader loader(engine, scene, path);
     // Made at run time there is no placement, so the prefab may ask for no ${Name}.
-    json pj = fillPrefabParameters(Loader::readJson(path, Loader::readFile(path)), {}, path, path);
-    auto root = loader.object(pj, "$", nullptr, parent == nullptr || !parent->uiRect());
+    Loader::FilledPrefab body = Loader::fillPrefab(engine, path, Loader::readFile(path), {}, path);
+    auto root = loader.object(body.get(), "$", nullptr, parent == nullptr || !parent->uiRect());
     loader.rebase(root.get());
     loader.resolve();
     root->setSceneRecursive(nullptr);

@@ -172,6 +172,13 @@ TEST(ScenePrefabs, PlacementFieldsOverrideThePrefabsOwnAndPathsResolveFromTheRoo
     EXPECT_EQ(right->count, 1);
     EXPECT_EQ(left->target.get(), scene->findPath("Left/Knob")) << "a prefab's paths start at its own root";
     EXPECT_EQ(right->target.get(), scene->findPath("Right/Knob"));
+
+    // The engine keeps what it parsed: a placement's fields never reach the next copy, and a file
+    // that changed is read again.
+    std::ofstream(dir / "prefabs" / "Panel.json") << R"({"name": "Panel", "scripts": [{"type": "Holder", "fields": {"count": 2}}]})";
+    auto again = loadSceneText(e, "S", R"({"objects": [{"prefab": "Panel"}]})", "S.json");
+    EXPECT_EQ(again->findPath("Panel")->getScript<Holder>()->count, 2);
+    EXPECT_FALSE(again->findPath("Panel/Knob"));
     fs::remove_all(dir);
 }
 
