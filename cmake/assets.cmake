@@ -12,7 +12,7 @@ add_executable(sprite_manifest tools/sprite_manifest.cpp)
 target_include_directories(sprite_manifest PRIVATE /usr/include/stb)
 add_executable(style_sprites tools/style_sprites.cpp)
 if(EXISTS "${CMAKE_SOURCE_DIR}/tools/synth.cpp")
-  add_executable(synth tools/synth.cpp platform/sound_recipe.cpp)
+  add_executable(synth tools/synth.cpp platform/sound_recipe.cpp platform/file_text.cpp)
   target_include_directories(synth PRIVATE ${CMAKE_SOURCE_DIR})
 endif()
 

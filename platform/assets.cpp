@@ -1,12 +1,13 @@
 #include "platform/assets.h"
 
-#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
+#include <string_view>
 
+#include "platform/file_text.h"
 #include "platform/sound_recipe.h"
 #include "platform/trace.h"
 
@@ -19,19 +20,17 @@ std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p
 
 /// Reads a 16-bit PCM WAV; fills duration always and samples when asked.
 bool readWav(const std::string& path, AudioClip& clip, bool loadSamples) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    // One read of the whole file: byte by byte through the stream costs a second in the browser.
-    std::vector<unsigned char> data(static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg())));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()))) return false;
-    if (data.size() < 12 || std::memcmp(data.data(), "RIFF", 4) || std::memcmp(data.data() + 8, "WAVE", 4)) return false;
+    std::optional<std::string> file = readFileText(path);
+    if (!file) return false;
+    const std::string& bytes = *file;
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (bytes.size() < 12 || std::memcmp(data, "RIFF", 4) || std::memcmp(data + 8, "WAVE", 4)) return false;
     std::size_t pos = 12;
     int bits = 0;
-    while (pos + 8 <= data.size()) {
+    while (pos + 8 <= bytes.size()) {
         std::uint32_t size = le32(&data[pos + 4]);
         const unsigned char* body = &data[pos + 8];
-        if (pos + 8 + size > data.size()) size = static_cast<std::uint32_t>(data.size() - pos - 8);
+        if (pos + 8 + size > bytes.size()) size = static_cast<std::uint32_t>(bytes.size() - pos - 8);
         if (!std::memcmp(&data[pos], "fmt ", 4) && size >= 16) {
             clip.channels = le16(body + 2);
             clip.sampleRate = static_cast<int>(le32(body + 4));
@@ -51,21 +50,53 @@ bool readWav(const std::string& path, AudioClip& clip, bool loadSamples) {
     return false;
 }
 
+/// A manifest line's words and numbers, each after any spaces; a number goes as far as its digits
+/// (as the manifest has always been read).
+class LineWords {
+public:
+    explicit LineWords(std::string_view line) : rest_(line) {}
+    bool word(std::string& out) {
+        skipSpaces();
+        std::size_t end = 0;
+        while (end < rest_.size() && !isSpace(rest_[end])) ++end;
+        if (end == 0) return false;
+        out.assign(rest_.substr(0, end));
+        rest_.remove_prefix(end);
+        return true;
+    }
+    bool number(int& out) {
+        skipSpaces();
+        std::string_view digits = rest_;
+        if (digits.size() > 1 && digits[0] == '+' && digits[1] != '-') digits.remove_prefix(1);  // from_chars takes no '+'
+        auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), out);
+        if (ec != std::errc()) return false;
+        rest_.remove_prefix(static_cast<std::size_t>(end - rest_.data()));
+        return true;
+    }
+
+private:
+    static bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+    void skipSpaces() {
+        while (!rest_.empty() && isSpace(rest_.front())) rest_.remove_prefix(1);
+    }
+    std::string_view rest_;
+};
+
 }  // namespace
 
 void Assets::loadFrom(const std::string& dir, bool loadSamples) {
     dir_ = dir;
-    std::ifstream manifest(dir + "/sprites/manifest.txt");
-    std::string line;
-    while (std::getline(manifest, line)) {
-        std::istringstream ls(line);
+    const std::string manifest = readFileText(dir + "/sprites/manifest.txt").value_or("");
+    TextLines lines(manifest);
+    for (std::string_view line; lines.next(line);) {
+        LineWords ls(line);
         std::string name;
         int w = 0, h = 0;
-        if (!(ls >> name >> w >> h)) continue;
+        if (!(ls.word(name) && ls.number(w) && ls.number(h))) continue;
         defineSprite(name, w, h);
         int left = 0, right = 0;
         // Older manifests have no columns: the whole canvas shows.
-        if (ls >> left >> right && left >= 0 && left < right && right <= w) {
+        if (ls.number(left) && ls.number(right) && left >= 0 && left < right && right <= w) {
             sprites_[name]->opaqueLeft = left;
             sprites_[name]->opaqueRight = right;
         }
@@ -89,9 +120,10 @@ void Assets::loadFrom(const std::string& dir, bool loadSamples) {
 }
 
 void Assets::loadRecipe(const std::filesystem::path& path) {
-    std::ifstream in(path);
+    // One that cannot be read is reported as the empty recipe it reads as.
+    const std::string recipe = readFileText(path.string()).value_or("");
     try {
-        sound_recipe::Shape shape = sound_recipe::shapeOf(in);
+        sound_recipe::Shape shape = sound_recipe::shapeOf(recipe);
         auto clip = std::make_unique<AudioClip>();
         clip->name = path.stem().string();
         clip->channels = shape.channels;

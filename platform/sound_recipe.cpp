@@ -53,16 +53,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <map>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
+
+#include "platform/file_text.h"
 
 namespace platform::sound_recipe {
 
@@ -74,10 +73,11 @@ constexpr double kMaxPeak = 0.95;
 
 [[noreturn]] void fail(int line, const std::string& message) { throw RecipeError{line, message}; }
 
+// As a stream prints a double by default, which the messages have always shown.
 std::string fmt(double v) {
-    std::ostringstream s;
-    s << v;
-    return s.str();
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -365,16 +365,15 @@ Note parseNote(std::string_view token, const Values& v) {
     return note;
 }
 
-Recipe parse(std::istream& in) {
+Recipe parse(std::string_view text) {
     Recipe recipe;
     std::set<std::string> settingsSeen;
     int lengthLine = 0;
-    std::string text;
     int lineNo = 0;
     bool notesOpen = false;  // the last statement was a notes or seq line
-    while (std::getline(in, text)) {
+    TextLines lines(text);
+    for (std::string_view line; lines.next(line);) {
         ++lineNo;
-        std::string_view line = text;
         if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
         auto words = splitWords(line);
         if (words.empty()) continue;
@@ -836,18 +835,18 @@ std::string wavBytes(const std::vector<double>& mix, int channels) {
 
 }  // namespace
 
-Shape shapeOf(std::istream& in) {
-    Recipe recipe = parse(in);
+Shape shapeOf(std::string_view text) {
+    Recipe recipe = parse(text);
     return {static_cast<long>(frames(recipe.length)), recipe.channels, kRate};
 }
 
-Pcm pcmFromRecipe(std::istream& in) {
-    Recipe recipe = parse(in);
+Pcm pcmFromRecipe(std::string_view text) {
+    Recipe recipe = parse(text);
     return {toPcm(render(recipe)), recipe.channels, kRate};
 }
 
-Wav wavFromRecipe(std::istream& in) {
-    Recipe recipe = parse(in);
+Wav wavFromRecipe(std::string_view text) {
+    Recipe recipe = parse(text);
     return {wavBytes(render(recipe), recipe.channels), recipe.channels};
 }
 

@@ -2,8 +2,8 @@
 // Sound recipes (docs/sounds.md) rendered into 16-bit PCM, 44100 Hz WAV bytes; the format is
 // described at the top of sound_recipe.cpp.
 #include <cstdint>
-#include <istream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::sound_recipe {
@@ -26,8 +26,8 @@ struct Shape {
     int sampleRate = 44100;
 };
 
-/// Parses a recipe without rendering it; throws RecipeError for a bad one.
-Shape shapeOf(std::istream& in);
+/// Parses a recipe (the text of a .sound file) without rendering it; throws RecipeError for a bad one.
+Shape shapeOf(std::string_view text);
 
 /// A rendered recipe: interleaved 16-bit samples.
 struct Pcm {
@@ -35,9 +35,9 @@ struct Pcm {
     int channels = 1;
     int sampleRate = 44100;
 };
-Pcm pcmFromRecipe(std::istream& in);
+Pcm pcmFromRecipe(std::string_view text);
 
 /// Parses and renders a recipe; throws RecipeError for a bad one.
-Wav wavFromRecipe(std::istream& in);
+Wav wavFromRecipe(std::string_view text);
 
 }  // namespace platform::sound_recipe

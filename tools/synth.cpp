@@ -10,10 +10,11 @@
 // The recipe format is described in platform/sound_recipe.cpp and docs/sounds.md.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <string>
 #include <system_error>
 
+#include "platform/file_text.h"
 #include "platform/sound_recipe.h"
 
 int main(int argc, char** argv) {
@@ -22,14 +23,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string recipePath = argv[1], outPath = argv[2];
-    std::ifstream in(recipePath);
-    if (!in) {
+    std::optional<std::string> recipe = platform::readFileText(recipePath);
+    if (!recipe) {
         std::fprintf(stderr, "synth: cannot read %s\n", recipePath.c_str());
         return 2;
     }
     std::string bytes;
     try {
-        bytes = platform::sound_recipe::wavFromRecipe(in).bytes;
+        bytes = platform::sound_recipe::wavFromRecipe(*recipe).bytes;
     } catch (const platform::sound_recipe::RecipeError& e) {
         if (e.line > 0) std::fprintf(stderr, "%s:%d: %s\n", recipePath.c_str(), e.line, e.message.c_str());
         else std::fprintf(stderr, "%s: %s\n", recipePath.c_str(), e.message.c_str());
@@ -38,16 +39,11 @@ int main(int argc, char** argv) {
 
     // Write beside the target and rename, so a failed run never leaves a half file behind.
     const std::string tmpPath = outPath + ".tmp";
-    {
-        std::ofstream out(tmpPath, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ec;
-            std::filesystem::remove(tmpPath, ec);
-            std::fprintf(stderr, "synth: cannot write %s\n", outPath.c_str());
-            return 2;
-        }
+    if (!platform::writeFileText(tmpPath, bytes)) {
+        std::error_code ec;
+        std::filesystem::remove(tmpPath, ec);
+        std::fprintf(stderr, "synth: cannot write %s\n", outPath.c_str());
+        return 2;
     }
     std::error_code ec;
     std::filesystem::rename(tmpPath, outPath, ec);

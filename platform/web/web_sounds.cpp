@@ -3,19 +3,19 @@
 #include <emscripten.h>
 
 #include <cstdio>
-#include <fstream>
 
+#include "platform/file_text.h"
 #include "platform/sound_recipe.h"
 
 extern "C" EMSCRIPTEN_KEEPALIVE const short* slime_synthesise(const char* path, int* shape) {
     static platform::sound_recipe::Pcm pcm;
-    std::ifstream in(path);
-    if (!in) {
+    std::optional<std::string> recipe = platform::readFileText(path);
+    if (!recipe) {
         std::fprintf(stderr, "slime: cannot read %s\n", path);
         return nullptr;
     }
     try {
-        pcm = platform::sound_recipe::pcmFromRecipe(in);
+        pcm = platform::sound_recipe::pcmFromRecipe(*recipe);
     } catch (const platform::sound_recipe::RecipeError& e) {
         std::fprintf(stderr, "slime: %s:%d: %s\n", path, e.line, e.message.c_str());
         return nullptr;

@@ -295,8 +295,7 @@ TEST(GameSounds, ARecipeAloneGivesTheClipItsBuiltWavGives) {
         EXPECT_EQ(r->seconds, w->seconds);  // to the last bit
         EXPECT_EQ(r->channels, w->channels);
         EXPECT_EQ(r->sampleRate, w->sampleRate);
-        std::ifstream in(e.path());
-        platform::sound_recipe::Pcm pcm = platform::sound_recipe::pcmFromRecipe(in);
+        platform::sound_recipe::Pcm pcm = platform::sound_recipe::pcmFromRecipe(readAll(e.path()));
         EXPECT_TRUE(std::equal(pcm.samples.begin(), pcm.samples.end(), w->samples.begin(), w->samples.end()));
         ++seen;
     }
