@@ -2,12 +2,13 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
-#include <sstream>
 #include <stdexcept>
+
+#include "platform/file_text.h"
 
 namespace platform {
 
@@ -257,11 +258,9 @@ DeviceProfile DeviceProfile::parse(const std::string& text, const std::string& f
 DeviceProfile DeviceProfile::load(const std::string& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) throw std::runtime_error(path + ": is a folder, not a device profile");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error(path + ": cannot be read");
-    std::stringstream s;
-    s << in.rdbuf();
-    return parse(s.str(), path);
+    std::optional<std::string> text = readFileText(path);
+    if (!text) throw std::runtime_error(path + ": cannot be read");
+    return parse(*text, path);
 }
 
 }  // namespace platform

@@ -1,15 +1,14 @@
 #include "platform/scene_loader.h"
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 
 #include "platform/engine.h"
+#include "platform/file_text.h"
 #include "platform/prefab_parameters.h"
 #include "platform/script_registry.h"
 
@@ -87,21 +86,9 @@ public:
     }
 
     static std::string readFile(const std::string& path) {
-        std::ifstream in(path, std::ios::binary | std::ios::ate);
-        if (!in) throw SceneError(path + ": cannot be read");
-        // One read of the whole file: a stream copy goes a character at a time, which a scene
-        // load in the browser pays for in every prefab it reads.
-        std::streamoff size = in.tellg();
-        if (size >= 0) {
-            std::string body(static_cast<std::size_t>(size), '\0');
-            in.seekg(0);
-            if (in.read(body.data(), size)) return body;
-            in.clear();
-        }
-        in.seekg(0);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
+        std::optional<std::string> text = readFileText(path);
+        if (!text) throw SceneError(path + ": cannot be read");
+        return std::move(*text);
     }
 
     // --- typed readers ------------------------------------------------------------------------

@@ -3,11 +3,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <sstream>
 #include <unistd.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "platform/file_text.h"
 #include "platform/trace.h"
 
 namespace platform {
@@ -104,10 +104,10 @@ std::string setAside(const std::string& path) {
 }  // namespace
 
 bool SettingsStore::parse(const std::string& text, std::map<std::string, std::int32_t>& out) {
-    std::istringstream in(text);
-    std::string line;
     std::map<std::string, std::int32_t> values;
-    while (std::getline(in, line)) {
+    TextLines lines(text);
+    for (std::string_view view; lines.next(view);) {
+        std::string line(view);
         if (!line.empty() && line.back() == '\r') line.pop_back();  // written on Windows
         if (line.empty()) continue;
         auto space = line.rfind(' ');
