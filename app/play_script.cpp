@@ -5,11 +5,11 @@
 #include <coroutine>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <utility>
 
 #include "app/options.h"
+#include "platform/file_text.h"
 #include "platform/script_registry.h"
 
 namespace app {
@@ -94,11 +94,9 @@ static std::vector<PlayCommand> parseScript(const std::string& text, const std::
 static std::string readScript(const std::string& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) throw std::runtime_error(path + ": is a folder, not a play script");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error(path + ": cannot be read");
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    std::optional<std::string> text = platform::readFileText(path);
+    if (!text) throw std::runtime_error(path + ": cannot be read");
+    return std::move(*text);
 }
 
 std::string playErrorLine(const PlayError& e, const std::string& script) {
@@ -167,11 +165,11 @@ static std::vector<PlayCommand> parseScript(const std::string& text, const std::
 
 static std::vector<PlayCommand> parseLines(const std::string& text, const std::string& file, int depth, Budget& budget) {
     std::vector<PlayCommand> out;
-    std::istringstream in(text);
-    std::string raw;
+    platform::TextLines lines(text);
     int lineNo = 0;
-    while (std::getline(in, raw)) {
+    for (std::string_view line; lines.next(line);) {
         ++lineNo;
+        std::string raw(line);
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
         if (lineNo == 1 && raw.rfind("\xEF\xBB\xBF", 0) == 0) raw.erase(0, 3);  // a byte-order mark some editors write
         auto w = words(stripComment(raw), lineNo);

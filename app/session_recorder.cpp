@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/engine.h"
+#include "platform/file_text.h"
 
 namespace app {
 
@@ -151,14 +151,9 @@ std::string SessionRecorder::script(const std::string& scriptPath) const {
 bool SessionRecorder::save(const std::string& path, std::string* error) const {
     std::string text = script(path);
     std::string tmp = path + ".tmp";
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        f << text;
-        f.flush();
-        if (!f) {
-            if (error) *error = "cannot write the recording to " + path;
-            return false;
-        }
+    if (!platform::writeFileText(tmp, text)) {
+        if (error) *error = "cannot write the recording to " + path;
+        return false;
     }
     std::error_code ec;
     std::filesystem::rename(tmp, path, ec);
