@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <stdexcept>
 
 #include "platform/file_text.h"
@@ -245,7 +246,7 @@ const std::vector<Key<P>>& profileKeys() {
 DeviceProfile DeviceProfile::parse(const std::string& text, const std::string& file) {
     json j;
     try {
-        j = json::parse(text);
+        j = json::parse(std::string_view(text));  // as a view: one copy of the parser serves every caller
     } catch (const json::exception& e) {  // also a number too large for a double
         throw std::runtime_error(file + ": not valid JSON: " + e.what());
     }

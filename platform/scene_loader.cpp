@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/engine.h"
@@ -58,7 +59,7 @@ public:
 
     static json readJson(const std::string& path, const std::string& text) {
         try {
-            return json::parse(text);
+            return json::parse(std::string_view(text));  // as a view: one copy of the parser serves every caller
         } catch (const json::exception& e) {  // also a number too large for a double
             throw SceneError(path + ": not valid JSON: " + e.what());
         }
