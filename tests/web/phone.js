@@ -196,10 +196,11 @@ async function firstVisit(page, url) {
 
 /// The modest phone, served compressed as a static host serves it (tools/web/serve_site.py: brotli,
 /// as hosts and CDNs send it to this browser). The page's first picture (the splash and the bar,
-/// drawn by the page itself) must come within 3 s of navigation; the game's own first frame follows
-/// once what its first scene needs is in (about 0.35 MB), before the rest of the sprites
-/// (sprites.pack), which the script's main menu then waits for; then the work per frame through
-/// plays/rainbow.play. With o.gzipSite, a host that sends gzip only, the first frame once more.
+/// drawn by the page itself) and the game's own first frame must come within 3 s of navigation,
+/// the first frame once what its first scene needs is in (about 0.31 MB) and before the rest of
+/// the sprites (sprites.pack), which the script's main menu then waits for; then the work per frame
+/// through plays/rainbow.play must stay under a 60 Hz frame at p99. With o.gzipSite, a host that
+/// sends gzip only, the first frame once more, printed.
 async function throttled(browser, o, errors) {
   const { context, page } = await modestPhone(browser, errors);
   const { bar, splash, first, picture } = await firstVisit(page, o.site + '?play=plays/rainbow.play&speed=3');
@@ -210,7 +211,8 @@ async function throttled(browser, o, errors) {
         ' ms after navigation (wanted within 3000)');
   check(monotone && steps >= 5, 'throttled: the bar fills with the bytes received (' + steps + ' steps: ' +
         bar.filter((w, i) => i === 0 || w !== bar[i - 1]).map(w => w.toFixed(0)).join(' ') + ' %)');
-  check(first > picture, 'throttled: the game\'s own first frame follows, ' + first.toFixed(0) + ' ms after navigation');
+  check(first > picture && first <= 3000, 'throttled: the game\'s own first frame follows, ' + first.toFixed(0) +
+        ' ms after navigation (wanted within 3000)');
   const rest = await page.waitForFunction(() => window.slimeBoot.restMs, null, { timeout: 120000, polling: 250 })
     .then(h => h.jsonValue(), () => 0);
   check(rest > first, 'throttled: the sprites the first scene does not show are all in ' + rest.toFixed(0) +
@@ -219,6 +221,8 @@ async function throttled(browser, o, errors) {
   const stats = await page.evaluate(() => window.slime.frameStats());
   const error = await page.evaluate(() => window.slimeError);
   check(error === null, 'throttled, plays/rainbow.play runs to its end drawn in the page');
+  check(stats.p99 < 16.7, 'throttled, plays/rainbow.play drawn: work per frame p99 ' + stats.p99.toFixed(1) +
+        ' ms (wanted under 16.7, a frame of a 60 Hz screen)');
   await context.close();
   let gzipFirst = 0;
   if (o.gzipSite) {
@@ -226,15 +230,14 @@ async function throttled(browser, o, errors) {
     gzipFirst = (await firstVisit(gzip.page, o.gzipSite + '?play=plays/shell.play')).first;
     await gzip.context.close();
   }
-  // Printed, not held: on a machine shared with other builds the worst frames vary from run to run
-  // by more than the margin (docs/web.md, Figures).
+  // The gzip-only host's first frame is printed, not held: that host is not the one the 3 s is for.
   console.log('info throttled (CPU 4x, 1.6 Mbit/s, 150 ms, 844x390 at 3): the page\'s first picture ' + picture.toFixed(0) +
-              ' ms, the game\'s first frame ' + first.toFixed(0) + ' ms (wanted within 3000' +
-              (gzipFirst ? '; ' + gzipFirst.toFixed(0) + ' ms from a host that sends gzip only' : '') +
-              '), every sprite in ' + rest.toFixed(0) +
+              ' ms, the game\'s first frame ' + first.toFixed(0) + ' ms' +
+              (gzipFirst ? ' (' + gzipFirst.toFixed(0) + ' ms from a host that sends gzip only)' : '') +
+              ', every sprite in ' + rest.toFixed(0) +
               ' ms after navigation; rainbow.play drawn: ' + stats.frames +
               ' frames, work per frame p50 ' + stats.p50.toFixed(1) + ' ms, p99 ' + stats.p99.toFixed(1) +
-              ' ms (wanted under 16.7), max ' + stats.max.toFixed(1) + ' ms');
+              ' ms, max ' + stats.max.toFixed(1) + ' ms');
   return { picture, first, gzipFirst, rest, stats };
 }
 
