@@ -36,11 +36,12 @@ protected:
 TEST_F(FileText, BytesComeBackAsWritten) {
     std::string big(200'000, 'x');
     for (std::size_t i = 0; i < big.size(); i += 997) big[i] = static_cast<char>(i % 256);
+    static const char kBinary[] = "nul\0inside\xff\x80\0";  // its last NUL is the file's, not the terminator
     const std::string cases[] = {
         "",
         "no trailing newline",
         "crlf\r\nlines\r\n",
-        std::string("nul\0inside\xff\x80\0", 15),
+        std::string(kBinary, sizeof kBinary - 1),
         big,  // more than one piece of any buffer
     };
     for (const std::string& text : cases) {
@@ -67,6 +68,7 @@ TEST_F(FileText, WritingReplacesTheWholeFile) {
 }
 
 TEST(TextLinesSplit, SplitsAsGetlineDoes) {
+    static const char kNuls[] = "nul\0a\n\0\n\0";  // a last line that is one NUL, with no newline
     const std::string cases[] = {
         "",
         "\n",
@@ -77,7 +79,7 @@ TEST(TextLinesSplit, SplitsAsGetlineDoes) {
         "one\r\ntwo\r\n",
         "\r",
         "a\n\nb\n\n",
-        std::string("nul\0a\n\0\n", 9),
+        std::string(kNuls, sizeof kNuls - 1),
     };
     for (const std::string& text : cases) {
         std::vector<std::string> want, got;
