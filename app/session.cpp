@@ -27,7 +27,7 @@ Session::Session(SessionOptions options) : options_(std::move(options)) {
     e.device().setDensity(p.density);
     e.setService(std::make_shared<platform::DeviceProfile>(p));
     e.seed(options_.seed);
-    e.feel().setTraced(options_.traceTouches);
+    e.touchAnswers().setTraced(options_.traceTouches);
     e.settings().open(options_.prefsPath);
     platform::installServices(e, p);
 }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "audio/sound_manager.h"
-#include "decor_pink/pink_slime_strecth_collision.h"
+#include "decor_pink/pink_slime_stretch_collision.h"
 #include "platform/engine.h"
 #include "platform/script_registry.h"
 #include "platform/trace.h"
@@ -26,6 +26,6 @@ void SlimeFinale::update() {
     int style = GameManager::Instance()->SelectedLevel;
     GameManager::Instance()->FinishedSlime = style;
     trace("finale", std::to_string(style));
-    engine().feel().celebrate(engine());
+    engine().touchAnswers().celebrate(engine());
     if (SoundManager* sm = SoundManager::instance.get()) sm->PlayCherUp();
 }

@@ -1,7 +1,7 @@
 #include "making/tool_drags.h"
 
 #include "audio/sound_manager.h"
-#include "decor_rainbow/rain_bow_hand_worlk.h"
+#include "decor_rainbow/rainbow_hand_work.h"
 #include "making/making_scene_script.h"
 #include "platform/engine.h"
 #include "platform/script_registry.h"

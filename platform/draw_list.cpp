@@ -109,7 +109,7 @@ bool DrawList::worldSprite(Engine& e, GameObject& o, DrawItem& it) {
     it.object = &o;
     Vec3 world[4];
     for (int i = 0; i < 4; ++i) world[i] = m.apply({local[i].x, local[i].y, 0});
-    if (o.span()) applySpan(o, world);
+    if (o.heldPicture()) applyHeldPicture(o, world);
     applyFeel(e, o, world, alpha);
     if (alpha <= 0.002f) return false;
     it.color = sr.color;
@@ -140,7 +140,7 @@ void DrawList::addUi(Engine& e, GameObject& o) {
         }
         UiRect& ur = *o.uiRect();
         Vec2 pivot{r.min.x + (r.max.x - r.min.x) * ur.pivot.x, r.max.y - (r.max.y - r.min.y) * ur.pivot.y};
-        float turn = o.eulerAngles().z + e.feel().wobbleAngle(o, e.time().realTime());
+        float turn = o.eulerAngles().z + e.touchAnswers().wobbleAngle(o, e.time().realTime());
         if (o.image() && o.image()->enabled) addUiImage(o, r, turn, pivot);
     }
     for (std::size_t i = 0; i < o.children().size(); ++i) addUi(e, *o.children()[i]);

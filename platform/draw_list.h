@@ -90,13 +90,13 @@ private:
     void addUiImage(GameObject& o, Rect r, float rotation, Vec2 pivot);
     /// The strips that carry a background's outermost pixels from its edges on to the screen's.
     void addExtension(const DrawItem& picture);
-    // The touch answers and hints of draw_feel.cpp.
+    // The touch answers and hints of draw_touch_answers.cpp.
     /// Moves the corners of a world sprite of `o` as its hint, breathing or wobble ask.
     void applyFeel(Engine& e, GameObject& o, Vec3 corners[4], float& alpha);
     /// Where a UI hint that points at the live button sits; false when there is none to point at.
     bool placeUiHint(Engine& e, GameObject& o, Rect& r);
     /// Stretches a held picture's corners between its two holders.
-    static void applySpan(GameObject& o, Vec3 corners[4]);
+    static void applyHeldPicture(GameObject& o, Vec3 corners[4]);
     void addSparks(Engine& e);
     void addConfetti(Engine& e);
     void addSolid(const Vec2 corners[4], Color c);

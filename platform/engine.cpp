@@ -297,7 +297,7 @@ void Engine::frame(double realDt) {
     }
     {  // 7. tweens advance; completion actions run
         tweens_.update();
-        feel_.update(*this);
+        touchAnswers_.update(*this);
     }
     {  // 8. end of frame: removals, destroys, scene switch
         endOfFrame();
@@ -399,7 +399,7 @@ void Engine::dispatchPointer() {
     if (input_.pointerDownThisFrame()) {
         GameObject* hit = uiHit(screen);
         pressedUi_ = hit ? hit->ref() : Ref<GameObject>();
-        feel_.pointerDown(*this, screen, pressedObject_.get(), hit);
+        touchAnswers_.pointerDown(*this, screen, pressedObject_.get(), hit);
         if (hit && hit->pointerDownTrigger()) {
             auto bindings = hit->pointerDownTrigger()->onPointerDown;
             for (auto& b : bindings)

@@ -12,7 +12,7 @@
 
 #include "platform/assets.h"
 #include "platform/audio/audio.h"
-#include "platform/feel.h"
+#include "platform/touch_answers.h"
 #include "platform/device.h"
 #include "platform/http/http.h"
 #include "platform/input.h"
@@ -53,7 +53,7 @@ public:
     Device& device() { return device_; }
     const Device& device() const { return device_; }
     Trace& trace() { return trace_; }
-    Feel& feel() { return feel_; }
+    TouchAnswers& touchAnswers() { return touchAnswers_; }
     RatePopup& ratePopup() { return ratePopup_; }
     ParentalGate& parentalGate() { return gate_; }
     Http& http() { return http_; }
@@ -69,7 +69,7 @@ public:
 
     /// Process-wide state that lives as long as this engine (GameManager, routing statics, ...).
     template <class T>
-    T& global(const void* key) {
+    T& engineLocal(const void* key) {
         auto& slot = globals_[key];
         if (!slot) slot = std::make_shared<T>();
         return *static_cast<T*>(slot.get());
@@ -175,7 +175,7 @@ private:
     SettingsStore settings_;
     Device device_;
     Trace trace_;
-    Feel feel_;
+    TouchAnswers touchAnswers_;
     RatePopup ratePopup_;
     ParentalGate gate_{time_};
     Http http_{scheduler_, device_, trace_};
@@ -202,14 +202,14 @@ private:
 };
 
 /// Process-wide value that lives in the current engine: static fields of scripts that must not
-/// leak from one engine (test) to the next. `static Global<std::string> sceneName;`
+/// leak from one engine (test) to the next. `static EngineLocal<std::string> sceneName;`
 template <class T>
-class Global {
+class EngineLocal {
 public:
-    T& get() const { return Engine::current().global<T>(this); }
+    T& get() const { return Engine::current().engineLocal<T>(this); }
     T& operator*() const { return get(); }
     T* operator->() const { return &get(); }
-    Global& operator=(const T& v) { get() = v; return *this; }
+    EngineLocal& operator=(const T& v) { get() = v; return *this; }
     operator T&() const { return get(); }
 };
 

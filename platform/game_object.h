@@ -10,7 +10,7 @@
 #include "platform/gesture.h"
 #include "platform/parts.h"
 #include "platform/ref.h"
-#include "platform/span.h"
+#include "platform/held_picture.h"
 
 namespace platform {
 
@@ -82,7 +82,7 @@ public:
     AudioSource* audioSource() { return audio_ ? &*audio_ : nullptr; }
     Camera* camera() { return camera_ ? &*camera_ : nullptr; }
     Gesture* gesture() { return gesture_ ? &*gesture_ : nullptr; }
-    Span* span() { return span_ ? &*span_ : nullptr; }
+    HeldPicture* heldPicture() { return heldPicture_ ? &*heldPicture_ : nullptr; }
 
     SpriteRenderer& addSpriteRenderer();
     BoxCollider& addBoxCollider();
@@ -95,7 +95,7 @@ public:
     AudioSource& addAudioSource();
     Camera& addCamera();
     Gesture& addGesture() { return gesture_.emplace(); }
-    Span& addSpan() { return span_.emplace(); }
+    HeldPicture& addHeldPicture() { return heldPicture_.emplace(); }
     /// Takes effect at the end of the frame.
     void removeBoxCollider();
 
@@ -156,7 +156,7 @@ private:
     std::optional<AudioSource> audio_;
     std::optional<Camera> camera_;
     std::optional<Gesture> gesture_;
-    std::optional<Span> span_;
+    std::optional<HeldPicture> heldPicture_;
 
     std::vector<std::shared_ptr<Script>> scripts_;
     std::vector<Script*> scriptsToRemove_;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/feel.h"
+#include "platform/touch_answers.h"
 #include "platform/game_object.h"
 
 namespace platform {

@@ -68,7 +68,7 @@ public:
     /// The file's JSON, parsed once for the engine's life (ParsedFiles).
     static std::shared_ptr<const json> parsed(Engine& engine, const std::string& path, const std::string& text) {
         static const char key = 0;
-        return engine.global<ParsedFiles>(&key).parse(path, text);
+        return engine.engineLocal<ParsedFiles>(&key).parse(path, text);
     }
 
     /// A prefab's JSON with its ${Name}s filled from `values` (prefab_parameters.h). One that asks
@@ -330,7 +330,7 @@ public:
         checkKeys(s, w, {"between", "grip"});
         if (!s.contains("between") || !s["between"].is_array() || s["between"].size() != 2)
             fail(w + ".between", "expected the names of two objects");
-        auto& sp = o.addSpan();
+        auto& sp = o.addHeldPicture();
         sp.left = text(s["between"][0], w + ".between[0]");
         sp.right = text(s["between"][1], w + ".between[1]");
         if (s.contains("grip")) sp.grip = number(s["grip"], w + ".grip");

@@ -6,7 +6,7 @@
 #include "platform/engine.h"
 
 namespace {
-platform::Global<std::map<std::string, FeedBackoff>> records;
+platform::EngineLocal<std::map<std::string, FeedBackoff>> records;
 }
 
 FeedBackoff& FeedBackoff::of(const std::string& address) { return (*records)[address]; }

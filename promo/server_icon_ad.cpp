@@ -25,9 +25,9 @@ namespace {
 /// Icons made so far in this run. Every visit to the menu fetches the feed again; the same
 /// picture then reuses its sprite, so memory does not grow with the visits. Sprites live as long
 /// as the run, so a feed with new pictures on every visit is held to a number of them.
-Global<std::vector<const Sprite*>> madeIcons;
+EngineLocal<std::vector<const Sprite*>> madeIcons;
 constexpr std::size_t kMaxMadeIcons = 4 * ServerIconAD::kMaxRecords;
-Global<bool> saidIconCap;  ///< the cap is logged once a run
+EngineLocal<bool> saidIconCap;  ///< the cap is logged once a run
 
 /// The sprite for an icon, or null once the run has made all it may.
 const Sprite* iconSprite(const std::string& name, const Image& img) {

@@ -6,7 +6,7 @@
 
 using namespace platform;
 
-Global<std::vector<SafeAreaDetection::Subscriber>> SafeAreaDetection::OnSafeAreaChanged;
+EngineLocal<std::vector<SafeAreaDetection::Subscriber>> SafeAreaDetection::OnSafeAreaChanged;
 
 PLATFORM_SCRIPT(SafeAreaDetection, t) {}
 

@@ -17,7 +17,7 @@ public:
         SafeAreaChanged call;
     };
     /// Lives for the run; panels leave it when they are disabled.
-    static platform::Global<std::vector<Subscriber>> OnSafeAreaChanged;
+    static platform::EngineLocal<std::vector<Subscriber>> OnSafeAreaChanged;
     /// Adds one callable under `key` (its owner).
     static void subscribe(const void* key, SafeAreaChanged call);
     /// Removes one callable added under `key`.

@@ -5,7 +5,7 @@
 
 using namespace platform;
 
-Global<int> ButtonHandler::clothCount;
+EngineLocal<int> ButtonHandler::clothCount;
 
 PLATFORM_SCRIPT(ButtonHandler, t) {
     t.field("cloths", &ButtonHandler::cloths);

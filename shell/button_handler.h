@@ -9,7 +9,7 @@
 class ButtonHandler : public platform::Script {
 public:
     /// Index of the item shown; shared by every cupboard, reset whenever one starts.
-    static platform::Global<int> clothCount;
+    static platform::EngineLocal<int> clothCount;
     std::vector<platform::Ref<platform::GameObject>> cloths;
     platform::Ref<platform::GameObject> nextBtn;
     platform::Ref<platform::GameObject> previousBtn;

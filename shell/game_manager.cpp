@@ -1,5 +1,5 @@
 #include "shell/game_manager.h"
 
-platform::Global<GameManager> GameManager::instance;
+platform::EngineLocal<GameManager> GameManager::instance;
 
 GameManager* GameManager::Instance() { return &instance.get(); }

@@ -15,5 +15,5 @@ public:
     int FinishedSlime = -1;
 
 private:
-    static platform::Global<GameManager> instance;
+    static platform::EngineLocal<GameManager> instance;
 };

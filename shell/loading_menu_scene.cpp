@@ -5,8 +5,8 @@
 
 using namespace platform;
 
-Global<std::string> LoadingMenuScene::sceneName;
-Global<std::string> LoadingMenuScene::PreviousSceneName;
+EngineLocal<std::string> LoadingMenuScene::sceneName;
+EngineLocal<std::string> LoadingMenuScene::PreviousSceneName;
 
 PLATFORM_SCRIPT(LoadingMenuScene, t) {
     t.field("fillBar", &LoadingMenuScene::fillBar);

@@ -9,9 +9,9 @@
 class LoadingMenuScene : public platform::Script {
 public:
     /// Name of the scene loaded when the bar is full; set by every routed change.
-    static platform::Global<std::string> sceneName;
+    static platform::EngineLocal<std::string> sceneName;
     /// "MainMenu" after launch, "OtherScene;" after the first full bar.
-    static platform::Global<std::string> PreviousSceneName;
+    static platform::EngineLocal<std::string> PreviousSceneName;
 
     platform::PartRef<platform::UiImage> fillBar;
     platform::Ref<platform::GameObject> Loading;

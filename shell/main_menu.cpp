@@ -7,7 +7,7 @@
 
 using namespace platform;
 
-Global<bool> MainMenu::ExitIsOk;
+EngineLocal<bool> MainMenu::ExitIsOk;
 
 PLATFORM_SCRIPT(MainMenu, t) {
     t.field("PrivacyBox", &MainMenu::PrivacyBox);

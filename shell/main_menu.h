@@ -8,7 +8,7 @@ class MainMenu : public platform::Script {
 public:
     platform::Ref<platform::GameObject> PrivacyBox;
     /// True while the back key may open the exit popup; false while the privacy panel is open.
-    static platform::Global<bool> ExitIsOk;
+    static platform::EngineLocal<bool> ExitIsOk;
     platform::PartRef<platform::Button> SettingButton;
     platform::PartRef<platform::Button> PrivacyPolicy;
     platform::PartRef<platform::Button> RateUs;

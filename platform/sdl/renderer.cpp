@@ -82,7 +82,7 @@ void Renderer::destroy(Tex& t) {
 // Textures follow what the loaded scenes' active objects name rather than the whole game: every
 // sprite decoded at once would hold far more memory than any one scene shows (a scene may also
 // carry big inactive parts, such as the stages of the slimes not chosen).
-void Renderer::collectWanted(Engine& e, Wanted& w) {
+void Renderer::collectSpritesInUse(Engine& e, SpritesInUse& w) {
     w.scenes.clear();
     w.sprites.clear();
     for (Scene* sc : {e.activeScene(), &e.persistentScene()}) {
@@ -96,8 +96,8 @@ void Renderer::collectWanted(Engine& e, Wanted& w) {
 }
 
 void Renderer::followScenes(Engine& e) {
-    Wanted& now = scratch_;  // kept between frames: no allocation on a frame like the last
-    collectWanted(e, now);
+    SpritesInUse& now = scratch_;  // kept between frames: no allocation on a frame like the last
+    collectSpritesInUse(e, now);
     // Named sprites keep their order, so an unchanged set compares equal as it stands.
     if (now.scenes == followed_.scenes && now.sprites == followed_.sprites) return;
     dropPending_ = dropPending_ || now.scenes != followed_.scenes;

@@ -72,11 +72,11 @@ private:
     };
     /// The loaded scenes and the sprites their active objects name, then those of the scene
     /// being prepared.
-    struct Wanted {
+    struct SpritesInUse {
         std::vector<std::uint64_t> scenes;
         std::vector<const Sprite*> sprites;
     };
-    void collectWanted(Engine& e, Wanted& into);
+    void collectSpritesInUse(Engine& e, SpritesInUse& into);
     /// Where a sprite's picture is read from: at twice the pixels on a dense output, when there.
     std::string picturePath(Engine& e, const Sprite& s) const;
     /// Queues for the worker the wanted sprites that have no texture yet; after a scene switch,
@@ -111,7 +111,7 @@ private:
     SDL_Renderer* r_;
     Uint32 windowFormat_ = SDL_PIXELFORMAT_UNKNOWN;
     std::unordered_map<const Sprite*, Tex> textures_;
-    Wanted followed_, scratch_;
+    SpritesInUse followed_, scratch_;
     bool dropPending_ = false;
     std::uint64_t frame_ = 0;
     bool dense_ = false;  // the output has more than 1.1 pixels per pixel of the 1280x720 picture

@@ -11,7 +11,7 @@
 
 #include "app/play_script.h"
 #include "app/session.h"
-#include "decor_rainbow/rain_bow_hand_worlk.h"
+#include "decor_rainbow/rainbow_hand_work.h"
 #include "decor_rainbow/rainbow_working_script.h"
 #include "platform/engine.h"
 #include "shell/game_manager.h"

@@ -72,7 +72,7 @@ TEST(FinaleAlongThePlay, AStretchedSlimeGetsConfettiAndACheerAndTheCupboardOpens
     platform::Engine& e = s.engine();
     bool looked = false;
     player.afterCommand = [&](const app::PlayCommand&) {
-        if (looked || e.feel().confettiSince() < 0) return;
+        if (looked || e.touchAnswers().confettiSince() < 0) return;
         looked = true;
         // Confetti falls over the slime and under every button: the back button stays in front.
         platform::DrawList list;

@@ -13,7 +13,7 @@ namespace {
 
 class MakingHints : public MakingScene {
 protected:
-    MakingHints() { engine().feel().setTraced(true); }
+    MakingHints() { engine().touchAnswers().setTraced(true); }
     /// The drawn picture of `o` this frame, or nullptr.
     const platform::DrawItem* drawn(platform::GameObject& o) {
         list.build(engine());
@@ -120,8 +120,8 @@ TEST_F(MakingHints, ATapOnSomethingNotReadyWobblesItAndATapOnNothingSoundsSoftly
     EXPECT_EQ(eventsOf("touchfx").back().rfind("touchfx nothing ", 0), 0u);
     // Each touch sparkled where it landed; none of it is a sound event or a log line of the scripts.
     EXPECT_EQ(eventsOf("touchfx").size(), 2u);  // the wobble, the nothing
-    ASSERT_EQ(engine().feel().sparks().size(), 1u);  // the bowl's has faded by now
-    EXPECT_NEAR(engine().feel().sparks()[0].screen.x, engine().worldToScreen({-6, 3}).x, 1.0f);
+    ASSERT_EQ(engine().touchAnswers().sparks().size(), 1u);  // the bowl's has faded by now
+    EXPECT_NEAR(engine().touchAnswers().sparks()[0].screen.x, engine().worldToScreen({-6, 3}).x, 1.0f);
     EXPECT_TRUE(eventsOf("sound").empty());
 
     // The tool that may move answers by moving, not by wobbling.

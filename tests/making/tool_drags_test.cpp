@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "audio/sound_manager.h"
-#include "decor_rainbow/rain_bow_hand_worlk.h"
+#include "decor_rainbow/rainbow_hand_work.h"
 #include "making/making_scene_script.h"
 #include "making/tool_drags.h"
 #include "making_fixture.h"

@@ -48,7 +48,7 @@ protected:
         right = stage.addChild("Right").get();
         slab = stage.addChild("Slab").get();
         slab->addSpriteRenderer().sprite = s;
-        slab->addSpan() = {"Left", "Right", 0.5f};
+        slab->addHeldPicture() = {"Left", "Right", 0.5f};
         stage.refreshHierarchyState(true);
     }
     /// World x of the slab's showing ends as drawn.

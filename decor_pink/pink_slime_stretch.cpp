@@ -1,4 +1,4 @@
-#include "decor_pink/pink_slime_strecth.h"
+#include "decor_pink/pink_slime_stretch.h"
 
 #include "platform/script_registry.h"
 

@@ -1,6 +1,6 @@
-#include "decor_pink/pink_slime_strecth_collision.h"
+#include "decor_pink/pink_slime_stretch_collision.h"
 
-#include "decor_pink/pink_slime_strecth.h"
+#include "decor_pink/pink_slime_stretch.h"
 #include "platform/script_registry.h"
 
 using namespace platform;

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "decor_fixture.h"
-#include "decor_pink/pink_slime_strecth.h"
-#include "decor_pink/pink_slime_strecth_collision.h"
+#include "decor_pink/pink_slime_stretch.h"
+#include "decor_pink/pink_slime_stretch_collision.h"
 #include "support/fixture.h"
 
 namespace {

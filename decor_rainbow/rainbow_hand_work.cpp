@@ -1,4 +1,4 @@
-#include "decor_rainbow/rain_bow_hand_worlk.h"
+#include "decor_rainbow/rainbow_hand_work.h"
 
 #include "audio/sound_manager.h"
 #include "decor_rainbow/rainbow_chain_words.h"

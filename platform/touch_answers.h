@@ -24,7 +24,7 @@ struct TouchSettings {
     float volume = 0.3f;
 };
 
-class Feel {
+class TouchAnswers {
 public:
     struct Spark {
         Vec2 screen;  ///< engine screen pixels, origin bottom left

@@ -1,4 +1,4 @@
-// The draw list's share of the touch answers and hints (feel.h, gesture.h): drawn only, so both
+// The draw list's share of the touch answers and hints (touch_answers.h, gesture.h): drawn only, so both
 // window backends show them and no transform, collider or trace of the scene changes.
 #include <algorithm>
 #include <cmath>
@@ -26,7 +26,7 @@ Vec3 turnAbout(Vec3 p, Vec3 c, float scale, float degrees) {
 }  // namespace
 
 void DrawList::applyFeel(Engine& e, GameObject& o, Vec3 corners[4], float& alpha) {
-    const Feel& feel = e.feel();
+    const TouchAnswers& answers = e.touchAnswers();
     bool hinted = false, felt = false;
     for (GameObject* a = &o; a && !(hinted && felt); a = a->parent()) {
         if (!hinted && a->gesture() && !a->gesture()->pointAtLive) {
@@ -40,11 +40,11 @@ void DrawList::applyFeel(Engine& e, GameObject& o, Vec3 corners[4], float& alpha
             alpha *= pose.alpha;
         }
         if (!felt) {
-            float angle = feel.wobbleAngle(*a, e.time().realTime());
-            bool breathing = angle == 0 && feel.breathes(*a);
+            float angle = answers.wobbleAngle(*a, e.time().realTime());
+            bool breathing = angle == 0 && answers.breathes(*a);
             if (angle != 0 || breathing) {
                 felt = true;
-                float scale = breathing ? Feel::breath(e.time().scaledTime()) : 1;
+                float scale = breathing ? TouchAnswers::breath(e.time().scaledTime()) : 1;
                 Vec3 c = a->position();
                 for (int i = 0; i < 4; ++i) corners[i] = turnAbout(corners[i], c, scale, angle);
             }
@@ -52,8 +52,8 @@ void DrawList::applyFeel(Engine& e, GameObject& o, Vec3 corners[4], float& alpha
     }
 }
 
-void DrawList::applySpan(GameObject& o, Vec3 corners[4]) {
-    const Span& s = *o.span();
+void DrawList::applyHeldPicture(GameObject& o, Vec3 corners[4]) {
+    const HeldPicture& s = *o.heldPicture();
     GameObject* parent = o.parent();
     const Sprite* sprite = o.spriteRenderer() ? o.spriteRenderer()->sprite : nullptr;
     if (!parent || !sprite || sprite->width <= 0) return;
@@ -108,13 +108,13 @@ void DrawList::addSolid(const Vec2 corners[4], Color c) {
 }
 
 void DrawList::addSparks(Engine& e) {
-    const Feel& feel = e.feel();
-    if (feel.sparks().empty()) return;
+    const TouchAnswers& answers = e.touchAnswers();
+    if (answers.sparks().empty()) return;
     double now = e.time().realTime();
     float unit = screen_.y / 720;
     static const Color colours[3] = {{1, 0.74f, 0.1f, 1}, {1, 0.36f, 0.66f, 1}, {0.58f, 0.42f, 1, 1}};
-    for (const Feel::Spark& s : feel.sparks()) {
-        float t = static_cast<float>((now - s.at) / Feel::kSparkSeconds);
+    for (const TouchAnswers::Spark& s : answers.sparks()) {
+        float t = static_cast<float>((now - s.at) / TouchAnswers::kSparkSeconds);
         if (t < 0 || t > 1) continue;
         Vec2 c = toTopLeft(s.screen);
         float out = 1 - (1 - t) * (1 - t);
@@ -133,10 +133,10 @@ void DrawList::addSparks(Engine& e) {
 }
 
 void DrawList::addConfetti(Engine& e) {
-    double since = e.feel().confettiSince();
+    double since = e.touchAnswers().confettiSince();
     if (since < 0) return;
     float t = static_cast<float>(e.time().realTime() - since);
-    if (t < 0 || t > Feel::kConfettiSeconds) return;
+    if (t < 0 || t > TouchAnswers::kConfettiSeconds) return;
     float unit = screen_.y / 720;
     static const Color colours[6] = {{1, 0.36f, 0.55f, 1}, {1, 0.8f, 0.2f, 1}, {0.3f, 0.78f, 1, 1},
                                      {0.45f, 0.9f, 0.45f, 1}, {0.72f, 0.5f, 1, 1}, {1, 0.55f, 0.25f, 1}};
@@ -155,7 +155,7 @@ void DrawList::addConfetti(Engine& e) {
         Vec2 c{x, y};
         Vec2 q[4] = {c - ax - ay, c + ax - ay, c + ax + ay, c - ax + ay};
         Color col = colours[i % 6];
-        col.a = clampf((static_cast<float>(Feel::kConfettiSeconds) - t) / 0.6f, 0, 1);
+        col.a = clampf((static_cast<float>(TouchAnswers::kConfettiSeconds) - t) / 0.6f, 0, 1);
         addSolid(q, col);
     }
 }

@@ -6,7 +6,7 @@
 
 namespace platform {
 
-struct Span {
+struct HeldPicture {
     std::string left, right;  ///< names of siblings of the picture's object
     float grip = 0.8f;        ///< world units from each holder's place towards the middle
 };

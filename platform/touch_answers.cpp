@@ -1,4 +1,4 @@
-#include "platform/feel.h"
+#include "platform/touch_answers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +29,7 @@ std::string at(Vec2 p) {
 
 }  // namespace
 
-void Feel::pointerDown(Engine& e, Vec2 screen, GameObject* world, GameObject* ui) {
+void TouchAnswers::pointerDown(Engine& e, Vec2 screen, GameObject* world, GameObject* ui) {
     Scene* scene = e.activeScene();
     // While the game is paused (the settings panel) the panel is what answers.
     if (!scene || !scene->touch.on || e.time().timeScale() == 0) return;
@@ -62,7 +62,7 @@ void Feel::pointerDown(Engine& e, Vec2 screen, GameObject* world, GameObject* ui
     e.audio().play(0x80000000u | audioId_, *ts.tapSound, ts.volume, false);
 }
 
-void Feel::update(Engine& e) {
+void TouchAnswers::update(Engine& e) {
     float dt = e.time().deltaTime();
     e.forEachObject([dt](GameObject& o) {
         if (Gesture* g = o.gesture()) g->shown = o.activeInHierarchy() ? g->shown + dt : 0;
@@ -75,17 +75,17 @@ void Feel::update(Engine& e) {
     if (confettiAt_ >= 0 && now - confettiAt_ > kConfettiSeconds) confettiAt_ = -1;
 }
 
-void Feel::celebrate(Engine& e) {
+void TouchAnswers::celebrate(Engine& e) {
     confettiAt_ = e.time().realTime();
     if (traced_) trace("touchfx", "confetti");
 }
 
-bool Feel::breathes(GameObject& o) const {
+bool TouchAnswers::breathes(GameObject& o) const {
     if (!o.activeInHierarchy() || !o.boxCollider() || !o.spriteRenderer() || !movableByTouch(o)) return false;
     return std::none_of(pickedUp_.begin(), pickedUp_.end(), [&o](const Ref<GameObject>& r) { return r.get() == &o; });
 }
 
-float Feel::wobbleAngle(const GameObject& o, double realTime) const {
+float TouchAnswers::wobbleAngle(const GameObject& o, double realTime) const {
     for (const Wobble& w : wobbles_) {
         if (w.object.get() != &o) continue;
         double t = realTime - w.at;
@@ -97,7 +97,7 @@ float Feel::wobbleAngle(const GameObject& o, double realTime) const {
     return 0;
 }
 
-float Feel::breath(double scaledTime) {
+float TouchAnswers::breath(double scaledTime) {
     return 1 + 0.06f * (0.5f - 0.5f * std::cos(static_cast<float>(scaledTime) * 2 * kPi / 1.4f));
 }
 
