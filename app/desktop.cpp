@@ -90,7 +90,8 @@ private:
 /// decoration scene (a child of a "...ToolScene" root shown), a second after it opens.
 class Screenshots {
 public:
-    explicit Screenshots(std::string dir) : dir_(std::move(dir)) {
+    /// `quiet` (--quiet): a picture written is not announced; a failure still is.
+    Screenshots(std::string dir, bool quiet) : dir_(std::move(dir)), quiet_(quiet) {
         if (dir_.empty()) return;
         std::error_code ec;
         std::filesystem::create_directories(dir_, ec);
@@ -112,7 +113,7 @@ public:
         if (!named_.empty()) {
             std::string path = (std::filesystem::path(dir_) / (named_ + ".png")).string();
             named_.clear();
-            if (platform::sdl::writePng(path, b.capture())) std::fprintf(stderr, "slime: screenshot %s\n", path.c_str());
+            if (platform::sdl::writePng(path, b.capture())) { if (!quiet_) std::fprintf(stderr, "slime: screenshot %s\n", path.c_str()); }
             else std::fprintf(stderr, "slime: could not write the screenshot %s\n", path.c_str());
         }
         if (!s || taken_ || e.time().realTime() - start_ < 1.0 - 1e-6) return;
@@ -120,7 +121,7 @@ public:
         char name[32];
         std::snprintf(name, sizeof name, "%02d-", ++count_);
         std::string path = (std::filesystem::path(dir_) / (name + s->name() + (stage_.empty() ? "" : "-" + stage_) + ".png")).string();
-        if (platform::sdl::writePng(path, b.capture())) std::fprintf(stderr, "slime: screenshot %s\n", path.c_str());
+        if (platform::sdl::writePng(path, b.capture())) { if (!quiet_) std::fprintf(stderr, "slime: screenshot %s\n", path.c_str()); }
         else std::fprintf(stderr, "slime: could not write the screenshot %s\n", path.c_str());
     }
     /// A new game starts in the same window.
@@ -145,6 +146,7 @@ private:
         taken_ = false;
     }
     std::string dir_;
+    bool quiet_ = false;
     std::string stage_;
     std::string named_;  // a play script's `shot`, taken after the next draw
     platform::Engine* listening_ = nullptr;
@@ -408,7 +410,7 @@ int runDesktop(const Options& o) {
     }
 
     FrameStats stats;
-    Screenshots shots(o.screenshotDir);
+    Screenshots shots(o.screenshotDir, o.quiet);
     Loop loop{o, *backend, stats, shots};
     // Every game is recorded as it goes: --record keeps it, and a crash leaves it beside the
     // settings. The recorder outlives the engine it listens to.

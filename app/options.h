@@ -2,6 +2,7 @@
 // The game binary's command line.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -23,6 +24,8 @@ struct Options {
     double speed = 1;
     bool speedGiven = false;
     bool help = false;
+    bool version = false;
+    bool quiet = false;  ///< --quiet or --log-level error: only error lines reach stderr
     std::string scene;                  ///< headless: start at this scene, not the build list's first
     bool monkey = false;                ///< headless monkey play (app/monkey.h)
     unsigned long long monkeySeed = 0;  ///< its input's random numbers
@@ -30,9 +33,24 @@ struct Options {
 
 constexpr unsigned long long kMaxSeed = 1'000'000'000'000'000;  ///< --seed and --monkey
 
-/// Parses argv; throws std::runtime_error with a one-line message on bad options.
+/// Parses argv; throws std::runtime_error with a one-line message on bad options. Every option
+/// takes its value as `--opt value` or `--opt=value`.
 Options parseOptions(int argc, char** argv);
+/// --help: a synopsis, then every option on one line with what it does (the README's table).
 const char* usageText();
+/// The one line that follows a usage error.
+const char* usageHint();
+/// --version: "slime VERSION".
+const char* versionText();
+
+/// One option of the command line, as --help lists it.
+struct OptionHelp {
+    const char* name;   ///< "--play"
+    const char* value;  ///< "FILE", or "" for a switch
+    const char* meaning;
+};
+/// Every option, in the order --help lists them.
+std::vector<OptionHelp> optionHelp();
 /// The first option given that only the desktop window uses (--autoplay, --speed, --screenshot,
 /// --stats), or nullptr.
 const char* desktopOnlyOption(const Options& o);

@@ -35,6 +35,7 @@ SessionOptions sessionOptions(const Options& o, bool headless) {
     s.fps = o.fps;
     s.seed = o.seed;
     s.traceTouches = o.traceTouches;
+    s.quiet = o.quiet;
     return s;
 }
 
@@ -117,11 +118,11 @@ int runMain(int argc, char** argv) {
     try {
         o = parseOptions(argc, argv);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "slime: %s\n%s", e.what(), usageText());
+        std::fprintf(stderr, "slime: %s\n%s", e.what(), usageHint());
         return 2;
     }
-    if (o.help) {
-        std::fputs(usageText(), stdout);
+    if (o.help || o.version) {
+        std::fputs(o.help ? usageText() : versionText(), stdout);
         return 0;
     }
     if (o.headless) {

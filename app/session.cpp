@@ -15,6 +15,7 @@ Session::Session(SessionOptions options) : options_(std::move(options)) {
     platform::Engine& e = *engine_;
     e.trace().setSink(options_.traceSink);
     e.trace().setEchoLogs(options_.echoLogs);
+    e.trace().setEchoErrorsOnly(options_.quiet);
     e.trace().setKeepLines(options_.keepTraceLines);
     const platform::DeviceProfile& p = options_.profile;
     e.device().setNetworkReachable(p.network);

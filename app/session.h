@@ -16,6 +16,7 @@ struct SessionOptions {
     std::string prefsPath;         ///< "" keeps settings in memory
     std::FILE* traceSink = nullptr;
     bool echoLogs = true;
+    bool quiet = false;  ///< --quiet: of the log lines only errors reach stderr
     bool keepTraceLines = true;
     double fps = 60;
     std::uint64_t seed = 1;

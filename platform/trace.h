@@ -15,6 +15,8 @@ public:
     /// Where lines go: nullptr keeps them in memory only.
     void setSink(std::FILE* f) { sink_ = f; }
     void setEchoLogs(bool on) { echoLogs_ = on; }
+    /// Of the echoed lines only errors (--quiet); errors are always shown unless echo is off.
+    void setEchoErrorsOnly(bool on) { echoErrorsOnly_ = on; }
     void setClock(const double* realTime) { clock_ = realTime; }
     void setKeepLines(bool on) { keep_ = on; }
 
@@ -29,7 +31,7 @@ public:
 
 private:
     std::FILE* sink_ = nullptr;
-    bool echoLogs_ = true, keep_ = true;
+    bool echoLogs_ = true, echoErrorsOnly_ = false, keep_ = true;
     const double* clock_ = nullptr;
     std::vector<std::string> lines_;
     std::size_t count_ = 0;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -16,6 +17,7 @@ namespace {
 struct Outcome {
     int code = -1;
     std::string err;  ///< what it wrote on stderr
+    std::string out;  ///< and on stdout
 };
 
 class CommandLine : public ::testing::Test {
@@ -31,15 +33,16 @@ protected:
     /// Runs the game in `dir` with `args`; a run still going after 60 s is killed (exit 124).
     Outcome run(const std::string& args) {
         std::string cmd = "cd '" + dir.string() + "' && timeout -k 5 60 '" + SLIME_BINARY + "' " + args +
-                          " 2>'" + (dir / "err.txt").string() + "' >/dev/null; echo $?";
+                           " 2>'" + (dir / "err.txt").string() + "' >'" + (dir / "out.txt").string() + "'; echo $?";
         Outcome r;
         if (std::FILE* p = ::popen(cmd.c_str(), "r")) {
             char buf[32] = {};
             if (std::fgets(buf, sizeof buf, p)) r.code = std::atoi(buf);
             ::pclose(p);
         }
-        std::ifstream in(dir / "err.txt");
-        r.err.assign(std::istreambuf_iterator<char>(in), {});
+        std::ifstream err(dir / "err.txt"), out(dir / "out.txt");
+        r.err.assign(std::istreambuf_iterator<char>(err), {});
+        r.out.assign(std::istreambuf_iterator<char>(out), {});
         return r;
     }
     fs::path dir;
@@ -109,6 +112,44 @@ TEST_F(CommandLine, IncludesThatFanOutAreRefusedBeforeAnythingRuns) {
     r = run("--headless --play d1.play");
     EXPECT_EQ(r.code, 2) << r.err;
     EXPECT_NE(r.err.find("scripts include each other too deep (more than 8 levels)"), std::string::npos) << r.err;
+}
+
+TEST_F(CommandLine, VersionAndHelpGoToStandardOutputAndAUsageErrorPointsAtHelp) {
+    Outcome version = run("--version");
+    EXPECT_EQ(version.code, 0);
+    EXPECT_TRUE(std::regex_match(version.out, std::regex("slime [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << version.out;
+    Outcome help = run("--help");
+    EXPECT_EQ(help.code, 0);
+    EXPECT_EQ(help.out.rfind("usage: slime [OPTION]...\n", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("\n  --log-level error|info "), std::string::npos) << help.out;
+    EXPECT_EQ(help.err, "");
+    Outcome bad = run("--seconds=x");
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_EQ(bad.err, "slime: --seconds needs a number from 0.000000 to 10000000.000000\nslime --help lists the options\n");
+    EXPECT_EQ(run("--seconds=1 --headless").code, 0);
+}
+
+TEST_F(CommandLine, QuietKeepsTheLogOffStandardErrorButNotTheErrors) {
+    const std::string run5s = "--headless --seconds 5 --prefs prefs.txt";
+    auto damagedPrefs = [&] { write("prefs.txt", std::string("\x01\x02 not settings\n", 18)); };
+    damagedPrefs();
+    Outcome loud = run(run5s);
+    ASSERT_EQ(loud.code, 0) << loud.err;
+    EXPECT_NE(loud.err.find("Pelmo consent updated.\n"), std::string::npos) << loud.err;
+    EXPECT_NE(loud.err.find("error: Settings file was damaged"), std::string::npos) << loud.err;
+    for (const char* quiet : {"--quiet", "--log-level=error", "--log-level error"}) {
+        SCOPED_TRACE(quiet);
+        damagedPrefs();
+        Outcome r = run(run5s + " " + quiet);
+        EXPECT_EQ(r.code, 0);
+        EXPECT_TRUE(std::regex_match(r.err, std::regex("error: Settings file was damaged[^\n]*\n"))) << r.err;
+    }
+    // The trace still has every line.
+    damagedPrefs();
+    EXPECT_EQ(run(run5s + " --quiet --trace t.txt").err.find("Pelmo"), std::string::npos);
+    std::ifstream trace(dir / "t.txt");
+    std::string text(std::istreambuf_iterator<char>(trace), {});
+    EXPECT_NE(text.find(" log Pelmo consent updated."), std::string::npos);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ TEST(SlimeStyles, AutoplayTakesEveryListedStyleAndAllAndNothingElse) {
             EXPECT_STREQ(e.what(), "--autoplay takes rainbow, pink, blue or all");
         }
     }
-    EXPECT_NE(std::string(app::usageText()).find("[--autoplay rainbow|pink|blue|all]"), std::string::npos);
+    EXPECT_NE(std::string(app::usageText()).find("  --autoplay rainbow|pink|blue|all "), std::string::npos);
 }
 
 TEST(SlimeStyles, EachHasItsPlayScriptAndItsBowlInOrder) {
