@@ -17,6 +17,7 @@
 
 #include <unistd.h>
 
+#include "app/data_dirs.h"
 #include "app/frame_pacing.h"
 #include "app/play_script.h"
 #include "app/runner.h"
@@ -338,7 +339,7 @@ int runDesktop(const Options& o) {
             std::vector<std::string> styles = o.autoplay == "all" ? std::vector<std::string>(kSlimeStyles.begin(), kSlimeStyles.end())
                                                                   : std::vector<std::string>{o.autoplay};
             for (const std::string& style : styles) {
-                std::string path = slimeStylePlay(SLIME_PLAYS_DIR, style);
+                std::string path = slimeStylePlay(dataDirs().plays, style);
                 scripts.emplace_back(path, loadPlayScript(path));
             }
         } else if (!o.playFile.empty()) {
@@ -398,6 +399,7 @@ int runDesktop(const Options& o) {
         bo.height = o.windowHeight;
     }
     bo.storeWebPage = so.profile.storeWebPage;
+    bo.iconPath = so.assetsDir + "/icon.png";
     std::string why;
     auto backend = platform::sdl::DesktopBackend::create(bo, &why);
     if (!backend) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/data_dirs.h"
 #include "app/monkey.h"
 #include "app/play_script.h"
 
@@ -36,6 +37,8 @@ SessionOptions sessionOptions(const Options& o, bool headless) {
     s.seed = o.seed;
     s.traceTouches = o.traceTouches;
     s.quiet = o.quiet;
+    s.scenesDir = dataDirs().scenes;
+    s.assetsDir = dataDirs().assets;
     return s;
 }
 

@@ -5,11 +5,27 @@
 #include <cstring>
 
 #include "platform/engine.h"
+#include "platform/sdl/image_io.h"
 #include "platform/sdl/quiet_stderr.h"
 
 namespace platform::sdl {
 
 static double nowSeconds() { return static_cast<double>(SDL_GetTicks64()) / 1000.0; }
+
+/// The game's icon on the window (title bar, task bar, window switcher).
+static void setWindowIcon(SDL_Window* window, const std::string& path) {
+    if (path.empty()) return;
+    Image icon = loadPng(path);
+    SDL_Surface* surface = icon ? SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32,
+                                                                      icon.width * 4, SDL_PIXELFORMAT_RGBA32)
+                                : nullptr;
+    if (!surface) {
+        std::fprintf(stderr, "slime: the window icon %s could not be read\n", path.c_str());
+        return;
+    }
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
 
 std::unique_ptr<DesktopBackend> DesktopBackend::create(const BackendOptions& options, std::string* error) {
     auto fail = [&](const std::string& why) -> std::unique_ptr<DesktopBackend> {
@@ -49,6 +65,7 @@ std::unique_ptr<DesktopBackend> DesktopBackend::create(const BackendOptions& opt
         return fail(why);
     }
     SDL_SetWindowMinimumSize(b->window_, 320, 180);
+    setWindowIcon(b->window_, options.iconPath);
 
     if (!virtualDisplay) {
         Uint32 flags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);

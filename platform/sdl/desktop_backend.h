@@ -23,6 +23,7 @@ namespace platform::sdl {
 struct BackendOptions {
     int width = 1280, height = 720;
     std::string title = "Slime";
+    std::string iconPath;  ///< a PNG for the window's icon; "" keeps the system's
     bool vsync = true;
     /// Driven by a play script: the person's pointer and keys do not reach the game, and the
     /// simulated services answer as the profile says.
