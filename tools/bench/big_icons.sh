@@ -10,7 +10,7 @@ seconds=${1:-15}
 bin=$root/build/slime
 [ -x "$bin" ] || { echo "big_icons: build the game first (./test or cmake --build build)" >&2; exit 2; }
 for tool in xvfb-run cjpeg python3; do
-  command -v "$tool" >/dev/null || { echo "big_icons: $tool is missing (apt-get install xvfb libjpeg-turbo-progs python3)" >&2; exit 2; }
+  command -v "$tool" >/dev/null || { echo "big_icons: $tool is missing (./setup.sh test installs it)" >&2; exit 2; }
 done
 
 work=$(mktemp -d)
