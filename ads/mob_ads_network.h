@@ -118,6 +118,10 @@ public:
     /// Reached as a delayed call by name, 2 s after ShowInterstitial switched the panel on.
     void DelayForAd();
 
+    /// A new ad request: the child-directed tag as scene data sets it, non-personalised for a
+    /// child unless a grown-up allowed personalised ads in the grown-ups' corner.
+    platform::ads::AdRequest adRequest() const;
+
 private:
     void InitializeConsentBasedAds();
     void InitializePelmoConsent();
@@ -151,8 +155,6 @@ private:
     platform::Routine RetryOrbiLoad(std::string placementId, double seconds);
     std::map<std::string, OrbiLoadChain> orbiChains_;
     void setPanel(bool on);
-    /// A new ad request with the child-directed tag as scene data sets it.
-    platform::ads::AdRequest adRequest() const;
     std::shared_ptr<MobAdsNetwork> self();
     /// Wraps a callback so that it does nothing once this manager is gone.
     template <class F>

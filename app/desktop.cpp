@@ -19,6 +19,7 @@
 
 #include "app/data_dirs.h"
 #include "app/frame_pacing.h"
+#include "app/launch_seed.h"
 #include "app/play_script.h"
 #include "app/runner.h"
 #include "app/session.h"
@@ -364,6 +365,7 @@ int runDesktop(const Options& o) {
         // A play script expects the fresh settings of a first launch, like the headless runner;
         // so does a recorded session, whose replay starts from them too.
         so = sessionOptions(o, scripted || recordAsked);
+        so.seed = launchSeed(o.seedGiven, so.seed, !scripted);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "slime: %s\n", e.what());
         return 2;

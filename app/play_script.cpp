@@ -11,6 +11,7 @@
 #include "app/options.h"
 #include "platform/file_text.h"
 #include "platform/script_registry.h"
+#include "platform/window/overlays.h"
 
 namespace app {
 
@@ -264,6 +265,12 @@ static std::vector<PlayCommand> parseLines(const std::string& text, const std::s
             if (w[1] != "on" && w[1] != "off") throw PlayError(lineNo, "expected: network on|off");
             c.verb = Verb::Network;
             c.flag = w[1] == "on";
+        } else if (v == "overlay") {
+            // A button of what the window draws over the game (the gate, the grown-ups' corner,
+            // the rate popup, the consent form), pressed as a person at the window would.
+            need(2, "overlay \"LABEL\"");
+            c.verb = Verb::Overlay;
+            c.text = w[1];
         } else if (v == "until") {
             c.verb = Verb::Until;
             c.seconds = 60;
@@ -583,6 +590,23 @@ PlayScriptPlayer::Steps PlayScriptPlayer::script() {
             case Verb::Shot:
                 e.trace().write("shot", c.text);  // the desktop's screenshots take the frame it names
                 break;
+            case Verb::Overlay: {
+                std::vector<platform::OverlayPanel> panels;
+                platform::providedOverlays(e, panels);
+                platform::rateOverlay(e, panels);
+                platform::gateOverlay(e, panels);
+                std::function<void()> press;
+                for (auto p = panels.rbegin(); p != panels.rend() && !press; ++p)
+                    for (const platform::OverlayButton& b : p->buttons)
+                        if (b.label == c.text) {
+                            press = b.press;
+                            break;
+                        }
+                if (!press) throw PlayError(c.line, "no overlay button '" + c.text + "' is shown", c.file);
+                press();
+                co_yield 0;
+                break;
+            }
             case Verb::Probe: {
                 GameObject* o = findTarget(e, c.target);
                 if (!o) throw PlayError(c.line, "no active object matches '" + c.target + "'", c.file);

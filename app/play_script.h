@@ -24,7 +24,7 @@ struct PlayError : std::runtime_error {
 /// in (`script` when the error does not say).
 std::string playErrorLine(const PlayError& e, const std::string& script);
 
-enum class Verb { Wait, Tap, Press, Move, Release, Drag, Hold, Touch, Key, Pause, Resume, Network, Probe, Until, Shot, Screen, Seed, Profile };
+enum class Verb { Wait, Tap, Press, Move, Release, Drag, Hold, Touch, Key, Pause, Resume, Network, Probe, Until, Shot, Screen, Seed, Profile, Overlay };
 
 struct PlayCommand {
     int line = 0;

@@ -24,6 +24,7 @@ Session::Session(SessionOptions options) : options_(std::move(options)) {
     e.device().setScreenSize(p.screen);
     e.device().setSafeArea(p.safeArea);
     e.ratePopup().autoAnswer = p.rateAnswer == "wait" ? "" : p.rateAnswer;
+    e.ratePopup().waitForGrownUp = p.rateShows == "inCorner";
     e.parentalGate().autoAnswer = p.parentalGate;
     e.device().setDensity(p.density);
     e.setService(std::make_shared<platform::DeviceProfile>(p));

@@ -29,6 +29,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/frame_pacing.h"
+#include "app/launch_seed.h"
 #include "app/play_script.h"
 #include "app/session.h"
 #include "app/session_recorder.h"
@@ -122,7 +123,7 @@ bool Page::start() {
     std::vector<app::PlayCommand> commands;
     std::string profile = query("profile");
     const bool seedGiven = !query("seed").empty();
-    so.seed = static_cast<std::uint64_t>(number(query("seed"), 1, 0, 1e15));
+    so.seed = app::launchSeed(seedGiven, static_cast<std::uint64_t>(number(query("seed"), 1, 0, 1e15)), !scripted_);
     try {
         if (scripted_) commands = app::loadPlayScript(playFile_);
         if (!profile.empty()) so.profile = platform::DeviceProfile::load(profile);

@@ -43,7 +43,8 @@ file(GLOB_RECURSE SLIME_GAME_SOURCES CONFIGURE_DEPENDS
 set(SLIME_APP_SHARED_SOURCES
   ${SLIME_ROOT}/app/session.cpp
   ${SLIME_ROOT}/app/play_script.cpp
-  ${SLIME_ROOT}/app/frame_pacing.cpp)
+  ${SLIME_ROOT}/app/frame_pacing.cpp
+  ${SLIME_ROOT}/app/launch_seed.cpp)
 # The browser's entry: the page's loop around one session.
 set(SLIME_BROWSER_APP_SOURCES ${SLIME_APP_SHARED_SOURCES} ${SLIME_ROOT}/app/web_main.cpp
   ${SLIME_ROOT}/app/session_recorder.cpp ${SLIME_ROOT}/app/growing_text.cpp)

@@ -39,20 +39,21 @@ std::string Device::openableAddress(const std::string& url, const std::string& s
     return storeWebPage + id;
 }
 
-void Device::openURL(const std::string& url) {
+void Device::openURL(const std::string& url, std::function<void()> afterOpen) {
     if (!allowedUrlScheme(url)) {
         trace("url", url);
         logError("Refused to open an address with an unknown scheme: " + url);
         return;
     }
     // Every way out of the app waits for a grown-up.
-    if (gate_) gate_->ask(url, [this, url] { openNow(url); });
-    else openNow(url);
+    if (gate_) gate_->ask(url, [this, url, afterOpen = std::move(afterOpen)] { openNow(url, afterOpen); });
+    else openNow(url, afterOpen);
 }
 
-void Device::openNow(const std::string& url) {
+void Device::openNow(const std::string& url, const std::function<void()>& afterOpen) {
     trace("url", url);
     if (onOpenURL) onOpenURL(url);
+    if (afterOpen) afterOpen();
 }
 
 void Device::setNetworkReachable(bool on) {

@@ -14,8 +14,9 @@ class Device {
 public:
     void vibrate();
     /// Opens a URL with the platform's handler once the grown-up gate lets it through; only
-    /// schemes the game uses get that far.
-    void openURL(const std::string& url);
+    /// schemes the game uses get that far. `afterOpen` runs right after it opened, never when the
+    /// gate was closed or refused.
+    void openURL(const std::string& url, std::function<void()> afterOpen = nullptr);
     /// The gate every openURL passes (the engine's); without one addresses open at once.
     void setGate(ParentalGate* gate) { gate_ = gate; }
     static bool allowedUrlScheme(const std::string& url);
@@ -47,7 +48,7 @@ public:
     std::function<void(bool)> onKeepAwake;
 
 private:
-    void openNow(const std::string& url);
+    void openNow(const std::string& url, const std::function<void()>& afterOpen);
 
     ParentalGate* gate_ = nullptr;
     std::string packageId_ = "com.example.slime";

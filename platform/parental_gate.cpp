@@ -14,6 +14,11 @@ const char* digitWord(int digit) {
 }
 
 void ParentalGate::ask(const std::string& what, std::function<void()> open) {
+    if (admitted_) {
+        trace("gate", "admitted " + what);
+        if (open) open();
+        return;
+    }
     if (shown_) return;
     shown_ = true;
     open_ = std::move(open);

@@ -22,6 +22,10 @@ public:
     /// Shows the gate before `open` runs; `open` runs once, only after a right answer. While the
     /// gate is up a second request is dropped: the child is already looking at it.
     void ask(const std::string& what, std::function<void()> open);
+    /// While a grown-up is in the grown-ups' corner (reached through this gate), addresses open at
+    /// once: the gate has been answered.
+    void admit(bool on) { admitted_ = on; }
+    bool admitted() const { return admitted_; }
     /// A digit button (1-9) pressed.
     void tapDigit(int digit);
     /// The close picture: back to the game, nothing opens.
@@ -49,7 +53,7 @@ private:
 
     Time& time_;
     std::mt19937 random_{20240601u};
-    bool shown_ = false;
+    bool shown_ = false, admitted_ = false;
     std::function<void()> open_;
     std::array<int, 2> wanted_{7, 2};
     int entered_ = 0;  ///< digits of the question already tapped right

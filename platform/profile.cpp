@@ -152,6 +152,7 @@ const std::vector<Key<C>>& consentKeys() {
         choice("formResult", &C::formResult, {"obtained", "error"}),
         seconds("delay", &C::delay),
         seconds("formDelay", &C::formDelay),
+        choice("underAge", &C::underAge, {"noForm", "asked"}),
     };
     return keys;
 }
@@ -224,7 +225,9 @@ const std::vector<Key<P>>& profileKeys() {
         plain("feedUrl", &P::feedUrl),
         plain("allowLocalFeed", &P::allowLocalFeed),
         choice("rateAnswer", &P::rateAnswer, {"later", "rate", "wait"}),
+        choice("rateShows", &P::rateShows, {"inCorner", "atSceneStart"}),
         choice("parentalGate", &P::parentalGate, {"pass", "fail", "none"}),
+        choice("promoReport", &P::promoReport, {"afterGate", "atTap"}),
         {"density",
          [](const json& v, P& out, const std::string& file, const std::string& where) {
              auto d = value<double>(v, file, where);

@@ -16,6 +16,9 @@ struct ConsentProfile {
     std::string formResult = "obtained";  ///< obtained | error
     double delay = 1.0;               ///< seconds the consent update takes
     double formDelay = 2.0;           ///< seconds the form stays up before it is answered (headless)
+    /// How an update made for a user under the age of consent ends: "noForm" (no form is needed:
+    /// the status becomes not required) or "asked" (as for anybody else: `required` decides).
+    std::string underAge = "noForm";
 };
 
 struct PrimaryAdsProfile {
@@ -62,7 +65,10 @@ struct DeviceProfile {
     std::string feedUrl;
     bool allowLocalFeed = false;  ///< requests may reach loopback, private and link-local addresses
     std::string rateAnswer = "later";  ///< later | rate | wait (stay open)
+    std::string rateShows = "inCorner";  ///< inCorner (waits for the grown-ups' corner) | atSceneStart
     std::string parentalGate = "none";  ///< how the grown-up answers the gate: pass | fail | none (it waits)
+    /// When a promo icon's click report goes: afterGate (once the grown-up passed) | atTap.
+    std::string promoReport = "afterGate";
     float density = 1;                  ///< screen pixels per dp (banner sizes are in dp)
     /// Web page of an app in the store: desktops open it, followed by the id, for "market://details?id=".
     std::string storeWebPage = "https://play.google.com/store/apps/details?id=";

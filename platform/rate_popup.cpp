@@ -12,12 +12,18 @@ void RatePopup::recordCustomEvent() {
 
 void RatePopup::showIfAllowed() {
     if (shownThisRun_ || visible_ || waiting_ || events_ < eventsNeeded) return;
-    // Never over play (a tool, a chain or a drag may be live): it waits for the next scene start.
+    // Never over play (a tool, a chain or a drag may be live), and never to the child: it waits.
     waiting_ = true;
     trace("rate", "wait");
 }
 
 void RatePopup::sceneStarted() {
+    if (!waitForGrownUp) show();
+}
+
+void RatePopup::grownUpArrived() { show(); }
+
+void RatePopup::show() {
     if (!waiting_) return;
     waiting_ = false;
     shownThisRun_ = true;

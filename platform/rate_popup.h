@@ -1,7 +1,8 @@
 #pragma once
 // The rate-this-app popup: counts custom events and decides by its own rule whether to show:
-// after `eventsNeeded` events, at most once a run, and only at a break, when the next scene
-// starts. Its Rate choice opens the store page, behind the grown-up gate.
+// after `eventsNeeded` events, at most once a run. The question is for a grown-up: it waits until
+// one opens the grown-ups' corner (or, with `waitForGrownUp` off, for the next scene start, a
+// break in play). Its Rate choice opens the store page, behind the grown-up gate.
 #include <string>
 
 namespace platform {
@@ -12,8 +13,11 @@ public:
     /// Asks for the popup; when the rule allows, it shows at the next scene start. The choice
     /// comes from the player (desktop) or the profile (headless).
     void showIfAllowed();
-    /// The engine has started a scene: a popup asked for meanwhile shows now.
+    /// The engine has started a scene: without `waitForGrownUp`, a popup asked for meanwhile
+    /// shows now.
     void sceneStarted();
+    /// A grown-up has opened the grown-ups' corner: a popup asked for meanwhile shows now.
+    void grownUpArrived();
     bool waiting() const { return waiting_; }
     bool visible() const { return visible_; }
     /// The player's answer: true opens the store page.
@@ -21,11 +25,14 @@ public:
     int events() const { return events_; }
 
     int eventsNeeded = 3;
+    /// True: the question waits for the grown-ups' corner; false: for the next scene start.
+    bool waitForGrownUp = true;
     /// Headless: "later", "rate" or "" (stays open until answered by the play script).
     std::string autoAnswer = "later";
     std::string storeUrlPrefix = "market://details?id=";
 
 private:
+    void show();
     int events_ = 0;
     bool shownThisRun_ = false, visible_ = false, waiting_ = false;
 };

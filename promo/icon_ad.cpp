@@ -2,6 +2,7 @@
 
 #include "platform/engine.h"
 #include "platform/json_record.h"
+#include "platform/profile.h"
 
 using namespace platform;
 
@@ -23,7 +24,15 @@ std::string IconAd::storePage() const { return kStoreDetailsPage + urlEncode(bun
 
 void IconAd::CallIcon() {
     Engine& e = Engine::current();
-    e.device().openURL(storePage());
     // Only http(s) reports are sent; anything else in the feed is skipped.
-    if (isHttpUrl(hit_link)) e.http().send(hit_link);
+    std::function<void()> report;
+    if (isHttpUrl(hit_link)) report = [&e, link = hit_link] { e.http().send(link); };
+    // A tap by a child reports nothing: the click counts once a grown-up let the page open.
+    const auto* profile = e.service<DeviceProfile>();
+    if (report && profile && profile->promoReport == "atTap") {
+        e.device().openURL(storePage());
+        report();
+        return;
+    }
+    e.device().openURL(storePage(), std::move(report));
 }

@@ -11,6 +11,7 @@ PLATFORM_SCRIPT(PrivacyPolicy, t) {
     t.field("privacyPanel", &PrivacyPolicy::privacyPanel);
     t.op("ShowPrivacy", &PrivacyPolicy::ShowPrivacy);
     t.op("PrivacyOkay", &PrivacyPolicy::PrivacyOkay);
+    t.op("HidePrivacy", &PrivacyPolicy::HidePrivacy);
 }
 
 void PrivacyPolicy::ShowPrivacy() {
@@ -22,6 +23,11 @@ void PrivacyPolicy::ShowPrivacy() {
 void PrivacyPolicy::PrivacyOkay() {
     SoundManager::effect(&SoundManager::buttonClick);
     engine().settings().setInt("Privacy", 1);
+    if (privacyPanel) privacyPanel->setActive(false);
+    *MainMenu::ExitIsOk = true;
+}
+
+void PrivacyPolicy::HidePrivacy() {
     if (privacyPanel) privacyPanel->setActive(false);
     *MainMenu::ExitIsOk = true;
 }

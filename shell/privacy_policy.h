@@ -8,4 +8,7 @@ public:
 
     void ShowPrivacy();
     void PrivacyOkay();
+    /// Hides the panel as OK does, but records nothing: the grown-up gate in front of the
+    /// grown-ups' corner was left unanswered.
+    void HidePrivacy();
 };

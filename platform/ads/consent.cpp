@@ -79,7 +79,8 @@ void ConsentService::requestUpdate(const ConsentRequest& request, std::function<
     if (!engine_.device().networkReachable()) error = FormError{1, "offline"};
     else if (profile_.update == "error") error = FormError{2, "Consent information could not be updated."};
     std::weak_ptr<ConsentService> self = weak_from_this();
-    deliverAfter(engine_, profile_.delay, [self, error, done] {
+    bool underAge = request.underAgeOfConsent;
+    deliverAfter(engine_, profile_.delay, [self, error, done, underAge] {
         auto svc = self.lock();
         if (!svc) return;
         if (error) {
@@ -88,7 +89,11 @@ void ConsentService::requestUpdate(const ConsentRequest& request, std::function<
             return;
         }
         ConsentStatus now = svc->peek();
-        ConsentStatus next = !svc->profile_.required ? ConsentStatus::NotRequired
+        // Nobody asks a child: for a user under the age of consent no form is needed (a grown-up's
+        // answer given in the corner stays).
+        bool child = underAge && svc->profile_.underAge == "noForm";
+        ConsentStatus next = child ? (now == ConsentStatus::Obtained ? ConsentStatus::Obtained : ConsentStatus::NotRequired)
+                             : !svc->profile_.required ? ConsentStatus::NotRequired
                              : now == ConsentStatus::Obtained ? ConsentStatus::Obtained
                                                               : ConsentStatus::Required;
         svc->store(next);
@@ -132,6 +137,18 @@ void ConsentService::showFormIfRequired(std::function<void(const FormError*)> do
             }
         });
     });
+}
+
+void ConsentService::choose(AdsChoice choice) {
+    store(ConsentStatus::Obtained);
+    engine_.settings().setInt(kChoiceKey, static_cast<int>(choice));
+    adTrace(std::string("primary consent choice ") +
+            (choice == AdsChoice::Personalised ? "personalised" : choice == AdsChoice::NonPersonalised ? "nonPersonalised" : "none"));
+}
+
+AdsChoice ConsentService::choice() {
+    int v = engine_.settings().getInt(kChoiceKey);
+    return v >= 0 && v <= 2 ? static_cast<AdsChoice>(v) : AdsChoice::None;
 }
 
 // --- the controller component ---------------------------------------------------------------

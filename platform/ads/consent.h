@@ -26,6 +26,10 @@ enum class ConsentStatus { Unknown = 0, NotRequired = 1, Required = 2, Obtained 
 /// "unknown", "notRequired", "required", "obtained" (the profile's spelling).
 const char* consentStatusName(ConsentStatus s);
 
+/// What a grown-up chose for the ads in the grown-ups' corner: nothing yet, personalised ads
+/// allowed, or not.
+enum class AdsChoice { None = 0, Personalised = 1, NonPersonalised = 2 };
+
 enum class DebugGeography { Disabled, EEA, NotEEA };
 
 /// What an update asks with.
@@ -44,6 +48,8 @@ class ConsentService : public std::enable_shared_from_this<ConsentService> {
 public:
     /// Settings-store key of the status, stored as the ConsentStatus number.
     static constexpr const char* kStatusKey = "ads.consentStatus";
+    /// Settings-store key of the grown-up's choice, stored as the AdsChoice number.
+    static constexpr const char* kChoiceKey = "ads.consentChoice";
 
     ConsentService(Engine& engine, ConsentProfile profile, std::shared_ptr<AdsOverlay> overlay);
     static ConsentService& current();
@@ -61,6 +67,11 @@ public:
     /// next frame when no form is needed.
     void showFormIfRequired(std::function<void(const FormError*)> done);
     bool formShowing() const { return formShowing_; }
+    /// A grown-up answered the form in the grown-ups' corner: the status becomes obtained and the
+    /// choice is stored; the next ad request follows it.
+    void choose(AdsChoice choice);
+    /// The stored choice (None until a grown-up has answered).
+    AdsChoice choice();
 
     ConsentProfile& profile() { return profile_; }
 

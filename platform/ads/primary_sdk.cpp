@@ -45,7 +45,8 @@ void BannerView::traceEvent(const std::string& event, const std::string& extra) 
 
 void BannerView::load(const AdRequest& request) {
     request_ = request;
-    traceEvent("load", request.tagForChildDirectedTreatment ? "childDirected=1" : "");
+    std::string tag = request.traceTag();
+    traceEvent("load", tag.empty() ? "" : tag.substr(1));
     auto sdk = sdk_.lock();
     if (destroyed_ || !sdk) return;
     int generation = ++loadGeneration_;

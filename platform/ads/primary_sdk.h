@@ -33,10 +33,15 @@ struct AdError {
 /// A new ad request. The game sends no settings with it.
 /// What goes with a load: the child-directed tag (the app is for children, so the network serves
 /// no personalised ads and keeps to its rules for children's apps).
+/// Non-personalised: no consent to personalise ads was given for this user.
 struct AdRequest {
     bool tagForChildDirectedTreatment = false;
-    /// " childDirected=1" for a tagged request, "" otherwise: what the load's trace line adds.
-    std::string traceTag() const { return tagForChildDirectedTreatment ? " childDirected=1" : ""; }
+    bool nonPersonalizedAds = false;
+    /// What the load's trace line adds: " childDirected=1" for a tagged request, " npa=1" for a
+    /// non-personalised one, "" for a plain one.
+    std::string traceTag() const {
+        return std::string(tagForChildDirectedTreatment ? " childDirected=1" : "") + (nonPersonalizedAds ? " npa=1" : "");
+    }
 };
 
 struct AdSize {

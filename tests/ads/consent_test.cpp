@@ -80,6 +80,53 @@ TEST_F(ConsentTest, GatheringFollowsTheProfileAndCallsBackOnce) {
     }
 }
 
+TEST_F(ConsentTest, AChildNeedsNoFormUnlessTheProfileAsksAsForAnAdult) {
+    struct Case {
+        const char* name;
+        bool underAgeRequest;
+        const char* underAgeAnswer;  // the profile's consent.underAge
+        const char* stored;
+        bool formShown;
+        ConsentStatus after;
+    };
+    const Case cases[] = {
+        {"a child, first run", true, "noForm", "unknown", false, ConsentStatus::NotRequired},
+        {"a child, a grown-up said yes earlier", true, "noForm", "obtained", false, ConsentStatus::Obtained},
+        {"a child, asked as an adult", true, "asked", "unknown", true, ConsentStatus::Obtained},
+        {"not marked as a child", false, "noForm", "unknown", true, ConsentStatus::Obtained},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::DeviceProfile p;
+        p.consent.stored = c.stored;
+        p.consent.underAge = c.underAgeAnswer;
+        install(p);
+        std::size_t from = mark();
+        auto out = std::make_shared<int>(0);
+        controller().gatherConsent([out](const std::optional<std::string>& e) { *out += e ? 100 : 1; }, c.underAgeRequest);
+        run(1.5);
+        EXPECT_EQ(consent().formShowing(), c.formShown);
+        run(3);
+        EXPECT_EQ(*out, 1) << "one callback, no error";
+        EXPECT_EQ(consent().status(), c.after);
+        EXPECT_EQ(tr().count(std::string("ad primary consent update underAge=") + (c.underAgeRequest ? "1" : "0"), from), 1);
+        EXPECT_EQ(tr().count("ad primary consent form show", from), c.formShown ? 1 : 0);
+    }
+}
+
+TEST_F(ConsentTest, AGrownUpsChoiceIsStoredAndObtainsConsent) {
+    install(platform::DeviceProfile{});
+    EXPECT_EQ(consent().choice(), AdsChoice::None);
+    for (AdsChoice choice : {AdsChoice::Personalised, AdsChoice::NonPersonalised}) {
+        consent().choose(choice);
+        EXPECT_EQ(consent().choice(), choice);
+        EXPECT_EQ(engine.settings().getInt(ConsentService::kChoiceKey), static_cast<int>(choice));
+        EXPECT_EQ(consent().status(), ConsentStatus::Obtained);
+    }
+    EXPECT_EQ(tr().count("ad primary consent choice personalised"), 1);
+    EXPECT_EQ(tr().count("ad primary consent choice nonPersonalised"), 1);
+}
+
 TEST_F(ConsentTest, CanRequestAdsExactlyWhenObtainedOrNotRequired) {
     const std::pair<const char*, bool> cases[] = {
         {"unknown", false}, {"notRequired", true}, {"required", false}, {"obtained", true}};

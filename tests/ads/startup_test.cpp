@@ -14,8 +14,34 @@ platform::DeviceProfile profileWith(const char* stored, bool network = true) {
     return p;
 }
 
-TEST(AdsStartup, AFirstRunShowsTheFormStartsNoNetworkWhileItIsUpAndOpensTheMenu4sAfterIt) {
+/// The consent service answering the shipped game's under-age request as it answers an adult's,
+/// as the plain ad manager expects: a first run then needs the form.
+platform::DeviceProfile askedAsAdult(const char* stored) {
+    platform::DeviceProfile p = profileWith(stored);
+    p.consent.underAge = "asked";
+    return p;
+}
+
+TEST(AdsStartup, AFirstRunOfTheShippedGameAsksTheChildNothingAndRequestsNonPersonalisedChildDirectedAds) {
     AdsGame g(profileWith("unknown"));
+    g.run(8.0);
+    auto t = g.tr();
+    EXPECT_EQ(t.count("ad primary consent update underAge=1 geography=EEA testDevices=0"), 1);
+    EXPECT_EQ(t.count("ad primary consent updated notRequired"), 1);
+    EXPECT_EQ(t.count("ad primary consent form"), 0) << "no form is loaded or shown";
+    EXPECT_EQ(g.engine().service<platform::ads::AdsOverlay>()->showing(), nullptr);
+    double callback = t.first("log Pelmo consent updated.");
+    EXPECT_NEAR(callback, 1.0, kFrame / 2);
+    EXPECT_EQ(t.first("ad primary init"), callback);
+    EXPECT_NEAR(t.first("scene MainMenu"), callback + 4, kFrame / 2);
+    auto loads = t.matching("ad primary interstitial load ");
+    ASSERT_EQ(loads.size(), 3u);
+    for (const auto& l : loads) EXPECT_NE(l.find(" childDirected=1 npa=1"), std::string::npos) << l;
+    EXPECT_EQ(t.count(" 320x50 childDirected=1 npa=1"), 1) << "the banner's request too";
+}
+
+TEST(AdsStartup, AFirstRunShowsTheFormStartsNoNetworkWhileItIsUpAndOpensTheMenu4sAfterIt) {
+    AdsGame g(askedAsAdult("unknown"));
     g.run(2.0);
     EXPECT_TRUE(platform::ads::ConsentService::of(g.engine()).formShowing());
     g.run(2.0);
@@ -67,7 +93,7 @@ TEST(AdsStartup, StoredConsentStartsBothNetworksAtOnceAndOpensTheMenuOnce4sAfter
 }
 
 TEST(AdsStartup, AStatusThatStopsAllowingAdsDuringTheUpdateStillOpensTheMenuOnlyOnce) {
-    platform::DeviceProfile p = profileWith("notRequired");
+    platform::DeviceProfile p = askedAsAdult("notRequired");
     p.consent.required = true;          // the update now asks for consent
     p.consent.formResult = "error";     // and the form fails
     AdsGame g(p);

@@ -1,5 +1,6 @@
-// The rate popup never comes up in the middle of play: asked for at the end of a tool stage, it
-// waits for the next scene start (the loading screen), and its Rate leads to the grown-up gate.
+// The rate popup never comes up in the middle of play. Asked for at the end of a tool stage, it
+// waits: in the shipped game for a grown-up in the grown-ups' corner; with `rateShows`
+// "atSceneStart" for the next scene start (the loading screen). Its Rate leads to the gate.
 #include <gtest/gtest.h>
 
 #include "app/play_script.h"
@@ -26,6 +27,7 @@ TEST(RatePopupAtABreak, ItWaitsForTheNextLoadingScreenAndItsRateGoesThroughTheGa
         app::SessionOptions o;
         o.echoLogs = false;
         o.profile.rateAnswer = "rate";
+        o.profile.rateShows = "atSceneStart";
         o.profile.parentalGate = gate;
         app::Session s(o);
         s.start();
@@ -55,6 +57,25 @@ TEST(RatePopupAtABreak, ItWaitsForTheNextLoadingScreenAndItsRateGoesThroughTheGa
         EXPECT_EQ(gates, 1) << gate;
         EXPECT_EQ(urls, gate == "pass" ? 1 : 0) << gate;
     }
+}
+
+TEST(ShippedDefaults, AWholeSessionShowsTheChildNoConsentFormAndNoRatePopup) {
+    app::SessionOptions o;
+    o.echoLogs = false;
+    app::Session s(o);
+    s.start();
+    app::PlayScriptPlayer(s).run(app::loadPlayScript(std::string(SLIME_PLAYS_DIR) + "/all.play"));
+    int forms = 0, waits = 0, shows = 0, nonPersonalised = 0;
+    for (const Line& l : lines(s)) {
+        forms += l.text.find("ad primary consent form") == 0;
+        waits += l.text == "rate wait";
+        shows += l.text == "rate show";
+        nonPersonalised += l.text.find("ad primary interstitial load ") == 0 && l.text.find(" npa=1") != std::string::npos;
+    }
+    EXPECT_EQ(forms, 0);
+    EXPECT_EQ(waits, 1) << "asked for once, after the third finished stage";
+    EXPECT_EQ(shows, 0) << "it waits for a grown-up in the grown-ups' corner";
+    EXPECT_GT(nonPersonalised, 3) << "a child's requests are non-personalised";
 }
 
 }  // namespace

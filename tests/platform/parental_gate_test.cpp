@@ -115,6 +115,33 @@ TEST_F(ParentalGateTest, ThreeWrongAnswersLockItForAMinute) {
     EXPECT_EQ(count(" url "), 1);
 }
 
+TEST_F(ParentalGateTest, EachWrongAnswerBringsANewQuestionOrLayout) {
+    open();
+    for (int i = 0; i < 2; ++i) {
+        std::string before = gate().question();
+        auto order = gate().buttonOrder();
+        gate().tapDigit(wrongDigit());
+        EXPECT_TRUE(gate().question() != before || gate().buttonOrder() != order) << "after wrong answer " << i + 1;
+    }
+}
+
+TEST_F(ParentalGateTest, AdmittedInTheGrownUpsCornerAddressesOpenAtOnceAndAfterOpenRunsOnlyOnceOpened) {
+    int after = 0;
+    engine.device().openURL("market://details?id=a", [&after] { ++after; });
+    EXPECT_EQ(after, 0) << "nothing before the gate is answered";
+    gate().close();
+    EXPECT_EQ(after, 0) << "nor when it is closed";
+    gate().admit(true);
+    engine.device().openURL("market://details?id=b", [&after] { ++after; });
+    EXPECT_FALSE(gate().shown());
+    EXPECT_EQ(count("gate admitted market://details?id=b"), 1);
+    EXPECT_EQ(count("url market://details?id=b"), 1);
+    EXPECT_EQ(after, 1);
+    gate().admit(false);
+    open();
+    EXPECT_TRUE(gate().shown()) << "out of the corner the gate asks again";
+}
+
 TEST_F(ParentalGateTest, AddressesOfUnknownSchemesAreRefusedBeforeTheGate) {
     engine.device().openURL("javascript:alert(1)");
     EXPECT_FALSE(gate().shown());

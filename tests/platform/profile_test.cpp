@@ -24,7 +24,7 @@ TEST(DeviceProfileReader, EveryKeyIsReadIntoItsField) {
     auto p = DeviceProfile::parse(R"({"network": false, "packageId": "com.a", "screen": [800, 600],
         "safeArea": [10, 20, 700, 500], "feedUrl": "http://f", "rateAnswer": "wait", "storeWebPage": "https://s/",
         "consent": {"stored": "required", "update": "error", "required": false, "formResult": "error",
-                    "delay": 2, "formDelay": 3},
+                    "delay": 2, "formDelay": 3, "underAge": "asked"},
         "primaryAds": {"init": "fail", "initDelay": 1, "fill": false, "noFill": ["u"], "loadDelay": 2,
                        "canShow": false, "openFails": true, "closeAfter": 4, "bannerRefresh": 5, "earnReward": false,
                        "click": true, "paidValue": 1000000000000, "paidCurrency": "EUR", "responseInfo": false,
@@ -43,6 +43,7 @@ TEST(DeviceProfileReader, EveryKeyIsReadIntoItsField) {
     EXPECT_EQ(p.consent.stored, "required");
     EXPECT_FALSE(p.consent.required);
     EXPECT_EQ(p.consent.formDelay, 3);
+    EXPECT_EQ(p.consent.underAge, "asked");
     EXPECT_EQ(p.primaryAds.init, "fail");
     EXPECT_EQ(p.primaryAds.noFill, std::vector<std::string>{"u"});
     EXPECT_EQ(p.primaryAds.bannerRefresh, 5);

@@ -101,7 +101,9 @@ async function shapes(browser, o, errors) {
     const context = await phoneContext(browser, w, h, ratio);
     const page = await context.newPage();
     watch(page, errors);
-    await page.goto(o.site);
+    // The shipped game asks a child nothing; the form on launch is the one a first run asked as
+    // an adult's gets.
+    await page.goto(o.site + '?profile=plays/profiles/consent_asked.json');
     await page.waitForFunction(() => window.slimeFirstFrameMs, null, { timeout: 20000 });
     await traced(page, 'consent form show', 10).catch(() => {});
     await page.waitForFunction(() => window.slime.overlayButtons().some(b => b.label === 'Consent'), null, { timeout: 5000 }).catch(() => {});

@@ -91,7 +91,8 @@ async function livePlay(browser, o, errors) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, hasTouch: true });
   const page = await context.newPage();
   watch(page, errors);
-  await page.goto(o.site);
+  // A first visit asked as an adult's (the shipped game asks a child nothing): the form shows.
+  await page.goto(o.site + '?profile=plays/profiles/consent_asked.json');
   await page.waitForFunction(() => window.slimeFirstFrameMs, null, { timeout: 20000 });
   const firstFrame = await page.evaluate(() => window.slimeFirstFrameMs);
   check(firstFrame > 0, 'first frame ' + firstFrame.toFixed(0) + ' ms after the page was opened');

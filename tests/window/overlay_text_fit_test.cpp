@@ -92,7 +92,7 @@ TEST_F(OverlayTextFit, TheRatePopupFitsEveryScreen) {
     rate.autoAnswer = "";
     for (int i = 0; i < rate.eventsNeeded; ++i) rate.recordCustomEvent();
     rate.showIfAllowed();
-    rate.sceneStarted();  // it comes up with the next scene
+    rate.grownUpArrived();  // it comes up in the grown-ups' corner
     for (Rect v : kViews) expectEveryLineFits(v, "rate popup at " + std::to_string(v.max.x - v.min.x));
 }
 

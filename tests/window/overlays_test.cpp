@@ -33,7 +33,7 @@ protected:
         rate.autoAnswer = "";
         for (int i = 0; i < rate.eventsNeeded; ++i) rate.recordCustomEvent();
         rate.showIfAllowed();
-        rate.sceneStarted();
+        rate.grownUpArrived();
     }
     /// The two digits the gate's question names, in order.
     std::vector<int> gateDigits() {
