@@ -280,6 +280,7 @@ const int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL};
 std::atomic<SessionRecorder*> g_crashRecorder{nullptr};
 std::string g_crashPath;
 std::string g_crashMessage;  ///< the line that says where, made before any crash
+std::string g_crashFailed;   ///< the line that says it could not be written, made before too
 
 /// Writes the session so far beside the settings and says where; false when it could not.
 bool writeCrashRecording() {
@@ -301,10 +302,9 @@ extern "C" void onFatalSignal(int sig) {
     if (!once) {
         once = 1;
         SessionRecorder* r = g_crashRecorder.load();
-        if (r && r->writeAfterCrash()) {
-            ssize_t ignored = ::write(STDERR_FILENO, g_crashMessage.data(), g_crashMessage.size());
-            (void)ignored;
-        }
+        const std::string& line = r && r->writeAfterCrash() ? g_crashMessage : g_crashFailed;
+        ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
+        (void)ignored;
     }
     std::signal(sig, SIG_DFL);
     std::raise(sig);
@@ -421,6 +421,7 @@ int runDesktop(const Options& o) {
     std::unique_ptr<SessionRecorder> recording;
     g_crashPath = crashRecordingPath(std::filesystem::path(so.prefsPath.empty() ? defaultPrefsPath() : so.prefsPath).parent_path().string());
     g_crashMessage = "slime: the session so far is recorded in " + g_crashPath + " (replay: slime --headless --play " + g_crashPath + ")\n";
+    g_crashFailed = "slime: the crash could not be recorded in " + g_crashPath + "\n";
     auto record = [&](Session& session, const SessionOptions& options, const std::string& profileFile) {
         g_crashRecorder.store(nullptr);  // the old recorder goes below
         recording = std::make_unique<SessionRecorder>(SessionRecorder::Header{options.seed, profileFile, options.fps});

@@ -1,6 +1,7 @@
 #include "app/session_recorder.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +11,7 @@
 
 #include "platform/engine.h"
 #include "platform/file_text.h"
+#include "platform/safe_file.h"
 
 namespace app {
 
@@ -149,19 +151,9 @@ std::string SessionRecorder::script(const std::string& scriptPath) const {
 }
 
 bool SessionRecorder::save(const std::string& path, std::string* error) const {
-    std::string text = script(path);
-    std::string tmp = path + ".tmp";
-    if (!platform::writeFileText(tmp, text)) {
-        if (error) *error = "cannot write the recording to " + path;
-        return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        if (error) *error = "cannot write the recording to " + path + ": " + ec.message();
-        return false;
-    }
-    return true;
+    if (platform::replaceFile(path, script(path))) return true;
+    if (error) *error = "cannot write the recording to " + path + ": " + std::strerror(errno);
+    return false;
 }
 
 std::string crashRecordingPath(const std::string& folder) {
@@ -184,24 +176,13 @@ std::string crashRecordingPath(const std::string& folder) {
 
 void SessionRecorder::prepareCrashFile(const std::string& path) {
     crashPath_ = path;
-    crashTemp_ = path + ".tmp";
+    crashTemp_ = platform::tempPathFor(path);
     char buf[160];
     std::snprintf(buf, sizeof buf, "# a recorded session, written as the game crashed: %g frames a second\n", header_.fps);
     crashHeader_ = buf + noteLines(notes_) + seedAndProfile(header_.seed, header_.profileFile, path);
 }
 
 namespace {
-
-bool writeAll(int fd, const char* p, std::size_t n) noexcept {
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
 
 /// waitLine without snprintf: "wait S.UUUUUU\n" into `out` (at least 48 bytes); its length.
 std::size_t waitLineSafe(long frames, double fps, char* out) noexcept {
@@ -227,18 +208,22 @@ std::size_t waitLineSafe(long frames, double fps, char* out) noexcept {
 
 bool SessionRecorder::writeAfterCrash() const noexcept {
     if (crashPath_.empty()) return false;
-    int fd = ::open(crashTemp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    // What stands at the temporary name (a left-over, a planted link) is removed, never written through.
+    int fd = platform::createFreshFile(crashTemp_.c_str());
     if (fd < 0) return false;
     int slot = pendingSlot_.load();
-    bool ok = writeAll(fd, crashHeader_.data(), crashHeader_.size()) &&
-              writeAll(fd, firstScreen_, firstScreenLength_.load()) && writeAll(fd, body_.data(), body_.size()) &&
-              writeAll(fd, pending_[slot], pendingLength_[slot].load());
+    using platform::writeAllBytes;
+    bool ok = writeAllBytes(fd, crashHeader_.data(), crashHeader_.size()) &&
+              writeAllBytes(fd, firstScreen_, firstScreenLength_.load()) && writeAllBytes(fd, body_.data(), body_.size()) &&
+              writeAllBytes(fd, pending_[slot], pendingLength_[slot].load());
     if (ok && frames_ > written_) {
         char line[48];
-        ok = writeAll(fd, line, waitLineSafe(frames_ - written_, header_.fps, line));
+        ok = writeAllBytes(fd, line, waitLineSafe(frames_ - written_, header_.fps, line));
     }
     ok = ::close(fd) == 0 && ok;
-    return ok && ::rename(crashTemp_.c_str(), crashPath_.c_str()) == 0;
+    if (ok && ::rename(crashTemp_.c_str(), crashPath_.c_str()) == 0) return true;
+    ::unlink(crashTemp_.c_str());
+    return false;
 }
 
 }  // namespace app

@@ -58,8 +58,9 @@ public:
     /// Makes ready what writeAfterCrash needs (the file names and the header), so that it does
     /// nothing a signal handler may not: call it once the crash file's place is known.
     void prepareCrashFile(const std::string& path);
-    /// Async-signal-safe: writes the play script so far to the prepared file (open, write,
-    /// rename) and returns whether it was written.
+    /// Async-signal-safe: writes the play script so far to the prepared file (a fresh temporary
+    /// file that follows no link, write, rename; platform/safe_file.h) and returns whether it was
+    /// written.
     bool writeAfterCrash() const noexcept;
 
     void rawTouch(int finger, platform::Vec2 pos, bool down) override;

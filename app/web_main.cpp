@@ -59,21 +59,21 @@ double number(const std::string& s, double fallback, double lo, double hi) {
     return std::clamp(d, lo, hi);
 }
 
-/// Settings in the browser's local storage, under one key.
+/// Settings in the browser's local storage: `slime.settings`, its previous good copy
+/// `slime.settings.bak`, a damaged text kept as `slime.settings.corrupt`.
 platform::SettingsStorage localStorage() {
     platform::SettingsStorage s;
-    s.name = "local storage (slime.settings)";
-    s.load = []() -> std::optional<std::string> {
-        char* text = slime_storage_load("slime.settings");
+    s.name = "slime.settings";
+    s.load = [](const std::string& key) -> std::optional<std::string> {
+        int length = 0;
+        char* text = slime_storage_load(key.c_str(), &length);
         if (!text) return std::nullopt;
-        std::string out = text;
+        std::string out(text, static_cast<std::size_t>(std::max(0, length)));
         std::free(text);
         return out;
     };
-    s.save = [](const std::string& text) { return slime_storage_save("slime.settings", text.c_str()) != 0; };
-    s.setAside = [](const std::string& text) {
-        slime_storage_save("slime.settings.corrupt", text.c_str());
-        return std::string("slime.settings.corrupt");
+    s.save = [](const std::string& key, const std::string& text) {
+        return slime_storage_save(key.c_str(), text.data(), static_cast<int>(text.size())) != 0;
     };
     return s;
 }

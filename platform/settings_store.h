@@ -1,10 +1,12 @@
 #pragma once
 // Persistent 32-bit integers by text key. A key never written reads 0. Every write reaches disk
-// atomically (a fresh temporary file that follows no link, flush, rename, flush of the folder), and
-// then again as the previous good copy beside it (`settings.txt.bak`). A damaged file is moved
-// aside with an error line (never over an earlier one) and the store starts from that copy, or
-// empty without one. A path that is not a regular file is neither read nor written. A write that
-// fails is kept and retried with the next one.
+// atomically (platform/safe_file.h), and then again as the previous good copy beside it
+// (`settings.txt.bak`). A file that is missing, unreadable or damaged (a malformed line, a NUL or
+// any other byte that is not text) comes back from that copy with one error line; a damaged or
+// unreadable one is kept under a second name (never over an earlier one) and only replaced once
+// the restored copy is in place. Without a good copy the store starts empty. A path that is not
+// a regular file is neither read nor written. A write that fails is kept and retried with the
+// next one.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -13,24 +15,24 @@
 
 namespace platform {
 
-/// Storage other than a file, supplied by a backend (the browser's local storage). The whole
-/// text ("key value" lines) is read and written at once.
+/// Storage other than a file, supplied by a backend (the browser's local storage): texts under
+/// keys, each read and written whole. The settings live under `name`, their previous good copy
+/// under backupPath(name) and a damaged text under `name` + ".corrupt", as files do.
 struct SettingsStorage {
-    std::string name;  ///< shown in error lines instead of a path
-    /// The stored text; nullopt when nothing has been stored yet.
-    std::function<std::optional<std::string>()> load;
-    /// Replaces the stored text; false when it did not stick (quota, private mode).
-    std::function<bool(const std::string&)> save;
-    /// Keeps a damaged text apart; returns where it went, for the error line.
-    std::function<std::string(const std::string&)> setAside;
+    std::string name;  ///< the settings' key, shown in error lines instead of a path
+    /// The text stored under `key`, NUL bytes and all; nullopt when nothing is stored there.
+    std::function<std::optional<std::string>(const std::string& key)> load;
+    /// Replaces the text under `key`; false when it did not stick (quota, private mode).
+    std::function<bool(const std::string& key, const std::string& text)> save;
 };
 
 class SettingsStore {
 public:
     /// Opens the store at `path`; "" keeps it in memory only.
     void open(const std::string& path);
-    /// Opens the store on a backend's storage (same rules as a file: a damaged text is set aside
-    /// with an error line, a failed write is kept and retried with the next one).
+    /// Opens the store on a backend's storage, by the rules of a file: a missing or damaged text
+    /// comes back from the previous good copy, a damaged one is kept apart (or the line says it
+    /// could not be), a failed write is kept and retried with the next one.
     void open(SettingsStorage storage);
     std::int32_t getInt(const std::string& key, std::int32_t fallback = 0) const;
     bool hasKey(const std::string& key) const { return values_.count(key) != 0; }

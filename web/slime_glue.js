@@ -521,14 +521,18 @@ var SlimeGlue = {
 
   // --- storage and device ------------------------------------------------------------------------
   slime_storage_load__deps: ['$Slime'],
-  slime_storage_load: function (key) {
+  slime_storage_load: function (key, length) {
     let v = null;
     try { v = window.localStorage.getItem(UTF8ToString(key)); } catch (e) { v = null; }
-    return v === null ? 0 : Slime.copyString(v);
+    if (v === null) return 0;
+    // Every byte goes to the game, a NUL too: the game decides what is damaged.
+    HEAP32[length >> 2] = lengthBytesUTF8(v);
+    return Slime.copyString(v);
   },
-  slime_storage_save: function (key, text) {
+  slime_storage_save: function (key, text, length) {
     try {
-      window.localStorage.setItem(UTF8ToString(key), UTF8ToString(text));
+      const value = new TextDecoder().decode(HEAPU8.subarray(text, text + length));
+      window.localStorage.setItem(UTF8ToString(key), value);
       return 1;
     } catch (e) {
       return 0;

@@ -41,10 +41,11 @@ void slime_audio_stop_everything();
 int slime_fetch_running();
 
 // --- storage and device ------------------------------------------------------------------------
-/// The stored text under `key` (malloc'd, the caller frees), or null when nothing is stored.
-char* slime_storage_load(const char* key);
-/// Stores `text` under `key`; 0 when the browser refused (quota, private mode).
-int slime_storage_save(const char* key, const char* text);
+/// The stored text under `key` as UTF-8 (malloc'd, the caller frees), its byte count in `length`
+/// (a NUL in it is kept), or null when nothing is stored.
+char* slime_storage_load(const char* key, int* length);
+/// Stores the `length` bytes of `text` under `key`; 0 when the browser refused (quota, private mode).
+int slime_storage_save(const char* key, const char* text, int length);
 void slime_open_url(const char* url);
 void slime_vibrate(int milliseconds);
 void slime_keep_awake(int on);

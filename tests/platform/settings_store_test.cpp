@@ -12,8 +12,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <optional>
 #include <thread>
 
+#include "platform/safe_file.h"
 #include "support/fixture.h"
 
 using namespace platform;
@@ -195,6 +198,124 @@ TEST_F(SettingsStoreTest, ADamagedFileIsRestoredFromThePreviousGoodCopyAndEveryD
     }
     EXPECT_EQ(readAll(aside[0]), damaged[0]) << "a second damaged file leaves the first one's copy alone";
     EXPECT_EQ(readAll(aside[1]), damaged[1]);
+}
+
+/// A literal's bytes, NULs included.
+template <std::size_t N>
+std::string bytes(const char (&literal)[N]) {
+    return std::string(literal, N - 1);
+}
+
+const char* g_killAt = "";
+int g_killNth = 0, g_killSeen = 0;
+
+const std::map<std::string, std::int32_t> kGood = {{"Music", 1}, {"Vibration", 0}, {"Volume", 1}, {"ads.consentStatus", 3}};
+
+TEST_F(SettingsStoreTest, AMissingUnreadableOrNotTextFileComesBackFromTheGoodCopy) {
+    const std::string backup = SettingsStore::backupPath(file);
+    const std::string restoredLine = "; restored from " + backup;
+    struct Case {
+        const char* name;
+        std::optional<std::string> damaged;  ///< nullopt: no file at all
+        bool unreadable;
+        std::string line;
+    };
+    const std::string damagedLine = "error Settings file was damaged and has been set aside as " + file + ".corrupt" + restoredLine;
+    const Case cases[] = {
+        {"missing", std::nullopt, false, "error Settings file was missing" + restoredLine},
+        {"unreadable", std::string("Music 0\n"), true,
+         "error Settings file could not be read and has been set aside as " + file + ".corrupt" + restoredLine},
+        {"NULs for a switch", bytes("Music \0\0\n"), false, damagedLine},
+        {"NULs for the consent", bytes("Music 1\nads.consentStatus \0\0\n"), false, damagedLine},
+        {"a control byte", std::string("Music 1\x01\n"), false, damagedLine},
+        {"a byte that is not UTF-8", std::string("Mus\xff\xfe 1\n"), false, damagedLine},
+        {"a lone carriage return", std::string("Music 1\rVolume 0\n"), false, damagedLine},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        {
+            SettingsStore s;
+            s.open(file);
+            for (auto& [k, v] : kGood) s.setInt(k, v);
+        }
+        fs::remove(file);
+        if (c.damaged) std::ofstream(file, std::ios::binary) << *c.damaged;
+        // Unreadable: no read permission. Root reads anything, so a child that is not root opens it.
+        if (c.unreadable) {
+            fs::permissions(file, fs::perms::none);
+            fs::permissions(dir, fs::perms::all);
+        }
+        int code = inChild([&] {
+            if (c.unreadable && ::geteuid() == 0 && ::setuid(65534) != 0) return 9;
+            engine.trace().clearLines();
+            SettingsStore s;
+            s.open(file);
+            if (s.values() != kGood) return 1;
+            if (errors() != 1 || !traced(c.line)) return 2;
+            return 0;
+        });
+        EXPECT_EQ(code, 0) << (code == 1 ? "not every switch came back" : code == 2 ? "not the one line" : "");
+        EXPECT_EQ(readAll(file), SettingsStore::format(kGood)) << "the good file is written back at once";
+        if (c.damaged) {
+            EXPECT_EQ(readAll(file + ".corrupt"), *c.damaged) << "the damaged file is kept byte for byte";
+        }
+        engine.trace().clearLines();
+        SettingsStore next;
+        next.open(file);
+        EXPECT_EQ(next.values(), kGood) << "the next launch";
+        EXPECT_EQ(errors(), 0);
+    }
+}
+
+// A launch killed at any step of restoring a damaged file: the next launch still has every switch
+// of the good copy and the damaged file is kept once. Each step is a system call, so a process
+// ended there (_exit, no clean-up) leaves the disk as a kill would.
+TEST_F(SettingsStoreTest, ALaunchKilledAtAnyStepOfARestoreLosesNothing) {
+    const std::pair<const char*, int> killPoints[] = {
+        {"kept aside", 1},  // the damaged file has its second name, nothing restored yet
+        {"written", 1},     // the restored file's temporary copy is whole, not renamed
+        {"renamed", 1},     // the restored file is in place, its good copy not yet rewritten
+        {"written", 2},     // the good copy's temporary file is whole
+        {"renamed", 2},     // all done
+    };
+    const std::string damaged = bytes("Music \0\0\nVolume 1\n");
+    for (auto& [step, nth] : killPoints) {
+        SCOPED_TRACE(std::string(step) + " #" + std::to_string(nth));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        {
+            SettingsStore s;
+            s.open(file);
+            for (auto& [k, v] : kGood) s.setInt(k, v);
+        }
+        { std::ofstream(file, std::ios::binary) << damaged; }
+        g_killAt = step;
+        g_killNth = nth;
+        int code = inChild([&] {
+            g_writeStepHook = [](const char* reached) {
+                if (std::string(reached) == g_killAt && ++g_killSeen == g_killNth) ::_exit(42);
+            };
+            SettingsStore s;
+            s.open(file);
+            return 0;
+        });
+        ASSERT_EQ(code, 42) << "the launch did not reach that step";
+        int launches = 0;
+        for (int relaunch = 0; relaunch < 2; ++relaunch) {
+            engine.trace().clearLines();
+            SettingsStore next;
+            next.open(file);
+            EXPECT_EQ(next.values(), kGood) << "launch " << ++launches << " after the kill";
+            EXPECT_LE(errors(), 1);
+        }
+        EXPECT_EQ(errors(), 0) << "the second launch after the kill finds everything in place";
+        EXPECT_EQ(readAll(file + ".corrupt"), damaged) << "the damaged file is kept";
+        EXPECT_FALSE(fs::exists(file + ".corrupt.2")) << "and kept once";
+        EXPECT_FALSE(fs::exists(fs::symlink_status(file + ".tmp")));
+        EXPECT_EQ(readAll(SettingsStore::backupPath(file)), SettingsStore::format(kGood));
+    }
 }
 
 TEST_F(SettingsStoreTest, WindowsLineEndsRead) {

@@ -357,7 +357,9 @@ TEST(SettingsFaults, AGameKilledBetweenWritesLosesNoSwitchItHadWritten) {
     std::mt19937 rng(42);
     for (int i = 0; i < runs; ++i) {
         SCOPED_TRACE("kill " + std::to_string(i));
+        // A fresh start: without its good copy too, which a missing file is restored from.
         fs::remove(folder.file());
+        fs::remove(platform::SettingsStore::backupPath(folder.file().string()));
         Child c = spawnGame(folder.file(), script);
         // Most kills land among the switch presses; a few before the first one shows.
         std::string seen = i % 5 == 0 ? "" : readUntil(c.out, firstSwitch);

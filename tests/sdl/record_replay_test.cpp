@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,6 +37,23 @@ protected:
     int run(const std::string& args) {
         std::string cmd = "'" + std::string(SLIME_BINARY) + "' " + args + " >'" + (dir / "out.txt").string() + "' 2>&1";
         return std::system(cmd.c_str());
+    }
+    /// The pink autoplay in a window, killed by a segmentation-fault signal once it is in play
+    /// (its trace has reached the loading screen), however long a busy machine takes to get
+    /// there; bounded at 120 s. What it said.
+    std::string crashInPlay() {
+        fs::path trace = dir / "window-trace.txt";
+        fs::remove(trace);
+        std::string game = "env SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software '" + std::string(SLIME_BINARY) +
+                           "' --autoplay pink --speed 4 --prefs '" + (dir / "settings.txt").string() + "' --trace '" + trace.string() + "'";
+        std::string inner = game + " & p=\\$!; i=0; until grep -q 'scene LoadingMenu' '" + trace.string() +
+                            "' 2>/dev/null || [ \\$i -ge 600 ]; do sleep 0.2; i=\\$((\\$i+1)); done; kill -SEGV \\$p; wait \\$p";
+        std::string cmd = "xvfb-run -a sh -c \"" + inner + "\" >'" + (dir / "window-out.txt").string() + "' 2>&1";
+        EXPECT_NE(std::system(cmd.c_str()), 0);
+        std::ifstream said(dir / "window-out.txt");
+        std::stringstream out;
+        out << said.rdbuf();
+        return out.str();
     }
     fs::path dir;
 };
@@ -77,18 +95,8 @@ TEST_F(RecordReplay, ThePinkAutoplayRecordedInAWindowReplaysHeadlessToTheSameTra
 TEST_F(RecordReplay, ACrashLeavesTheSessionSoFarBesideTheSettingsAndSaysWhere) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
     fs::path crash = dir / "crashed-session.play";
-    // The game is killed by a segmentation-fault signal once it is in play (its trace has reached
-    // the loading screen), however long a busy machine takes to get there; bounded at 120 s.
-    fs::path trace = dir / "window-trace.txt";
-    std::string game = "env SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software '" + std::string(SLIME_BINARY) + "' --autoplay pink --speed 4 --prefs '" +
-                       (dir / "settings.txt").string() + "' --trace '" + trace.string() + "'";
-    std::string inner = game + " & p=\\$!; i=0; until grep -q 'scene LoadingMenu' '" + trace.string() +
-                        "' 2>/dev/null || [ \\$i -ge 600 ]; do sleep 0.2; i=\\$((\\$i+1)); done; kill -SEGV \\$p; wait \\$p";
-    std::string cmd = "xvfb-run -a sh -c \"" + inner + "\" >'" + (dir / "window-out.txt").string() + "' 2>&1";
-    EXPECT_NE(std::system(cmd.c_str()), 0);
-    std::ifstream said(dir / "window-out.txt");
-    std::stringstream out;
-    out << said.rdbuf();
+    std::string said = crashInPlay();
+    std::stringstream out(said);
     ASSERT_TRUE(fs::exists(crash)) << out.str();
     EXPECT_NE(out.str().find("the session so far is recorded in " + crash.string()), std::string::npos) << out.str();
     // It is a play script the headless game runs, with the first touches the window was fed.
@@ -98,6 +106,39 @@ TEST_F(RecordReplay, ACrashLeavesTheSessionSoFarBesideTheSettingsAndSaysWhere) {
     std::stringstream body;
     body << rec.rdbuf();
     EXPECT_NE(body.str().find("touch 0 down screen:"), std::string::npos) << body.str();
+}
+
+// What stands at the crash file's temporary name: a link is removed, never written through, and
+// the crash recorded; what cannot be removed (a folder with something in it) leaves one line.
+TEST_F(RecordReplay, ACrashIsRecordedPastALinkAtItsTemporaryNameOrSaysItCouldNotBe) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+    const fs::path crash = dir / "crashed-session.play", tmp = dir / "crashed-session.play.tmp";
+    const fs::path victim = fs::temp_directory_path() / ("slime-crash-victim-" + std::to_string(::getpid()));
+    const std::pair<const char*, std::function<void()>> plants[] = {
+        {"hard link", [&] { fs::create_hard_link(victim, tmp); }},
+        {"symbolic link", [&] { fs::create_symlink(victim, tmp); }},
+        {"a folder that is not empty", [&] { fs::create_directories(tmp / "inside"); }},
+    };
+    for (auto& [kind, plant] : plants) {
+        SCOPED_TRACE(kind);
+        fs::remove_all(crash);
+        fs::remove_all(tmp);
+        { std::ofstream(victim) << "keep me\n"; }
+        plant();
+        std::string said = crashInPlay();
+        std::ifstream v(victim);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(v), {}), "keep me\n") << "written through the link";
+        const bool folder = fs::is_directory(tmp);
+        if (folder) {
+            EXPECT_FALSE(fs::exists(crash));
+            EXPECT_NE(said.find("slime: the crash could not be recorded in " + crash.string() + "\n"), std::string::npos) << said;
+        } else {
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(crash))) << said;
+            EXPECT_NE(said.find("the session so far is recorded in " + crash.string()), std::string::npos) << said;
+            EXPECT_FALSE(fs::exists(fs::symlink_status(tmp)));
+        }
+    }
+    fs::remove(victim);
 }
 
 TEST_F(RecordReplay, RecordingSeveralGamesAtOnceIsRefused) {
