@@ -145,6 +145,7 @@ TEST(ConsentStore, TheStatusOutlivesTheRunUnderTheServicesOwnKey) {
     fs::create_directories(dir);
     std::string prefs = (dir / "settings.txt").string();
     fs::remove(prefs);
+    fs::remove(platform::SettingsStore::backupPath(prefs));
     auto session = [&](const char* stored) {
         app::SessionOptions o;
         o.echoLogs = false;

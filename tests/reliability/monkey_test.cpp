@@ -33,6 +33,11 @@ protected:
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
+    /// A fresh start: no settings file and no good copy of one, which a missing file comes back from.
+    void freshSettings() {
+        fs::remove(base.prefsPath);
+        fs::remove(platform::SettingsStore::backupPath(base.prefsPath));
+    }
     fs::path dir;
     app::SessionOptions base;
 };
@@ -55,7 +60,7 @@ TEST_F(MonkeyTest, SeedsPlayCleanlyAndTheLastLaunchsScriptReplaysTheSameGame) {
     long scenesSeen = 0;
     for (std::uint64_t seed : {1u, 2u, 3u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        fs::remove(base.prefsPath);
+        freshSettings();
         MonkeyOptions mo;
         mo.seed = seed;
         mo.seconds = 90;
@@ -75,11 +80,11 @@ TEST_F(MonkeyTest, TheSameSeedFeedsTheSameInput) {
     mo.seed = 11;
     mo.seconds = 40;
     MonkeyReport a = app::runMonkey(base, mo);
-    fs::remove(base.prefsPath);
+    freshSettings();
     MonkeyReport b = app::runMonkey(base, mo);
     EXPECT_EQ(a.script, b.script);
     mo.seed = 12;
-    fs::remove(base.prefsPath);
+    freshSettings();
     EXPECT_NE(app::runMonkey(base, mo).script, a.script);
 }
 
@@ -109,7 +114,7 @@ TEST_F(MonkeyTest, EachCheckFailsTheRunWhenItsFaultComes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove(base.prefsPath);
+        freshSettings();
         MonkeyOptions mo;
         mo.seed = 5;
         mo.seconds = 60;
