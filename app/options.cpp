@@ -90,7 +90,7 @@ const std::vector<OptionSpec>& optionSpecs() {
          [](Options& o, const std::string& f, const char* v) { o.fps = number(f, v, 1, 1000); }},
         {{"--seed", "N", "random numbers (cheers, monkey play): a whole number"},
          [](Options& o, const std::string& f, const char* v) { o.seed = wholeNumber(f, v, kMaxSeed); o.seedGiven = true; }},
-        {{"--trace-touch", "", "the trace also gets the touch answers' touchfx lines"},
+        {{"--trace-touch", "", "the trace also gets the touch answers' touchfx and touchsound lines"},
          [](Options& o, const std::string&, const char*) { o.traceTouches = true; }},
         {{"--seconds", "S", "stop after S seconds (a headless run, a --play script, a window)"},
          [](Options& o, const std::string& f, const char* v) { o.seconds = number(f, v, 0, 1e7); o.secondsGiven = true; }},

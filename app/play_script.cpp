@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/options.h"
+#include "platform/touch_answers.h"
 #include "platform/file_text.h"
 #include "platform/script_registry.h"
 #include "platform/window/overlays.h"
@@ -53,6 +54,8 @@ double seconds(const std::string& s, int line) {
     return v;
 }
 
+int gridCount(const std::string& s, int line);
+
 /// A whole number from 0 to `hi`, digits only.
 unsigned long long wholeNumber(const std::string& s, int line, unsigned long long hi) {
     bool digits = !s.empty() && s.size() <= 19;
@@ -60,6 +63,13 @@ unsigned long long wholeNumber(const std::string& s, int line, unsigned long lon
     unsigned long long v = digits ? std::strtoull(s.c_str(), nullptr, 10) : 0;
     if (!digits || v > hi) throw PlayError(line, "'" + s + "' is not a whole number from 0 to " + std::to_string(hi));
     return v;
+}
+
+/// A grid's columns or rows: 1 to 64.
+int gridCount(const std::string& s, int line) {
+    unsigned long long v = wholeNumber(s, line, 64);
+    if (v == 0) throw PlayError(line, "a grid has at least one column and one row");
+    return static_cast<int>(v);
 }
 
 /// Screen pixels, read as the float they were written from.
@@ -210,6 +220,11 @@ static std::vector<PlayCommand> parseLines(const std::string& text, const std::s
             need(2, "tap|press|probe TARGET");
             c.verb = v == "tap" ? Verb::Tap : v == "press" ? Verb::Press : Verb::Probe;
             c.target = w[1];
+        } else if (v == "tapgrid") {
+            need(3, "tapgrid COLUMNS ROWS");
+            c.verb = Verb::TapGrid;
+            c.columns = gridCount(w[1], lineNo);
+            c.rows = gridCount(w[2], lineNo);
         } else if (v == "shot") {
             need(2, "shot NAME");
             for (char ch : w[1])
@@ -587,6 +602,26 @@ PlayScriptPlayer::Steps PlayScriptPlayer::script() {
             case Verb::Seed:
             case Verb::Profile:
                 break;  // the session was set up with them (applyScriptSetup)
+            case Verb::TapGrid: {
+                // The middle of every cell, row by row from the top; a point where the press
+                // would reach something live is left out, so the grid only meets what has no
+                // answer of its own but the touch answers.
+                Vec2 size = e.device().screenSize();
+                for (int r = 0; r < c.rows; ++r)
+                    for (int k = 0; k < c.columns; ++k) {
+                        Vec2 p{size.x * (static_cast<float>(k) + 0.5f) / static_cast<float>(c.columns),
+                               size.y * (1 - (static_cast<float>(r) + 0.5f) / static_cast<float>(c.rows))};
+                        if (platform::TouchAnswers::pressReachesSomethingLive(e, p)) continue;
+                        char at[48];
+                        std::snprintf(at, sizeof at, "%d %d", static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
+                        e.trace().write("tapgrid", at);
+                        in.setRawTouch(0, p, true);
+                        co_yield 0;
+                        in.setRawTouch(0, p, false);
+                        for (long i = 0, n = std::max(1L, frameCount(0.2)); i < n; ++i) co_yield 0;
+                    }
+                break;
+            }
             case Verb::Shot:
                 e.trace().write("shot", c.text);  // the desktop's screenshots take the frame it names
                 break;

@@ -24,7 +24,7 @@ struct PlayError : std::runtime_error {
 /// in (`script` when the error does not say).
 std::string playErrorLine(const PlayError& e, const std::string& script);
 
-enum class Verb { Wait, Tap, Press, Move, Release, Drag, Hold, Touch, Key, Pause, Resume, Network, Probe, Until, Shot, Screen, Seed, Profile, Overlay };
+enum class Verb { Wait, Tap, Press, Move, Release, Drag, Hold, Touch, Key, Pause, Resume, Network, Probe, Until, Shot, Screen, Seed, Profile, Overlay, TapGrid };
 
 struct PlayCommand {
     int line = 0;
@@ -34,6 +34,7 @@ struct PlayCommand {
     double seconds = 0;                 ///< wait, in, for, within
     bool hasSeconds = false;
     int finger = 0;
+    int columns = 0, rows = 0;          ///< tapgrid
     bool flag = false;                  ///< network on
     bool now = false;                   ///< touch, key, pause, resume: set, with no frame of its own
     float screen[6] = {};               ///< screen W H safe X0 Y0 X1 Y1

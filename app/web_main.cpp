@@ -133,6 +133,8 @@ bool Page::start() {
         std::string feed = query("feed");
         if (!feed.empty()) so.profile.feedUrl = feed;
         if (query("allowLocalFeed") == "1") so.profile.allowLocalFeed = true;
+        // The touch answers' own lines, as --trace-touch gives them natively.
+        so.traceTouches = query("traceTouch") == "1";
         // Press areas are measured on the screen a person would play on in this page: the
         // canvas's own, with no safe area taken off, as the native phone test has it.
         if (scripted_ && query("pressAreas") == "1") {

@@ -111,16 +111,29 @@ void DrawList::addSparks(Engine& e) {
     const TouchAnswers& answers = e.touchAnswers();
     if (answers.sparks().empty()) return;
     double now = e.time().realTime();
-    float unit = screen_.y / 720;
+    // Sized by a fingertip on this device, so a phone shows it as plainly as a desktop window.
+    float tip = TouchAnswers::fingertipPixels(e);
     static const Color colours[3] = {{1, 0.74f, 0.1f, 1}, {1, 0.36f, 0.66f, 1}, {0.58f, 0.42f, 1, 1}};
     for (const TouchAnswers::Spark& s : answers.sparks()) {
         float t = static_cast<float>((now - s.at) / TouchAnswers::kSparkSeconds);
         if (t < 0 || t > 1) continue;
         Vec2 c = toTopLeft(s.screen);
         float out = 1 - (1 - t) * (1 - t);
+        // a ripple from under the finger to past its edge: a fingertip across and more
+        float outer = tip * (0.3f + 0.45f * out), inner = outer - tip * (0.16f - 0.1f * t);
+        Color ring{1, 1, 1, 0.85f * (1 - t)};
+        const int segments = 16;
+        for (int i = 0; i < segments; ++i) {
+            float a0 = 2 * kPi * static_cast<float>(i) / segments, a1 = 2 * kPi * static_cast<float>(i + 1) / segments;
+            Vec2 q[4] = {{c.x + std::cos(a0) * inner, c.y + std::sin(a0) * inner},
+                         {c.x + std::cos(a0) * outer, c.y + std::sin(a0) * outer},
+                         {c.x + std::cos(a1) * outer, c.y + std::sin(a1) * outer},
+                         {c.x + std::cos(a1) * inner, c.y + std::sin(a1) * inner}};
+            addSolid(q, ring);
+        }
         for (int i = 0; i < 6; ++i) {
             float ang = degToRad(static_cast<float>(i) * 60 + 15);
-            float d = (8 + 42 * out) * unit, half = (11 - 6 * t) * unit;
+            float d = tip * (0.15f + 0.6f * out), half = tip * (0.2f - 0.1f * t);
             Vec2 p{c.x + std::cos(ang) * d, c.y + std::sin(ang) * d};
             // a little diamond pointing outward
             Vec2 ax{std::cos(ang) * half, std::sin(ang) * half}, ay{-ax.y * 0.5f, ax.x * 0.5f};

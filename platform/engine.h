@@ -151,6 +151,10 @@ public:
     void noteDestroy(GameObject& obj);
     void setTimeScale(float s);
     unsigned nextAudioSourceId() { return ++audioIds_; }
+    /// Sounds the scene's sources started so far (one-shots and plays): what a touch answer asks
+    /// to know whether the touch already sounded.
+    unsigned soundsStarted() const { return soundsStarted_; }
+    void noteSoundStarted() { ++soundsStarted_; }
     /// Calls `fn` on every enabled script of an active object in the loaded scenes.
     void forEachScript(const std::function<void(Script&)>& fn);
     /// The UI element that takes a press at a screen point: the topmost whose rect holds it,
@@ -194,6 +198,7 @@ private:
     std::vector<bool> pendingFocus_;
     Ref<GameObject> pressedObject_, pressedUi_;
     unsigned audioIds_ = 0;
+    unsigned soundsStarted_ = 0;
     Engine* previous_ = nullptr;
     double realClock_ = 0;
     std::vector<std::shared_ptr<Script>> scratchScripts_;

@@ -70,6 +70,7 @@ void AudioSource::play() {
     looping = loop;
     playingUntil = loop ? -1 : nowReal() + clip->seconds;
     trace(loop ? "loop" : "play", owner->path() + " " + clip->name);
+    e.noteSoundStarted();
     e.audio().play(id, *clip, mute ? 0 : volume, loop);
 }
 
@@ -85,6 +86,7 @@ void AudioSource::stop() {
 void AudioSource::playOneShot(const AudioClip* c, float volumeScale) {
     if (!c || !owner) return;
     trace("sound", owner->path() + " " + c->name);
+    Engine::current().noteSoundStarted();
     // One-shots mix over each other; they do not count as the source playing.
     Engine::current().audio().play(0x80000000u | id, *c, (mute ? 0 : volume) * volumeScale, false);
 }

@@ -7,6 +7,7 @@
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/gesture.h"
+#include "platform/input.h"
 #include "platform/scene.h"
 #include "platform/script.h"
 #include "platform/trace.h"
@@ -31,11 +32,15 @@ std::string at(Vec2 p) {
 
 void TouchAnswers::pointerDown(Engine& e, Vec2 screen, GameObject* world, GameObject* ui) {
     Scene* scene = e.activeScene();
-    // While the game is paused (the settings panel) the panel is what answers.
-    if (!scene || !scene->touch.on || e.time().timeScale() == 0) return;
+    if (!scene || !scene->touch.on) return;
     double now = e.time().realTime();
-    // Every touch sparkles; only the answers that say more than that are traced.
+    // Every touch sparkles and, unless something else sounds in this frame, gets a soft sound;
+    // also while the game is paused under the settings panel, whose dim is what lies on top.
     sparks_.push_back({screen, now});
+    lastSpark_ = screen;
+    answerDue_ = true;
+    soundsAtTouch_ = e.soundsStarted();
+    trailing_ = false;
 
     // The UI lies over the world: what it holds answers first.
     if (ui) {
@@ -43,36 +48,77 @@ void TouchAnswers::pointerDown(Engine& e, Vec2 screen, GameObject* world, GameOb
         if (b && b->enabled && !b->interactable) {
             wobbles_.push_back({ui->ref(), now});
             if (traced_) trace("touchfx", "wobble " + ui->path());
+            return;
         }
-        if (b || ui->pointerDownTrigger()) return;
-    } else if (world) {
+        if (b || ui->pointerDownTrigger()) {
+            if (traced_) trace("touchfx", "touch " + at(screen) + " " + ui->path());
+            return;
+        }
+    } else if (world && e.time().timeScale() != 0) {
         if (movableByTouch(*world)) {
             pickedUp_.push_back(world->ref());
+            if (traced_) trace("touchfx", "touch " + at(screen) + " " + world->path());
         } else {
             wobbles_.push_back({world->ref(), now});
             if (traced_) trace("touchfx", "wobble " + world->path());
         }
         return;
     }
-    // A tap on nothing: a soft sound, quieter than any button, and only with the sound switched on.
+    // A tap on nothing: a trail of sparkles follows the finger while it stays down.
+    trailing_ = true;
     if (traced_) trace("touchfx", "nothing " + at(screen));
+}
+
+void TouchAnswers::answerWithSound(Engine& e) {
+    answerDue_ = false;
+    Scene* scene = e.activeScene();
+    if (!scene || e.soundsStarted() != soundsAtTouch_) return;
+    // The soft sound is quieter than any button, and only with the sound switched on.
     const TouchSettings& ts = scene->touch;
     if (!ts.tapSound || e.settings().getInt("Volume", 1) == 0) return;
     if (audioId_ == 0) audioId_ = e.nextAudioSourceId();
+    if (traced_) trace("touchsound", ts.tapSound->name);
     e.audio().play(0x80000000u | audioId_, *ts.tapSound, ts.volume, false);
 }
 
 void TouchAnswers::update(Engine& e) {
+    if (answerDue_) answerWithSound(e);
+    double now = e.time().realTime();
+    const Input& in = e.input();
+    if (trailing_ && !in.pointerHeld()) trailing_ = false;
+    if (trailing_) {
+        // a sparkle every half fingertip the finger travels, so a drag on nothing draws a trail
+        Vec2 p = in.pointerPosition(), d = p - lastSpark_;
+        float step = 0.5f * fingertipPixels(e);
+        if (d.x * d.x + d.y * d.y >= step * step) {
+            sparks_.push_back({p, now});
+            lastSpark_ = p;
+        }
+    }
     float dt = e.time().deltaTime();
     e.forEachObject([dt](GameObject& o) {
         if (Gesture* g = o.gesture()) g->shown = o.activeInHierarchy() ? g->shown + dt : 0;
         return true;
     });
-    double now = e.time().realTime();
     std::erase_if(sparks_, [now](const Spark& s) { return now - s.at > kSparkSeconds; });
     std::erase_if(wobbles_, [now](const Wobble& w) { return !w.object || now - w.at > kWobbleSeconds; });
     std::erase_if(pickedUp_, [](const Ref<GameObject>& r) { return !r; });
     if (confettiAt_ >= 0 && now - confettiAt_ > kConfettiSeconds) confettiAt_ = -1;
+}
+
+bool TouchAnswers::pressReachesSomethingLive(Engine& e, Vec2 screen) {
+    if (GameObject* ui = e.uiHit(screen)) {
+        const Button* b = ui->button();
+        return (b && b->enabled && b->interactable) || ui->pointerDownTrigger();
+    }
+    GameObject* world = e.colliderAt(e.screenToWorld(screen));
+    return world && movableByTouch(*world);
+}
+
+float TouchAnswers::fingertipPixels(const Engine& e) {
+    // a fingertip on the device, and never less than a tenth of the screen's height on a screen
+    // whose density is not known (a desktop window)
+    return std::max(kFingertipDp * e.device().density(), e.device().screenSize().y * 0.09f);
 }
 
 void TouchAnswers::celebrate(Engine& e) {

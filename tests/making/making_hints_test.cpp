@@ -1,7 +1,7 @@
 // The making scene's hint shows the gesture: drawn, its picture goes from the waiting tool to the
 // bowl and back, round after round; the waiting tool breathes until it is picked up; once the
 // tool has done its work nothing of the hint is drawn. A tap on something not ready wobbles it, a
-// tap on nothing answers with a soft sound; neither is a script event.
+// tap on nothing sparkles; both sound softly; none of it is a script event.
 #include <cmath>
 
 #include "making/making_fixture.h"
@@ -118,15 +118,19 @@ TEST_F(MakingHints, ATapOnSomethingNotReadyWobblesItAndATapOnNothingSoundsSoftly
     // The kitchen wall is nothing to touch.
     play("tap -6,3\n");
     EXPECT_EQ(eventsOf("touchfx").back().rfind("touchfx nothing ", 0), 0u);
-    // Each touch sparkled where it landed; none of it is a sound event or a log line of the scripts.
+    // Each touch sparkled where it landed and sounded softly; none of it is a sound event or a log
+    // line of the scripts.
     EXPECT_EQ(eventsOf("touchfx").size(), 2u);  // the wobble, the nothing
+    EXPECT_EQ(eventsOf("touchsound"), (std::vector<std::string>{"touchsound softTap", "touchsound softTap"}));
     ASSERT_EQ(engine().touchAnswers().sparks().size(), 1u);  // the bowl's has faded by now
     EXPECT_NEAR(engine().touchAnswers().sparks()[0].screen.x, engine().worldToScreen({-6, 3}).x, 1.0f);
     EXPECT_TRUE(eventsOf("sound").empty());
 
     // The tool that may move answers by moving, not by wobbling.
     play("press WaterGlassOBj\nrelease\n");
-    for (const std::string& e : eventsOf("touchfx")) EXPECT_EQ(e.find("WaterGlassOBj"), std::string::npos) << e;
+    EXPECT_EQ(eventsOf("touchfx").back().rfind("touchfx touch ", 0), 0u);
+    EXPECT_TRUE(eventsOf("touchfx").back().ends_with(" FirstMakingScene/WaterGlassOBj"));
+    EXPECT_EQ(touchfx("wobble FirstMakingScene/WaterGlassOBj"), 0u);
 }
 
 }  // namespace
