@@ -14,6 +14,7 @@ using namespace platform;
 PLATFORM_SCRIPT(SlimeFinale, t) {
     t.field("hands", &SlimeFinale::hands);
     t.field("stretchesToFinish", &SlimeFinale::stretchesToFinish);
+    t.field("showWithIt", &SlimeFinale::showWithIt);
 }
 
 void SlimeFinale::update() {
@@ -28,4 +29,6 @@ void SlimeFinale::update() {
     trace("finale", std::to_string(style));
     engine().touchAnswers().celebrate(engine());
     if (SoundManager* sm = SoundManager::instance.get()) sm->PlayCherUp();
+    for (const auto& o : showWithIt)
+        if (o) o->setActive(true);
 }

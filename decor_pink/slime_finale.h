@@ -1,8 +1,9 @@
 #pragma once
-// The finale of a finished slime: once the child has stretched it a few times, confetti falls
-// over the stretch stage and a cheer sounds; the cupboard of the main menu then opens at this
-// slime. It only counts the hands' stretches, so the stretch stage's own steps, its back button
-// and its timing stay as they are.
+// The finale of a finished slime: once the child has stretched it all the way (scene data says how
+// many stretch points that touches), confetti falls over the stretch stage and a cheer sounds, and
+// what scene data shows with it appears (the back button, so the reward comes before the way
+// out); the cupboard of the main menu then opens at this slime. It only counts the hands'
+// stretches, so the stretch stage's own steps and timing stay as they are.
 #include <vector>
 
 #include "platform/script.h"
@@ -11,6 +12,7 @@ class SlimeFinale : public platform::Script {
 public:
     std::vector<platform::Ref<platform::GameObject>> hands;  ///< the stretching hands
     int stretchesToFinish = 3;  ///< stretch points touched, both hands together, before the finale
+    std::vector<platform::Ref<platform::GameObject>> showWithIt;  ///< shown when the finale starts
 
     void update() override;
 

@@ -16,6 +16,7 @@ PLATFORM_SCRIPT(TouchObj, t) {
     t.field("SelectionBtn", &TouchObj::SelectionBtn);
     t.field("HAnd3", &TouchObj::HAnd3);
     t.field("SettingBtn", &TouchObj::SettingBtn);
+    t.field("showsSelectionOnMove", &TouchObj::showsSelectionOnMove);
     t.op("BAckelection", &TouchObj::BAckelection);
 }
 
@@ -64,7 +65,7 @@ void TouchObj::update() {
                 if (hitArea.contains(p) && moveAllowed) {
                     log("ok");
                     moveTo(p);
-                    SelectionBtn->setActive(true);
+                    if (showsSelectionOnMove) SelectionBtn->setActive(true);
                 }
                 break;
             case TouchPhase::Ended:

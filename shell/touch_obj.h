@@ -1,8 +1,8 @@
 #pragma once
 // Touch control of a stretching hand: the hand follows a finger that began on it, kept inside its
 // own rectangle ("Hand Front" on the left, "Hand Front-1" on the right). Any finger that lifts
-// lets go of both hands. Once a hand has moved, the back-to-selection button shows; its handler
-// is here too.
+// lets go of both hands. Once a hand has moved, the back-to-selection button shows (unless scene
+// data leaves that to the finale: `showsSelectionOnMove`); its handler is here too.
 #include "platform/script.h"
 
 class TouchObj : public platform::Script {
@@ -12,6 +12,8 @@ public:
     platform::Ref<platform::GameObject> SelectionBtn;  ///< shown once the hand has moved
     platform::Ref<platform::GameObject> HAnd3;       ///< hint hand, hidden 3 seconds after the start
     platform::PartRef<platform::Button> SettingBtn;  ///< the scene's settings button
+    /// Whether a hand's move shows `SelectionBtn`; false where the finale shows it with the reward.
+    bool showsSelectionOnMove = true;
 
     void start() override;
     void update() override;

@@ -1,6 +1,7 @@
 // What a child sees along the shipped play-through: no hint is drawn once its tool has been used,
 // in every stage of every style; a finished slime gets its finale (confetti under the buttons and
-// a cheer) without moving the back button's moment; the main menu's cupboard then opens at it.
+// a cheer) at the end of its first whole stretch, and the back button comes with it, not before;
+// the main menu's cupboard then opens at it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -102,15 +103,15 @@ TEST(FinaleAlongThePlay, AStretchedSlimeGetsConfettiAndACheerAndTheCupboardOpens
     ASSERT_EQ(sounds.size(), 2u);
     EXPECT_EQ(sounds[0].rfind("RainBowScene/SoundManager/effectSource cheer", 0), 0u) << sounds[0];
     EXPECT_EQ(sounds[1], "RainBowScene/SoundManager/effectSource sparkle");  // hitPSEffect
-    // The back button came at its own moment, the first hand move, well before the finale.
+    // The back button came with the finale, in its frame, and not before.
     double back = testing_support::firstEvent(lines, "active " + stage + "/Canvas/SelectionBtn 1", 0, 0.0006);
     ASSERT_GT(back, 0);
-    EXPECT_LT(back, finale);
-    // The third stretch is the finale's moment.
-    std::vector<double> pictures;
-    for (const char* p : {"pink_stretch0", "pink_stretch1", "pink_stretch2"})
-        pictures.push_back(testing_support::firstEvent(lines, "sprite " + stage + "/madePickSlime " + p, 0, 0.0006));
-    EXPECT_NEAR(*std::max_element(pictures.begin(), pictures.end()), finale, 0.0006);
+    EXPECT_NEAR(back, finale, 0.0006);
+    // The first whole stretch (the left hand out to its stretch point and back in) is the finale's
+    // moment: the second stretch picture, not a later one.
+    EXPECT_NEAR(testing_support::firstEvent(lines, "sprite " + stage + "/madePickSlime pink_stretch1", 0, 0.0006), finale, 0.0006);
+    EXPECT_LT(testing_support::firstEvent(lines, "sprite " + stage + "/madePickSlime pink_stretch0", 0, 0.0006), finale);
+    EXPECT_GT(testing_support::firstEvent(lines, "sprite " + stage + "/madePickSlime pink_stretch2", 0, 0.0006), finale);
 
     // Later, in the main menu, the cupboard opens at the pink slime.
     e.loadSceneNow("MainMenu");

@@ -172,10 +172,28 @@ TEST(TouchObjInScene, ATouchSoundsTheHandLoopAndLiftingItStopsIt) {
     EXPECT_FALSE(d.engine().activeScene()->findPath("SoundManager/loopSource")->audioSource()->isPlaying());
 }
 
+TEST(TouchObjInScene, TheBackButtonComesWithTheFinaleOfTheFirstWholeStretchNotWithTheFirstMove) {
+    DecorScene d;
+    d.openStretch();
+    platform::GameObject& back = d.object(d.names.stretch + "/Canvas/SelectionBtn");
+    // A hand moved a little: no way out yet.
+    d.play("touch 0 down \"Hand Front\"\ntouch 0 move -4.3,-3.2 in 0.2\n");
+    EXPECT_FALSE(back.activeSelf());
+    // Pulled out to its stretch point: still none; pushed back in: the finale, and the button with it.
+    d.play("touch 0 move -5.3,-3.2 in 0.3\n");
+    EXPECT_FALSE(back.activeSelf());
+    EXPECT_TRUE(d.times("finale 1").empty());
+    d.play("touch 0 move -3.0,-3.2 in 0.3\n");
+    ASSERT_EQ(d.times("finale 1").size(), 1u);
+    EXPECT_TRUE(back.activeSelf());
+    EXPECT_NEAR(d.lastTime("active " + back.path() + " 1"), d.lastTime("finale 1"), decor_test::kSameFrame);
+}
+
 TEST(TouchObjInScene, TheBackButtonGoesToBowlSelectionThroughTheLoadingScreen) {
     DecorScene d;
     d.openStretch();
-    d.play("touch 0 down \"Hand Front\"\ntouch 0 move -4.3,-3.2 in 0.2\ntouch 0 up -4.3,-3.2\nwait 0.2\ntap SelectionBtn\n");
+    d.play("touch 0 down \"Hand Front\"\ntouch 0 move -5.3,-3.2 in 0.3\ntouch 0 move -3.0,-3.2 in 0.3\ntouch 0 up -3.0,-3.2\n"
+           "wait 0.2\ntap SelectionBtn\n");
     double pressed = d.lastTime("scene LoadingMenu");
     ASSERT_GT(pressed, 0);
     EXPECT_NEAR(d.lastTime("interactable RainBowScene/SettingPopup/SettingButton 0"), pressed, decor_test::kSameFrame);
