@@ -4,6 +4,7 @@
 #   cmake -DSITE=... -DTEMPLATE=... -P service_worker.cmake
 file(GLOB files RELATIVE "${SITE}" "${SITE}/*")
 list(REMOVE_ITEM files sw.js)
+list(FILTER files EXCLUDE REGEX "^screenshot-")  # the install prompt's, never the game's
 list(SORT files)
 set(digest "")
 set(list "'./'")

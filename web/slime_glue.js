@@ -572,11 +572,12 @@ var SlimeGlue = {
   },
 
   // --- what the tests read -----------------------------------------------------------------------
-  slime_trace_line__deps: ['$Slime'],
+  slime_trace_line__deps: ['$Slime', '$SlimeBoot'],
   slime_trace_line: function (line, isLog, isError) {
     const s = UTF8ToString(line);
     const t = window.slimeTrace || (window.slimeTrace = []);
     if (t.length < 200000) t.push(s);
+    if (s.endsWith(' scene MainMenu')) SlimeBoot.takeOverUpdate('main menu');
     const words = s.slice(s.indexOf(' ', s.indexOf(' ') + 1) + 1);
     // The game logs several lines a frame while a child stirs; the console costs a slow phone
     // more than the frame itself, so they reach it only when the address asks (log=1).
@@ -613,6 +614,7 @@ var SlimeGlue = {
       Module.instantiateWasm = SlimeBoot.loadCode;
       Module.onAbort = (what) => SlimeBoot.fail('The game could not start: ' + what);
       window.slimeBoot = {};
+      SlimeBoot.takeOverUpdate('start');
       // While the files come: the pictures the page carries (the splash) drawn, and warmed.
       const inline = SlimeBoot.inlinePictures().then(() => {
         window.slimeBoot.picturesMs = performance.now();
@@ -806,12 +808,33 @@ var SlimeGlue = {
     /// connection from what the child waits for; play scripts are tests and leave it alone.
     offlineCopy: function () {
       if (!('serviceWorker' in navigator) || Slime.scripted() || Slime.offlineCopy) return;
-      // Asked each visit whether the build changed: a new build's copy then replaces the old one.
-      // Slime.offlineCopy: true once the worker is registered (web/sharp_sprites.js waits for it).
-      Slime.offlineCopy = navigator.serviceWorker.register('sw.js').then(r => r.update()).then(() => true, e => {
+      // Slime.offlineCopy: true once the worker is registered (web/sharp_sprites.js waits for it),
+      // never for its update, which may take a minute in a browser that has just started.
+      Slime.offlineCopy = navigator.serviceWorker.register('sw.js').then(r => {
+        if (!r) throw new Error('the browser keeps no service worker here');
+        // Asked each visit whether the build changed, in the background. Offline the question
+        // fails, and the copy the page plays from is still there: nothing to warn about.
+        r.update().catch(() => {});
+        return true;
+      }).catch(e => {
         console.warn('slime: no offline copy: ' + e.message);
         return false;
       });
+    },
+    /// A newer build's copy that has downloaded and waits (web/sw.js.in) takes over when the game
+    /// starts or comes back to its main menu, never in the middle of play: the page starts again
+    /// from the new copy, and the trace says so.
+    takeOverUpdate: function (when) {
+      if (!('serviceWorker' in navigator) || Slime.scripted() || Slime.updating) return;
+      navigator.serviceWorker.getRegistration().then(r => {
+        if (!r || !r.waiting || !navigator.serviceWorker.controller || Slime.updating) return;
+        Slime.updating = true;
+        const words = 'a new version takes over at the ' + when;
+        (window.slimeTrace || (window.slimeTrace = [])).push((performance.now() / 1000).toFixed(3) + ' page ' + words);
+        console.log('slime: ' + words);
+        navigator.serviceWorker.addEventListener('controllerchange', () => location.reload());
+        r.waiting.postMessage('take-over');
+      }, () => {});
     },
     /// Draws pictures that came after the game's start once on the game's canvas, as warm() does,
     /// into its corner pixel: the game's next frame, drawn before the page shows again, covers it.

@@ -1,6 +1,7 @@
 // The installable, offline game: a phone's first visit (its bytes counted), the install manifest
 // and the service worker, a reload with the network off that reaches the main menu and plays
-// plays/shell.play, and a new build's copy replacing the old one.
+// plays/shell.play, and a new build's copy that waits while the game plays and takes over at the
+// next start.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -66,15 +67,24 @@ async function installAndOffline(browser, o, errors) {
       img.onerror = () => ok(false);
       img.src = new URL(i.src, link.href).href;
     })));
-    return { m, icons };
+    const shots = await Promise.all((m.screenshots || []).map(i => new Promise(ok => {
+      const img = new Image();
+      img.onload = () => ok(img.naturalWidth + 'x' + img.naturalHeight === i.sizes);
+      img.onerror = () => ok(false);
+      img.src = new URL(i.src, link.href).href;
+    })));
+    return { m, icons, shots };
   });
   check(!!manifest && manifest.m.name === 'Slime' && manifest.m.display === 'fullscreen' && manifest.m.orientation === 'landscape' &&
         /^#[0-9a-f]{6}$/i.test(manifest.m.theme_color || '') && manifest.icons.length >= 2 && manifest.icons.every(Boolean),
         'the install manifest names the game, full screen, landscape, a theme colour and icons that load' +
         (manifest ? ' (' + JSON.stringify(manifest.m).slice(0, 120) + '...)' : ''));
+  check(!!manifest && typeof manifest.m.id === 'string' && manifest.m.icons.some(i => i.purpose === 'maskable') &&
+        manifest.shots.length >= 1 && manifest.shots.every(Boolean),
+        'the install manifest has an id, a maskable icon and screenshots for the install prompt that load');
 
   // The offline copy: the service worker is active and its cache holds every file of the site.
-  const want = fs.readdirSync(o.siteDir).filter(f => f !== 'sw.js').sort();
+  const want = fs.readdirSync(o.siteDir).filter(f => f !== 'sw.js' && !f.startsWith('screenshot-')).sort();
   let copy = null;
   for (let waited = 0; waited < 20000 && !(copy && want.every(f => copy.files.includes(f))); waited += 250) {
     await page.waitForTimeout(250);
@@ -103,15 +113,33 @@ async function installAndOffline(browser, o, errors) {
     const later = new Date(Date.now() + 3600 * 1000);
     fs.utimesSync(sw, later, later);
     restore = () => { fs.unlinkSync(sw); fs.symlinkSync(original, sw); };
-    // The next visits: the page asks for the worker again and the browser finds it changed.
-    let keys = [];
-    for (let visit = 0; visit < 6 && !(keys.length === 1 && keys[0] === 'slime-nextbuild'); visit++) {
-      await page.goto(o.site);
-      await page.waitForTimeout(2500);
-      keys = await page.evaluate(async () => (await caches.keys()).filter(n => n.startsWith('slime-')));
+    const takeOvers = [];
+    page.on('console', m => { if (m.text().includes('a new version takes over')) takeOvers.push(m.text()); });
+    // The next visit asks for the worker again and finds it changed: the new copy downloads
+    // beside the old one and waits, while the game plays on from the old.
+    let waiting = null;
+    await page.goto(o.site);
+    for (let waited = 0; waited < 30000 && !(waiting && waiting.waiting); waited += 250) {
+      await page.waitForTimeout(250);
+      waiting = await page.evaluate(async () => {
+        const r = await navigator.serviceWorker.getRegistration();
+        return { waiting: !!(r && r.waiting), keys: (await caches.keys()).filter(n => n.startsWith('slime-')) };
+      });
     }
-    check(keys.length === 1 && keys[0] === 'slime-nextbuild',
-          'a new build\'s offline copy replaces the old one, which is deleted (' + keys.join(' ') + ')');
+    check(!!waiting && waiting.waiting && waiting.keys.length === 2 && takeOvers.length === 0,
+          'a new build downloads beside the old copy and waits; the game in play keeps the old one (' +
+          (waiting ? waiting.keys.join(' ') : 'none') + ', ' + takeOvers.length + ' take-overs)');
+    // The next start: the new copy takes over before the game plays, and the old one is deleted.
+    let keys = [];
+    await page.goto(o.site);
+    for (let waited = 0; waited < 15000 && !(keys.length === 1 && keys[0] === 'slime-nextbuild'); waited += 250) {
+      await page.waitForTimeout(250);
+      keys = await page.evaluate(async () => (await caches.keys()).filter(n => n.startsWith('slime-'))).catch(() => []);
+    }
+    await page.waitForFunction(() => window.slimeFirstFrameMs, null, { timeout: 20000 }).catch(() => {});
+    check(keys.length === 1 && keys[0] === 'slime-nextbuild' && takeOvers.length === 1 && /at the start/.test(takeOvers[0]),
+          'at the next start the new copy takes over, with a line, and the old one is deleted (' + keys.join(' ') +
+          '; ' + takeOvers.join(' | ') + ')');
   }
 
   // The page asks for the sprites at twice the pixels after its first frame, through the copy,
@@ -129,6 +157,8 @@ async function installAndOffline(browser, o, errors) {
 
   // Network off: the game still starts, answers the consent form, reaches the main menu, and the
   // promo feed fails without a fuss.
+  const warnings = [];
+  page.on('console', m => { if (m.type() === 'warning') warnings.push(m.text()); });
   await context.setOffline(true);
   await page.reload();
   await page.waitForFunction(() => window.slimeFirstFrameMs, null, { timeout: 20000 }).catch(() => {});
@@ -138,6 +168,8 @@ async function installAndOffline(browser, o, errors) {
   await tapOverlay(page, 'Consent');
   const menu = await traced(page, 'scene MainMenu', 20).then(() => true, () => false);
   check(controlled && menu, 'with the network off a reload starts the game from its offline copy and reaches the main menu');
+  check(!warnings.some(w => w.includes('no offline copy')), 'offline, playing from the offline copy, the page does not warn that it has none' +
+        (warnings.length ? ' (' + warnings.join(' | ') + ')' : ''));
   // The sprites at twice the pixels, which the first visit's page asked for, come from the copy too.
   let sharp = null;
   for (let waited = 0; waited < 15000 && !(sharp && sharp.state !== 'off' && sharp.state !== 'waiting' && sharp.state !== 'fetching'); waited += 250) {

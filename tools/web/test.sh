@@ -16,8 +16,9 @@ command -v node >/dev/null && command -v npm >/dev/null || { echo "test.sh: node
 "$root/tools/web/build.sh"
 native=${WEB_NATIVE_BUILD:-$root/build-webnative}
 site="$root/build-web/site"
-# sprites-2x.pack is fetched after the first scene, and only by a dense screen.
-bytes=$(find "$site" -type f ! -name sprites-2x.pack -printf '%s\n' | awk '{s += $1} END {print s}')
+# sprites-2x.pack is fetched after the first scene, and only by a dense screen; the install
+# prompt's screenshots by the browser alone.
+bytes=$(find "$site" -type f ! -name sprites-2x.pack ! -name 'screenshot-*' -printf '%s\n' | awk '{s += $1} END {print s}')
 if [ "$bytes" -ge "$limit" ]; then
   echo "FAIL the web folder without sprites-2x.pack is $bytes bytes, over the $limit a child's device may download" >&2
   exit 1
