@@ -13,6 +13,7 @@ a file that compressing does not make smaller (PNGs, the sprite packs) goes as i
 --encodings gzip stands for a host that sends gzip only.
 """
 import argparse
+import errno
 import email.utils
 import functools
 import gzip
@@ -20,6 +21,7 @@ import http.server
 import os
 import shutil
 import subprocess
+import sys
 import threading
 
 # What gzip shrinks: the code, the page and the game's files. Pictures are compressed already.
@@ -166,7 +168,13 @@ def main():
     Handler.encodings = encodings
     threading.Thread(target=compress_ahead, args=(a.directory, encodings), daemon=True).start()
     handler = functools.partial(Handler, directory=a.directory)
-    with http.server.ThreadingHTTPServer((a.bind, a.port), handler) as server:
+    try:
+        server = http.server.ThreadingHTTPServer((a.bind, a.port), handler)
+    except OSError as e:
+        # One line, not a traceback: the usual cause is another server on the port.
+        why = 'is busy (another server is listening there)' if e.errno == errno.EADDRINUSE else 'cannot be used: ' + e.strerror
+        sys.exit('serve_site: port %d on %s %s; stop it or pick another port' % (a.port, a.bind, why))
+    with server:
         print('serving %s on http://%s:%d/ (%s for what it shrinks)' % (a.directory, a.bind, a.port, ' or '.join(encodings)),
               flush=True)
         server.serve_forever()
