@@ -3,7 +3,9 @@
 # offscreen driver), and the `xvfb-run` lines of their sh blocks (a later line may replay what one
 # recorded), as written and in order, each within a time bound; fails when one does not end by
 # itself with exit code 0. Commands with placeholders (FILE, seed-N.play, [--scene NAME]) are listed and
-# skipped. They run in a scratch folder that links to the tree, so what they write stays there.
+# skipped. They run in a scratch folder that links to the tree, so what they write stays there, and
+# each must leave the tree as it was: what a command writes belongs under build/ (or a folder the
+# reader names), so a command that leaves a new file beside the tree's own fails.
 #
 #   tools/ci/doc_commands.sh                 # with build/slime
 #   DOC_BIN=build-asan/slime DOC_SECONDS=120 tools/ci/doc_commands.sh
@@ -28,6 +30,9 @@ for entry in "$root"/*; do ln -s "$entry" "$scratch/$(basename "$entry")"; done
 rm -f "$scratch/build" && ln -s "$root/$(dirname "$bin")" "$scratch/build"
 [ "$(basename "$bin")" = slime ] || { echo "doc commands: DOC_BIN must name a slime binary"; exit 1; }
 
+# What is in the tree besides build/: the scratch folder's own entries and the tree's untracked files.
+tree_state() { ls -A "$scratch" | grep -vx '.out'; git -C "$root" ls-files --others --exclude-standard; }
+
 ran=0; failed=(); skipped=0
 while IFS=$'\t' read -r doc cmd; do
   cmd=$(echo "$cmd" | sed 's/[[:space:]]*$//')
@@ -41,8 +46,16 @@ while IFS=$'\t' read -r doc cmd; do
     echo "   skip ($doc, placeholders): $cmd"; skipped=$((skipped + 1)); continue
   fi
   s=$(date +%s)
+  before=$(tree_state)
   if (cd "$scratch" && timeout -k 5 "$bound" bash -c "$cmd" </dev/null >"$scratch/.out" 2>&1); then
-    echo "   ok  ($doc, $(( $(date +%s) - s ))s): $cmd"
+    left=$(comm -13 <(echo "$before" | sort) <(tree_state | sort) | tr '\n' ' ')
+    if [ -n "$left" ]; then
+      echo "   FAILED ($doc, leaves files in the tree; write them under build/): $cmd"
+      echo "      $left"
+      failed+=("$cmd")
+    else
+      echo "   ok  ($doc, $(( $(date +%s) - s ))s): $cmd"
+    fi
   else
     code=$?
     [ $code = 124 ] && why="still running after ${bound}s" || why="exit $code"
