@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "platform/engine.h"
+#include "platform/popup_cover.h"
 
 using namespace platform;
 using namespace platform::ads;
@@ -27,7 +28,7 @@ void destroyBanner(std::shared_ptr<BannerView>& view) {
 
 void MobAdsNetwork::ShowBanner() {
     statusOfBanner = BannerStatus::Show;
-    if (bannerView) bannerView->show();
+    if (bannerView) applyBannerWish(bannerView, statusOfBanner);
     else RequestBanner();
 }
 
@@ -56,7 +57,7 @@ void MobAdsNetwork::RemoveBanner() { destroyBanner(bannerView); }
 
 void MobAdsNetwork::ShowCustomBanner() {
     statusOfCustomBanner = BannerStatus::Show;
-    if (customBannerView) customBannerView->show();
+    if (customBannerView) applyBannerWish(customBannerView, statusOfCustomBanner);
     else RequestCustomBanner();
 }
 
@@ -79,6 +80,37 @@ void MobAdsNetwork::CustomBannerAdLoaded() {
     } else {
         ShowCustomBanner();
     }
+}
+
+// --- banners step aside for popups --------------------------------------------------------------
+
+void MobAdsNetwork::applyBannerWish(const std::shared_ptr<BannerView>& view, BannerStatus status) {
+    if (status == BannerStatus::Show && !bannersCovered_) view->show();
+    else view->hide();
+}
+
+void MobAdsNetwork::watchPopups() {
+    // After everything a frame changed, so a popup opened by a routine or a tween is seen before
+    // the frame is drawn.
+    engine().watchBeforeDraw(whileAliveOr(false, [this] {
+        // A scene that has just loaded shows its popups as its data has them until its scripts
+        // start, in the next frame: they decide then.
+        if (engine().activeScene() != sceneSeen_) {
+            sceneSeen_ = engine().activeScene();
+            return true;
+        }
+        bool wanted = (bannerView && statusOfBanner == BannerStatus::Show) ||
+                      (customBannerView && statusOfCustomBanner == BannerStatus::Show);
+        // Nothing to hide: no need to look (the next show asks afresh).
+        bool covered = hideBannersUnderPopups && (wanted || bannersCovered_) && popupIsUp(engine());
+        if (covered != bannersCovered_) {
+            bannersCovered_ = covered;
+            if (bannerView && statusOfBanner == BannerStatus::Show) applyBannerWish(bannerView, statusOfBanner);
+            if (customBannerView && statusOfCustomBanner == BannerStatus::Show)
+                applyBannerWish(customBannerView, statusOfCustomBanner);
+        }
+        return true;
+    }));
 }
 
 void hideBannerInline() {

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "platform/engine.h"
+#include "shell/game_manager.h"
 #include "shell/loading_menu_scene.h"
 
 using namespace platform;
@@ -72,7 +73,10 @@ void MobAdsNetwork::CheckinterstitialStatus(const std::shared_ptr<InterstitialAd
 void MobAdsNetwork::ShowInterstitial() {
     if (!engine().device().networkReachable()) isAdLoad = false;
     else if (slotReady(1) || slotReady(2) || slotReady(3) || SecondSdk::of(engine()).isInitialized()) isAdLoad = true;
+    bool inRhythm = rhythmAllowsLoadingScreenAd();  // every loading screen counts, the first one too
     if (*LoadingMenuScene::PreviousSceneName == "MainMenu") return;
+    // Out of the children's rhythm it is as on the first pass: no panel change, no ad.
+    if (!inRhythm) return;
     if (isAdLoad) {
         setPanel(true);
         invoke("DelayForAd", 2);
@@ -87,6 +91,7 @@ void MobAdsNetwork::DelayForAd() {
             if (slotReady(slot)) {
                 auto ad = slotAd(slot);
                 CheckinterstitialStatus(ad);
+                fullScreenAdShown();
                 ad->show();
                 return;
             }
@@ -94,6 +99,7 @@ void MobAdsNetwork::DelayForAd() {
         SecondSdk& second = SecondSdk::of(engine());
         if (second.isInitialized()) {
             isAdClosed = true;
+            fullScreenAdShown();
             second.show(InterstitialPlacementId, self());
         } else {
             setPanel(false);
@@ -114,8 +120,9 @@ void MobAdsNetwork::LoadOrbiInterstitial() { loadOrbi(InterstitialPlacementId); 
 void MobAdsNetwork::ShowOrbiInterstitial() {
     try {
         SecondSdk& second = SecondSdk::of(engine());
-        if (second.isInitialized()) {
+        if (second.isInitialized() && rhythmAllowsOtherAd()) {
             isAdClosed = true;
+            fullScreenAdShown();
             second.show(InterstitialPlacementId, self());
         }
     } catch (const std::exception& e) {
@@ -126,3 +133,19 @@ void MobAdsNetwork::ShowOrbiInterstitial() {
 void MobAdsNetwork::setPanel(bool on) {
     if (AdPanal) AdPanal->setActive(on);
 }
+
+// --- the children's rhythm ----------------------------------------------------------------------
+
+bool MobAdsNetwork::rhythmAllowsLoadingScreenAd() {
+    rhythm_.minSecondsBetween = minSecondsBetweenFullScreenAds;
+    rhythm_.onlyAfterFinishedSlime = fullScreenAdsOnlyAfterFinishedSlime;
+    return rhythm_.atLoadingScreen(GameManager::Instance()->FinishedSlimeCount, engine().time().realTime());
+}
+
+bool MobAdsNetwork::rhythmAllowsOtherAd() {
+    rhythm_.minSecondsBetween = minSecondsBetweenFullScreenAds;
+    rhythm_.onlyAfterFinishedSlime = fullScreenAdsOnlyAfterFinishedSlime;
+    return rhythm_.elsewhere(GameManager::Instance()->FinishedSlimeCount, engine().time().realTime());
+}
+
+void MobAdsNetwork::fullScreenAdShown() { rhythm_.shown(engine().time().realTime()); }

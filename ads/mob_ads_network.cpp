@@ -4,6 +4,7 @@
 #include "ads/mob_ads_network.h"
 
 #include "platform/engine.h"
+#include "platform/profile.h"
 #include "platform/script_registry.h"
 #include "shell/loading_menu_scene.h"
 
@@ -41,6 +42,9 @@ PLATFORM_SCRIPT(MobAdsNetwork, t) {
     t.field("isRewardedAdLoaded", &MobAdsNetwork::isRewardedAdLoaded);
     t.field("tagForUnderAgeOfConsent", &MobAdsNetwork::tagForUnderAgeOfConsent);
     t.field("tagForChildDirectedTreatment", &MobAdsNetwork::tagForChildDirectedTreatment);
+    t.field("minSecondsBetweenFullScreenAds", &MobAdsNetwork::minSecondsBetweenFullScreenAds);
+    t.field("fullScreenAdsOnlyAfterFinishedSlime", &MobAdsNetwork::fullScreenAdsOnlyAfterFinishedSlime);
+    t.field("hideBannersUnderPopups", &MobAdsNetwork::hideBannersUnderPopups);
 
     t.op("InitializeAds", &MobAdsNetwork::InitializeAds);
     t.op("OnInitializationComplete", &MobAdsNetwork::OnInitializationComplete);
@@ -81,6 +85,13 @@ void MobAdsNetwork::awake() {
 
 void MobAdsNetwork::start() {
     if (instance.get() != this) return;  // a later copy, destroyed at the end of this frame
+    if (auto* profile = engine().service<DeviceProfile>(); profile && profile->adRules == "plain") {
+        // The plain ad manager, whatever the scene data asks of it for families.
+        minSecondsBetweenFullScreenAds = 0;
+        fullScreenAdsOnlyAfterFinishedSlime = false;
+        hideBannersUnderPopups = false;
+    }
+    watchPopups();
     InitializeConsentBasedAds();
 }
 

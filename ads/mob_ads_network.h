@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "ads/full_screen_ad_rhythm.h"
 #include "platform/ads/consent.h"
 #include "platform/ads/primary_sdk.h"
 #include "platform/ads/second_sdk.h"
@@ -69,6 +70,14 @@ public:
     /// sets both; left out they are off.
     bool tagForUnderAgeOfConsent = false;
     bool tagForChildDirectedTreatment = false;
+    /// The rhythm of full-screen ads for children (ads/full_screen_ad_rhythm.h): the least gap
+    /// between two, in seconds, and whether one comes only at the loading screen right after a
+    /// finished slime. Left out (0, false): an interstitial at every loading screen from the second.
+    float minSecondsBetweenFullScreenAds = 0;
+    bool fullScreenAdsOnlyAfterFinishedSlime = false;
+    /// Banners step aside while any popup is up (platform/popup_cover.h) and come back after,
+    /// as their status says. Left out (false): they stay over popups.
+    bool hideBannersUnderPopups = false;
 
     // --- engine callbacks -------------------------------------------------------------------
     void awake() override;
@@ -155,6 +164,16 @@ private:
     platform::Routine RetryOrbiLoad(std::string placementId, double seconds);
     std::map<std::string, OrbiLoadChain> orbiChains_;
     void setPanel(bool on);
+    /// The rhythm's fields as the manager reads them now; false: no full-screen ad here.
+    bool rhythmAllowsLoadingScreenAd();
+    bool rhythmAllowsOtherAd();
+    void fullScreenAdShown();
+    FullScreenAdRhythm rhythm_;
+    /// A popup is up and the banners stand aside (hideBannersUnderPopups).
+    bool bannersCovered_ = false;
+    const platform::Scene* sceneSeen_ = nullptr;  ///< the scene the popup watch last looked at
+    void watchPopups();
+    void applyBannerWish(const std::shared_ptr<platform::ads::BannerView>& view, BannerStatus status);
     std::shared_ptr<MobAdsNetwork> self();
     /// Wraps a callback so that it does nothing once this manager is gone.
     template <class F>
@@ -162,6 +181,12 @@ private:
         return [w = weak_from_this(), f](auto&&... args) {
             if (!w.expired()) f(std::forward<decltype(args)>(args)...);
         };
+    }
+
+    /// As whileAlive, for a callback with a result: `gone` once this manager is gone.
+    template <class F>
+    auto whileAliveOr(bool gone, F f) {
+        return [w = weak_from_this(), f, gone] { return w.expired() ? gone : f(); };
     }
 
     bool adsInitialized_ = false;    // InitializeAds has run

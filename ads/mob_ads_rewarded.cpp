@@ -136,6 +136,7 @@ void MobAdsNetwork::ShowAppOpenAd() {
         return;
     }
     log("Showing app open ad.");
+    fullScreenAdShown();
     appOpenAd->show();
 }
 
@@ -148,5 +149,6 @@ void MobAdsNetwork::onApplicationPause(bool paused) {
         return;
     }
     if (isAppOpenRunning) return;
+    if (!rhythmAllowsOtherAd()) return;  // the children's rhythm: no slime yet, or too soon
     ShowAppOpenAd();
 }

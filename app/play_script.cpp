@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/options.h"
+#include "platform/ads/overlay.h"
 #include "platform/touch_answers.h"
 #include "platform/file_text.h"
 #include "platform/script_registry.h"
@@ -289,9 +290,14 @@ static std::vector<PlayCommand> parseLines(const std::string& text, const std::s
         } else if (v == "until") {
             c.verb = Verb::Until;
             c.seconds = 60;
-            if (w.size() == 2) c.text = w[1];
-            else if (w.size() == 4 && w[2] == "within") { c.text = w[1]; c.seconds = seconds(w[3], lineNo); }
-            else throw PlayError(lineNo, "expected: until \"TEXT\" [within SECONDS]");
+            // `until no ad`: until no full-screen ad is on screen (at once when none is).
+            c.flag = w.size() >= 3 && w[1] == "no" && w[2] == "ad";
+            std::size_t rest = c.flag ? 3 : 2;  // the words after what is waited for
+            bool within = w.size() == rest + 2 && w[rest] == "within";
+            if (w.size() < 2 || (w.size() != rest && !within))
+                throw PlayError(lineNo, "expected: until \"TEXT\" [within SECONDS], or until no ad [within SECONDS]");
+            if (!c.flag) c.text = w[1];
+            if (within) c.seconds = seconds(w[rest + 1], lineNo);
         } else if (v == "screen") {
             // The device's screen and safe area (and pixels per dp), as a window that changed
             // size, or a page on a denser screen, gave them.
@@ -649,6 +655,14 @@ PlayScriptPlayer::Steps PlayScriptPlayer::script() {
                 break;
             }
             case Verb::Until: {
+                if (c.flag) {
+                    auto* overlay = e.service<platform::ads::AdsOverlay>();
+                    auto adUp = [overlay] { return overlay && overlay->adUp(); };
+                    double deadline = e.time().realTime() + c.seconds;
+                    while (adUp() && e.time().realTime() < deadline - 1e-9 && !e.device().quitRequested()) co_yield 0;
+                    if (adUp()) throw PlayError(c.line, "a full-screen ad was still up after " + std::to_string(c.seconds) + " s", c.file);
+                    break;
+                }
                 bool seen = false;
                 ListenerGuard guard{e.trace(), e.trace().addListener([&seen, &c](const std::string& line) {
                                         if (line.find(c.text) != std::string::npos) seen = true;

@@ -35,7 +35,7 @@ struct PlayCommand {
     bool hasSeconds = false;
     int finger = 0;
     int columns = 0, rows = 0;          ///< tapgrid
-    bool flag = false;                  ///< network on
+    bool flag = false;                  ///< network on; until no ad
     bool now = false;                   ///< touch, key, pause, resume: set, with no frame of its own
     float screen[6] = {};               ///< screen W H safe X0 Y0 X1 Y1
     float density = 0;                  ///< screen ... density D; 0: not given, the density stays

@@ -26,6 +26,7 @@ void SlimeFinale::update() {
     done_ = true;
     int style = GameManager::Instance()->SelectedLevel;
     GameManager::Instance()->FinishedSlime = style;
+    ++GameManager::Instance()->FinishedSlimeCount;
     trace("finale", std::to_string(style));
     engine().touchAnswers().celebrate(engine());
     if (SoundManager* sm = SoundManager::instance.get()) sm->PlayCherUp();

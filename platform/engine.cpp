@@ -302,7 +302,13 @@ void Engine::frame(double realDt) {
     {  // 8. end of frame: removals, destroys, scene switch
         endOfFrame();
     }
-    {  // 9. render (desktop) or trace flush (headless)
+    {  // 9. watchers of the finished frame; render (desktop) or trace flush (headless)
+        if (!beforeDraw_.empty()) {
+            auto watchers = std::move(beforeDraw_);  // a watcher may add one
+            beforeDraw_.clear();
+            for (auto& w : watchers)
+                if (w()) beforeDraw_.push_back(std::move(w));
+        }
         if (onRender) onRender();
         trace_.flush();
     }

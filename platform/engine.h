@@ -144,6 +144,9 @@ public:
         pendingFocus_.push_back(paused);
     }
     std::function<void()> onRender;  ///< phase 9, set by the backend
+    /// `watch` runs every frame after everything the frame changed (scripts, routines, tweens, a
+    /// scene switch), just before it is drawn, until it returns false.
+    void watchBeforeDraw(std::function<bool()> watch) { beforeDraw_.push_back(std::move(watch)); }
 
     // --- lifecycle plumbing (objects and scripts call these) ------------------------------------
     void scriptBecameActive(Script& s);
@@ -196,6 +199,7 @@ private:
     std::vector<std::weak_ptr<GameObject>> removals_;
     std::vector<std::weak_ptr<GameObject>> destroys_;
     std::vector<bool> pendingFocus_;
+    std::vector<std::function<bool()>> beforeDraw_;
     Ref<GameObject> pressedObject_, pressedUi_;
     unsigned audioIds_ = 0;
     unsigned soundsStarted_ = 0;

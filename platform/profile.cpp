@@ -228,6 +228,7 @@ const std::vector<Key<P>>& profileKeys() {
         choice("rateShows", &P::rateShows, {"inCorner", "atSceneStart"}),
         choice("parentalGate", &P::parentalGate, {"pass", "fail", "none"}),
         choice("promoReport", &P::promoReport, {"afterGate", "atTap"}),
+        choice("adRules", &P::adRules, {"scene", "plain"}),
         {"density",
          [](const json& v, P& out, const std::string& file, const std::string& where) {
              auto d = value<double>(v, file, where);

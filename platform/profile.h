@@ -72,6 +72,9 @@ struct DeviceProfile {
     float density = 1;                  ///< screen pixels per dp (banner sizes are in dp)
     /// Web page of an app in the store: desktops open it, followed by the id, for "market://details?id=".
     std::string storeWebPage = "https://play.google.com/store/apps/details?id=";
+    /// "scene": the ad manager's families rules as scene data sets them (the ad rhythm, banners
+    /// hidden under popups); "plain": those fields at their plain values, whatever scene data says.
+    std::string adRules = "scene";
 
     /// Parses profile JSON; throws std::runtime_error naming the key that is wrong.
     static DeviceProfile parse(const std::string& text, const std::string& file);

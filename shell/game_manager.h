@@ -13,6 +13,8 @@ public:
     bool HandlingInstrumentSounds = false;
     /// Style of the slime finished last (0 rainbow, 1 pink, 2 blue), -1 before the first.
     int FinishedSlime = -1;
+    /// Slimes finished in this run (the ad rhythm counts them).
+    int FinishedSlimeCount = 0;
 
 private:
     static platform::EngineLocal<GameManager> instance;

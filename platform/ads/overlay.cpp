@@ -19,6 +19,10 @@ int AdsOverlay::open(OverlayItem item, double autoCloseAfter, std::function<void
     return id;
 }
 
+bool AdsOverlay::adUp() const {
+    return std::any_of(items_.begin(), items_.end(), [](const Entry& e) { return e.item.format != "consent"; });
+}
+
 void AdsOverlay::close() {
     if (!items_.empty()) closeItem(items_.back().id);
 }

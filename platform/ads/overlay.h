@@ -45,6 +45,8 @@ public:
 
     /// The top full-screen item, or nullptr when none is up. Valid until the next close.
     const OverlayItem* showing() const { return items_.empty() ? nullptr : &items_.back().item; }
+    /// An ad (not the consent form) is up, on top or under another item.
+    bool adUp() const;
     /// Closes the top item: the ad ends (its close events follow) or the form is answered.
     void close();
     /// Banner views that are on screen now (loaded, shown, not destroyed), oldest first.

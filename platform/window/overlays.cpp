@@ -103,9 +103,13 @@ void Overlays::layout(Rect view) {
         std::vector<OverlayButton*> row;
         for (OverlayButton& b : p.buttons) {
             if (b.closeIcon) {
-                float s = 64 * k, m = 18 * k;
+                // A full-screen ad's X is drawn a fingertip wide (50 CSS px on a phone 390 high):
+                // a child who wants it gone finds it.
+                float side = p.kind == OverlayPanel::Kind::FullScreen ? kFingertip : 64;
+                float s = side * k, m = 18 * k;
                 b.rect = {{p.rect.max.x - s - m, p.rect.min.y + m}, {p.rect.max.x - m, p.rect.min.y + m + s}};
-                b.touch = grown(b.rect, (kFingertip - 64) / 2 * k, (kFingertip - 64) / 2 * k);
+                float reach = std::max((kFingertip - side) / 2, 8.0f) * k;  // a little beyond the picture
+                b.touch = grown(b.rect, reach, reach);
             } else {
                 row.push_back(&b);
             }

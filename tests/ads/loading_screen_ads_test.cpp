@@ -8,7 +8,13 @@ namespace {
 using ads_test::AdsGame;
 using ads_test::kFrame;
 
-platform::DeviceProfile consented() { return ads_test::consented(); }
+/// The shipped scenes with the plain ad rules: the routing of an interstitial at every loading
+/// screen from the second (tests/ads/ad_rhythm_test.cpp has the children's rhythm).
+platform::DeviceProfile consented() {
+    platform::DeviceProfile p = ads_test::consented();
+    p.adRules = "plain";
+    return p;
+}
 
 /// Routes to `target` and returns the time the loading screen's scripts started.
 double route(AdsGame& g, const std::string& target) {

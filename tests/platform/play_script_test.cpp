@@ -1,4 +1,5 @@
 #include "app/play_script.h"
+#include "platform/ads/overlay.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -40,7 +41,8 @@ TEST(PlayScriptParse, BadLinesNameTheirLineNumber) {
     for (Case c : {Case{"wait\n", 1, "expected: wait SECONDS"}, Case{"wait 1\njump X\n", 2, "unknown command 'jump'"},
                    Case{"tap \"open\n", 1, "quote is not closed"}, Case{"wait -1\n", 1, "not a number of seconds"},
                    Case{"touch 12 down X\n", 1, "touch number"}, Case{"drag A B in 1\n", 1, "drag TARGET to"},
-                   Case{"network maybe\n", 1, "network on|off"}}) {
+                   Case{"network maybe\n", 1, "network on|off"}, Case{"until no ad in 3\n", 1, "until no ad [within"},
+                   Case{"until\n", 1, "until \"TEXT\""}}) {
         try {
             app::parsePlayScript(c.text);
             ADD_FAILURE() << "accepted: " << c.text;
@@ -69,6 +71,35 @@ TEST(PlayScriptRun, ATargetThatMatchesNothingOrAnUntilThatTimesOutFailsWithItsLi
         ADD_FAILURE();
     } catch (const PlayError& e) {
         EXPECT_EQ(e.line, 1);
+    }
+}
+
+TEST(PlayScriptRun, UntilNoAdGoesOnAtOnceWithoutAnAdAndWaitsForOneToClose) {
+    app::SessionOptions o;
+    o.echoLogs = false;
+    app::Session s(o);
+    s.start();
+    app::PlayScriptPlayer p(s);
+    auto cmds = app::parsePlayScript("until no ad within 5\n");
+    ASSERT_EQ(cmds.size(), 1u);
+    EXPECT_TRUE(cmds[0].flag);
+    EXPECT_DOUBLE_EQ(cmds[0].seconds, 5);
+    double before = s.engine().time().realTime();
+    p.run(cmds);
+    EXPECT_EQ(s.engine().time().realTime(), before);
+    auto* ads = s.engine().service<platform::ads::AdsOverlay>();
+    ASSERT_NE(ads, nullptr);
+    bool closed = false;
+    ads->open({"primary", "interstitial", "unit"}, 2.0, [&closed] { closed = true; });
+    p.run(cmds);
+    EXPECT_TRUE(closed);
+    EXPECT_NEAR(s.engine().time().realTime() - before, 2.0, 0.02);
+    ads->open({"primary", "interstitial", "unit"}, 60, [] {});
+    try {
+        p.run(app::parsePlayScript("until no ad within 0.5\n"));
+        ADD_FAILURE();
+    } catch (const PlayError& e) {
+        EXPECT_NE(std::string(e.what()).find("still up"), std::string::npos) << e.what();
     }
 }
 

@@ -174,6 +174,26 @@ TEST_F(OverlaysTest, AFullScreenAdStaysUntilItsCloseButtonIsClicked) {
     EXPECT_EQ(ads->showing(), nullptr);
 }
 
+TEST_F(OverlaysTest, AFullScreenAdsXIsDrawnAFingertipOnAPhoneAndWorksFromItsFirstFrame) {
+    platform::ads::ensureAdServices(engine);
+    auto* ads = engine.service<platform::ads::AdsOverlay>();
+    ads->manualClose = true;
+    int closed = 0;
+    ads->open({"primary", "interstitial", "unit-1"}, 0.1, [&closed] { ++closed; });
+    // 844x390 CSS px at 1 and at 3 window pixels per CSS pixel.
+    for (float ratio : {1.0f, 3.0f}) {
+        overlays.update(engine, {{0, 0}, {844 * ratio, 390 * ratio}});
+        ASSERT_EQ(overlays.panels().size(), 1u);
+        const platform::OverlayButton& x = overlays.panels()[0].buttons.at(0);
+        ASSERT_TRUE(x.closeIcon);
+        EXPECT_GE((x.rect.max.x - x.rect.min.x) / ratio, 48) << "at " << ratio;
+        EXPECT_GE((x.rect.max.y - x.rect.min.y) / ratio, 48) << "at " << ratio;
+    }
+    overlays.update(engine, kView);
+    click(button("close"));  // no frame has run since it opened
+    EXPECT_EQ(closed, 1);
+}
+
 TEST_F(OverlaysTest, TheConsentFormHasTwoChoicesAndEitherCompletesIt) {
     platform::ads::ensureAdServices(engine);
     auto* ads = engine.service<platform::ads::AdsOverlay>();
