@@ -1,11 +1,13 @@
 // Banners step aside while any popup is up and come back after: each popup of the main menu, the
 // grown-up gate, the consent form, the rate popup, the "ad coming" panel and a popup the scene
-// data adds that no code knows by name (a stretched dim that takes the pointer). With the plain
+// data adds that no code knows by name (a stretched dim that takes the pointer), and the grown-ups' corner. With the plain
 // rules they stay.
 #include <functional>
 
 #include "ads_fixture.h"
 #include "platform/ads/overlay.h"
+#include "platform/popup_cover.h"
+#include "shell/grown_ups_corner.h"
 
 namespace {
 
@@ -25,12 +27,13 @@ void addScenePopup(AdsGame& g) {
     platform::Engine& e = g.engine();
     platform::GameObject* canvas = e.findActiveObject("PopupCanvas");
     ASSERT_NE(canvas, nullptr);
-    auto dim = canvas->addChild("GrownUpsCorner");
+    auto dim = canvas->addChild("NewPopupDim");
     platform::UiRect& r = dim->addUiRect();
     r.anchorMin = {0, 0};
     r.anchorMax = {1, 1};
     r.sizeDelta = {0, 0};
     dim->addImage();
+    ASSERT_TRUE(platform::isPopupDim(*dim));
 }
 
 const Popup kPopups[] = {
@@ -49,6 +52,7 @@ const Popup kPopups[] = {
      [](AdsGame& g) {
          platform::RatePopup& rate = g.engine().ratePopup();
          rate.autoAnswer = "";
+         rate.waitForGrownUp = false;  // shows at the next scene start, as the plain popup did
          for (int i = 0; i < rate.eventsNeeded; ++i) rate.recordCustomEvent();
          rate.showIfAllowed();
          rate.sceneStarted();
@@ -57,8 +61,18 @@ const Popup kPopups[] = {
      [](AdsGame& g) { g.engine().ratePopup().answer(false); g.step(); }},
     {"ad coming panel", [](AdsGame& g) { g.ads().AdPanal->setActive(true); g.step(); },
      [](AdsGame& g) { g.ads().AdPanal->setActive(false); g.step(); }},
+    {"grown-ups' corner",
+     [](AdsGame& g) {
+         g.engine().parentalGate().autoAnswer = "pass";
+         play(g, "tap PrivacyButton\nwait 0.3");
+         // Only the corner: the privacy panel under it goes.
+         g.engine().findActiveObject("PrivacyPanel")->setActive(false);
+         g.step();
+         ASSERT_EQ(g.engine().findActiveObject("GrownUpsCorner")->getScript<GrownUpsCorner>()->page(), GrownUpsCorner::Page::Main);
+     },
+     [](AdsGame& g) { g.engine().findActiveObject("GrownUpsCorner")->getScript<GrownUpsCorner>()->Close(); g.step(); }},
     {"a popup of scene data", [](AdsGame& g) { addScenePopup(g); g.step(); },
-     [](AdsGame& g) { g.engine().findActiveObject("GrownUpsCorner")->setActive(false); g.step(); }},
+     [](AdsGame& g) { g.engine().findActiveObject("NewPopupDim")->setActive(false); g.step(); }},
 };
 
 class BannersUnderPopups : public ::testing::TestWithParam<Popup> {
