@@ -5,28 +5,27 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <unistd.h>
 
-#include "app/data_dirs.h"
+#include "app/frame_loop.h"
 #include "app/frame_pacing.h"
-#include "app/launch_seed.h"
 #include "app/play_script.h"
+#include "app/run_plan.h"
 #include "app/runner.h"
 #include "app/session.h"
 #include "app/session_recorder.h"
-#include "app/slime_styles.h"
-#include "platform/sdl/desktop_backend.h"
-#include "platform/sdl/image_io.h"
+#include "platform/window/backend.h"
 
 namespace app {
 
@@ -37,13 +36,6 @@ using Clock = std::chrono::steady_clock;
 const Clock::time_point g_processStart = Clock::now();
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-/// CPU time of this thread: what a frame costs on one core, whatever else the machine runs.
-double threadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
 /// Frame times: the whole frame (events, game, drawing, presenting; not the wait for the next
 /// frame) and the drawing alone (draw and present), in wall-clock and in CPU time.
@@ -99,7 +91,7 @@ public:
         std::filesystem::create_directories(dir_, ec);
         if (ec) std::fprintf(stderr, "slime: cannot make the screenshot folder %s: %s\n", dir_.c_str(), ec.message().c_str());
     }
-    void afterDraw(platform::Engine& e, platform::sdl::DesktopBackend& b) {
+    void afterDraw(platform::Engine& e, platform::WindowBackend& b) {
         if (dir_.empty()) return;
         if (listening_ != &e) {
             listening_ = &e;
@@ -115,7 +107,7 @@ public:
         if (!named_.empty()) {
             std::string path = (std::filesystem::path(dir_) / (named_ + ".png")).string();
             named_.clear();
-            if (platform::sdl::writePng(path, b.capture())) { if (!quiet_) std::fprintf(stderr, "slime: screenshot %s\n", path.c_str()); }
+            if (b.saveScreenshot(path)) { if (!quiet_) std::fprintf(stderr, "slime: screenshot %s\n", path.c_str()); }
             else std::fprintf(stderr, "slime: could not write the screenshot %s\n", path.c_str());
         }
         if (!s || taken_ || e.time().realTime() - start_ < 1.0 - 1e-6) return;
@@ -123,7 +115,7 @@ public:
         char name[32];
         std::snprintf(name, sizeof name, "%02d-", ++count_);
         std::string path = (std::filesystem::path(dir_) / (name + s->name() + (stage_.empty() ? "" : "-" + stage_) + ".png")).string();
-        if (platform::sdl::writePng(path, b.capture())) { if (!quiet_) std::fprintf(stderr, "slime: screenshot %s\n", path.c_str()); }
+        if (b.saveScreenshot(path)) { if (!quiet_) std::fprintf(stderr, "slime: screenshot %s\n", path.c_str()); }
         else std::fprintf(stderr, "slime: could not write the screenshot %s\n", path.c_str());
     }
     /// A new game starts in the same window.
@@ -158,39 +150,33 @@ private:
     int count_ = 0;
 };
 
-struct Loop {
+/// Paces the window: after a step that drew, the frame's statistics, and a wait for the rest of
+/// the frame unless presenting waits for the display; after one that did not (minimised: the
+/// game goes on, the drawing waits), a frame's sleep.
+struct Pacing {
     const Options& options;
-    platform::sdl::DesktopBackend& backend;
+    platform::WindowBackend& backend;
     FrameStats& stats;
-    Screenshots& shots;
 
-    /// Draws, takes a due screenshot, shows the frame, and waits out the rest of the frame when
-    /// the renderer does not wait for the display itself.
-    void show(platform::Engine& e, Clock::time_point begin) {
-        if (!backend.visible()) {
-            // Minimised: the game goes on, the drawing waits.
-            std::this_thread::sleep_until(begin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / options.fps)));
+    void afterStep(platform::Engine& e, const FrameLoop& loop, Clock::time_point begin) {
+        const double frame = 1.0 / options.fps;
+        auto due = begin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frame));
+        if (!loop.drew()) {
+            std::this_thread::sleep_until(due);
             return;
         }
-        Clock::time_point drawStart = Clock::now();
-        double cpuStart = threadCpuSeconds();
-        backend.draw();
-        shots.afterDraw(e, backend);
-        backend.present();
         Clock::time_point end = Clock::now();
-        stats.frameDone({static_cast<float>(seconds(end - begin) * 1000), static_cast<float>(seconds(end - drawStart) * 1000),
-                         static_cast<float>((threadCpuSeconds() - cpuStart) * 1000)},
+        stats.frameDone({static_cast<float>(seconds(end - begin) * 1000), static_cast<float>(loop.drawSeconds() * 1000),
+                         static_cast<float>(loop.drawCpuSeconds() * 1000)},
                         end, e.activeScene() ? e.activeScene()->name() : "");
         // Pace by the clock unless presenting really waits for the display: some drivers say
         // they do and then return at once, so keep checking.
-        const double frame = 1.0 / options.fps;
-        if (trustVsync && backend.presentWaitsForVsync() && lastEnd != Clock::time_point{}) {
+        if (trustVsync && backend.presentWaitsForDisplay() && lastEnd != Clock::time_point{}) {
             fastFrames = seconds(end - lastEnd) < frame * 0.5 ? fastFrames + 1 : 0;
             if (fastFrames > 30) trustVsync = false;
         }
         lastEnd = end;
-        if (!trustVsync || !backend.presentWaitsForVsync()) {
-            auto due = begin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frame));
+        if (!trustVsync || !backend.presentWaitsForDisplay()) {
             if (due > end) std::this_thread::sleep_until(due);
             lastEnd = std::max(end, due);
         }
@@ -198,80 +184,18 @@ struct Loop {
     bool trustVsync = true;
     int fastFrames = 0;
     Clock::time_point lastEnd{};
-
-    /// Live play: real time, until the window closes, the game quits, or --seconds pass. A
-    /// session being recorded runs whole frames of 1/fps paced by the clock, as a play script
-    /// does, so that its headless replay runs the very same frames.
-    void live(Session& s) {
-        platform::Engine& e = s.engine();
-        double limit = options.secondsGiven ? options.seconds : std::numeric_limits<double>::infinity();
-        ScriptPacer pacer(options.fps, 1);
-        Clock::time_point prev = Clock::now();
-        while (backend.pollEvents()) {
-            Clock::time_point begin = Clock::now();
-            if (!options.recordFile.empty()) {
-                pacer.elapse(seconds(begin - prev));
-                for (; pacer.frameDue() && !e.device().quitRequested(); pacer.frameRun()) {
-                    s.step();
-                    frameRan();
-                }
-            } else {
-                e.frame(liveFrameSeconds(seconds(begin - prev)));
-                frameRan();
-            }
-            prev = begin;
-            if (e.device().quitRequested()) break;
-            show(e, begin);
-            if (e.time().realTime() >= limit) break;
-        }
-    }
-    /// Every frame the engine has run, whoever ran it. The recorder counts it first: what the
-    /// window does after the frame (touches let go, the screen fitted) belongs to the next one.
-    void frameRan() {
-        if (recorder) recorder->frameRan();
-        backend.afterFrame();
-    }
-    SessionRecorder* recorder = nullptr;
-
-    /// A play script: game frames of 1/fps seconds, `speed` times as many per real second.
-    /// Returns false when the window was closed first.
-    bool scripted(Session& s, PlayScriptPlayer& player, const std::vector<PlayCommand>& commands) {
-        platform::Engine& e = s.engine();
-        player.begin(commands);
-        bool more = player.advance();
-        ScriptPacer pacer(options.fps, options.speed);
-        Clock::time_point prev = Clock::now();
-        while (more) {
-            if (!backend.pollEvents()) return false;
-            Clock::time_point begin = Clock::now();
-            pacer.elapse(seconds(begin - prev));
-            prev = begin;
-            while (pacer.frameDue() && more) {
-                player.stepFrame();
-                pacer.frameRun();
-                frameRan();
-                more = player.advance() && !e.device().quitRequested();
-            }
-            show(e, begin);
-        }
-        return true;
-    }
 };
 
 /// Keeps the window wired to one game for as long as that game lives.
 class Attached {
 public:
-    Attached(platform::sdl::DesktopBackend& b, platform::Engine& e) : b_(b) {
-        b_.attach(e);
-        // In a window a frame must never wait for a downloaded picture to decode.
-        e.http().settings().decodeOnWorker = true;
-    }
+    Attached(platform::WindowBackend& b, platform::Engine& e) : b_(b) { b_.attach(e); }
     ~Attached() { b_.detach(); }
     Attached(const Attached&) = delete;
     Attached& operator=(const Attached&) = delete;
 
 private:
-    platform::sdl::DesktopBackend& b_;
+    platform::WindowBackend& b_;
 };
 
 const int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL};
@@ -324,138 +248,80 @@ void installCrashHandler() {
     for (int sig : kFatalSignals) ::sigaction(sig, &sa, nullptr);
 }
 
-std::FILE* openTrace(const Options& o) {
-    if (o.traceFile.empty()) return nullptr;
-    if (o.traceFile == "-") return stdout;
-    return std::fopen(o.traceFile.c_str(), "w");
-}
-
 }  // namespace
 
 int runDesktop(const Options& o) {
-    // Scripts first: a bad line is reported before any window opens.
-    std::vector<std::pair<std::string, std::vector<PlayCommand>>> scripts;
-    try {
-        if (!o.autoplay.empty()) {
-            std::vector<std::string> styles = o.autoplay == "all" ? std::vector<std::string>(kSlimeStyles.begin(), kSlimeStyles.end())
-                                                                  : std::vector<std::string>{o.autoplay};
-            for (const std::string& style : styles) {
-                std::string path = slimeStylePlay(dataDirs().plays, style);
-                scripts.emplace_back(path, loadPlayScript(path));
-            }
-        } else if (!o.playFile.empty()) {
-            scripts.emplace_back(o.playFile, loadPlayScript(o.playFile));
-        }
-    } catch (const PlayError& e) {
-        std::fprintf(stderr, "slime: %s\n", playErrorLine(e, o.autoplay.empty() ? o.playFile : "play script").c_str());
-        return 2;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "slime: %s\n", e.what());
-        return 2;
-    }
-    const bool scripted = !scripts.empty();
-    const bool recordAsked = !o.recordFile.empty();
-    if (recordAsked && scripts.size() > 1) {
+    if (!o.recordFile.empty() && o.autoplay == "all") {
         std::fprintf(stderr, "slime: --record writes one game; give --autoplay one style\n");
         return 2;
     }
+    std::optional<RunPlan> plan = planRun(o, false);
+    if (!plan) return 2;
+    const bool scripted = plan->games.front().scripted;
+    const bool recordAsked = !o.recordFile.empty();
 
-    SessionOptions so;
-    try {
-        // A play script expects the fresh settings of a first launch, like the headless runner;
-        // so does a recorded session, whose replay starts from them too.
-        so = sessionOptions(o, scripted || recordAsked);
-        so.seed = launchSeed(o.seedGiven, so.seed, !scripted);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "slime: %s\n", e.what());
-        return 2;
-    }
-    so.loadSamples = true;
-    std::FILE* trace = openTrace(o);
-    if (!o.traceFile.empty() && !trace) {
-        std::fprintf(stderr, "slime: cannot write the trace to %s\n", o.traceFile.c_str());
-        return 2;
-    }
-    so.traceSink = trace;
-    so.keepTraceLines = false;
-    // Each script's own set-up lines (seed, profile, screen), where the command line gives none.
-    std::vector<SessionOptions> scriptOptions;
-    std::vector<std::string> scriptProfiles;
-    try {
-        for (auto& [path, commands] : scripts) {
-            scriptOptions.push_back(so);
-            applyScriptSetup(commands, scriptOptions.back(), o.seedGiven, !o.profileFile.empty());
-            scriptProfiles.push_back(o.profileFile.empty() ? scriptProfileFile(commands) : o.profileFile);
-        }
-    } catch (const PlayError& e) {
-        std::fprintf(stderr, "slime: %s\n", playErrorLine(e, o.playFile).c_str());
-        if (trace && trace != stdout) std::fclose(trace);
-        return 2;
-    }
-
-    platform::sdl::BackendOptions bo;
-    bo.scripted = scripted;
-    bo.recording = recordAsked;
+    platform::WindowOptions wo;
+    wo.scripted = scripted;
+    wo.recording = recordAsked;
     if (o.windowWidth > 0) {
-        bo.width = o.windowWidth;
-        bo.height = o.windowHeight;
+        wo.width = o.windowWidth;
+        wo.height = o.windowHeight;
     }
-    bo.storeWebPage = so.profile.storeWebPage;
-    bo.iconPath = so.assetsDir + "/icon.png";
+    wo.storeWebPage = plan->games.front().options.profile.storeWebPage;
+    wo.iconPath = plan->games.front().options.assetsDir + "/icon.png";
     std::string why;
-    auto backend = platform::sdl::DesktopBackend::create(bo, &why);
+    std::unique_ptr<platform::WindowBackend> backend = platform::openWindow(wo, &why);
     if (!backend) {
         std::fprintf(stderr,
                      "slime: no display to open a window on (%s); without one run --headless [--play FILE] "
                      "[--trace FILE|-] [--profile FILE], or set SDL_VIDEODRIVER=offscreen for screenshots\n",
                      why.c_str());
-        if (trace && trace != stdout) std::fclose(trace);
         return 3;
     }
 
     FrameStats stats;
     Screenshots shots(o.screenshotDir, o.quiet);
-    Loop loop{o, *backend, stats, shots};
+    Pacing pacing{o, *backend, stats};
     // Every game is recorded as it goes: --record keeps it, and a crash leaves it beside the
     // settings. The recorder outlives the engine it listens to.
     std::unique_ptr<SessionRecorder> recording;
-    g_crashPath = crashRecordingPath(std::filesystem::path(so.prefsPath.empty() ? defaultPrefsPath() : so.prefsPath).parent_path().string());
+    const std::string prefsPath = plan->games.front().options.prefsPath;
+    g_crashPath = crashRecordingPath(std::filesystem::path(prefsPath.empty() ? defaultPrefsPath() : prefsPath).parent_path().string());
     g_crashMessage = "slime: the session so far is recorded in " + g_crashPath + " (replay: slime --headless --play " + g_crashPath + ")\n";
     g_crashFailed = "slime: the crash could not be recorded in " + g_crashPath + "\n";
-    auto record = [&](Session& session, const SessionOptions& options, const std::string& profileFile) {
-        g_crashRecorder.store(nullptr);  // the old recorder goes below
-        recording = std::make_unique<SessionRecorder>(SessionRecorder::Header{options.seed, profileFile, options.fps});
-        recording->listen(session.engine());
-        recording->prepareCrashFile(g_crashPath);
-        loop.recorder = recording.get();
-        g_crashRecorder.store(recording.get());
-    };
     installCrashHandler();
     int code = 0;
     std::string current = o.playFile;
     try {
-        if (!scripted) {
-            Session session(so);
-            record(session, so, o.profileFile);
+        for (PlannedGame& game : plan->games) {
+            current = game.script;
+            Session session(game.options);
+            g_crashRecorder.store(nullptr);  // the old recorder goes below
+            recording = std::make_unique<SessionRecorder>(SessionRecorder::Header{game.options.seed, game.profileFile, game.options.fps});
+            recording->listen(session.engine());
+            recording->prepareCrashFile(g_crashPath);
+            g_crashRecorder.store(recording.get());
             Attached wired(*backend, session.engine());
+            shots.newGame();
             session.start();
-            loop.live(session);
-        } else {
-            for (std::size_t i = 0; i < scripts.size(); ++i) {
-                auto& [path, commands] = scripts[i];
-                current = path;
-                Session session(scriptOptions[i]);
-                record(session, scriptOptions[i], scriptProfiles[i]);
-                Attached wired(*backend, session.engine());
-                shots.newGame();
-                session.start();
-                PlayScriptPlayer player(session);
-                bool finished = loop.scripted(session, player, commands);
-                if (!finished) {
-                    std::fprintf(stderr, "slime: the window was closed before %s had run to its end\n", path.c_str());
-                    code = 1;
-                    break;
-                }
+            FrameLoopOptions lo;
+            lo.source = game.scripted ? FrameSource::Script : recordAsked ? FrameSource::Recorded : FrameSource::Live;
+            lo.speed = o.speed;
+            if (o.secondsGiven && !game.scripted) lo.maxGameSeconds = o.seconds;
+            FrameLoop loop(session, *backend, lo);
+            loop.afterFrame = [&] { recording->frameRan(); };
+            loop.afterDraw = [&] { shots.afterDraw(session.engine(), *backend); };
+            if (game.scripted) loop.play(std::move(game.commands));
+            const Clock::time_point started = Clock::now();
+            for (;;) {
+                Clock::time_point begin = Clock::now();
+                if (!loop.step(seconds(begin - started))) break;
+                pacing.afterStep(session.engine(), loop, begin);
+            }
+            if (loop.ended() == FrameLoop::End::WindowClosed && game.scripted) {
+                std::fprintf(stderr, "slime: the window was closed before %s had run to its end\n", game.script.c_str());
+                code = 1;
+                break;
             }
         }
     } catch (const PlayError& e) {
@@ -463,12 +329,11 @@ int runDesktop(const Options& o) {
         code = 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "slime: %s\n", e.what());
-        writeCrashRecording();
+        writeCrashRecording();  // the game itself failed: what led there is worth keeping
         code = 1;
     }
     for (int sig : kFatalSignals) std::signal(sig, SIG_DFL);
     g_crashRecorder.store(nullptr);
-    loop.recorder = nullptr;
     if (recordAsked && recording) {
         std::string why;
         if (recording->save(o.recordFile, &why)) {
@@ -478,10 +343,8 @@ int runDesktop(const Options& o) {
             code = code ? code : 1;
         }
     }
-    if (o.stats) stats.print(trace == stdout ? stderr : stdout, backend->rendererName(), backend->view());
+    if (o.stats) stats.print(plan->trace == stdout ? stderr : stdout, backend->rendererName(), backend->view());
     backend.reset();
-    if (trace && trace != stdout) std::fclose(trace);
-    else if (trace) std::fflush(trace);
     return code;
 }
 

@@ -1,5 +1,7 @@
 #include "app/monkey.h"
 
+#include "app/frame_loop.h"
+
 #include <signal.h>
 #include <unistd.h>
 
@@ -316,8 +318,13 @@ MonkeyReport runMonkey(const SessionOptions& base, const MonkeyOptions& o) {
                 else unexpected.push_back(line);
             });
             session.start(scene);
-            PlayScriptPlayer player(session);
-            player.afterFrame = [&] {
+            std::unique_ptr<platform::WindowBackend> none = platform::openWindowless();
+            none->attach(e);
+            FrameLoopOptions lo;
+            lo.source = FrameSource::Script;
+            lo.virtualClock = true;
+            FrameLoop loop(session, *none, lo);
+            loop.afterFrame = [&] {
                 ++rep.frames;
                 rep.seconds += dt;
                 ++rep.sceneFrames[e.activeScene() ? e.activeScene()->name() : "(none)"];
@@ -339,13 +346,17 @@ MonkeyReport runMonkey(const SessionOptions& base, const MonkeyOptions& o) {
                     if (std::string d = firstDifference(e.settings().values(), onDisk); !d.empty())
                         throw MonkeyFailure("the settings file does not hold what the game wrote: " + d);
             };
-            while (rep.seconds < o.seconds && rep.seconds < launchEnd && !e.device().quitRequested()) {
+            // One generated line at a time, each aimed at what the game shows once the last is done.
+            loop.moreCommands = [&]() -> std::optional<std::vector<PlayCommand>> {
+                if (!(rep.seconds < o.seconds && rep.seconds < launchEnd && !e.device().quitRequested())) return std::nullopt;
                 std::string line = gen.next(e);
                 rep.script += line + "\n";
                 ++rep.commands;
-                player.begin(parsePlayScript(line));
-                while (player.advance()) player.stepFrame();
-            }
+                return parsePlayScript(line);
+            };
+            loop.play({});
+            loop.runToEnd();
+            none->detach();
             before = e.settings().values();
             rep.script += e.device().quitRequested() ? "# the game quit here\n" : "# the launch ends here\n";
         } catch (const MonkeyFailure& f) {

@@ -4,10 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <optional>
 
 #include "app/data_dirs.h"
+#include "app/frame_loop.h"
 #include "app/monkey.h"
 #include "app/play_script.h"
+#include "app/run_plan.h"
 
 #ifdef SLIME_HAVE_SDL
 #include "app/desktop.h"
@@ -42,78 +46,36 @@ SessionOptions sessionOptions(const Options& o, bool headless) {
     return s;
 }
 
-/// Starts at --scene (or the build list's first); false with one line when that scene cannot load.
-static bool startScene(Session& session, const Options& o) {
-    try {
-        session.start(o.scene);
-        return true;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "slime: %s%s\n", o.scene.empty() ? "" : ("--scene " + o.scene + ": ").c_str(), e.what());
-        return false;
-    }
-}
-
-/// Plays the script; with --seconds, stops after that much game time if it has not ended.
-static void playBounded(Session& session, const std::vector<PlayCommand>& script, const Options& o) {
-    PlayScriptPlayer player(session);
-    if (!o.secondsGiven) return player.run(script);
-    const long limit = std::lround(o.seconds * o.fps);
-    long frames = 0;
-    player.begin(script);
-    while (player.advance()) {
-        if (frames == limit) {
-            std::fprintf(stderr, "slime: stopped after %g s (--seconds), before the end of %s\n", o.seconds, o.playFile.c_str());
-            return;
-        }
-        player.stepFrame();
-        ++frames;
-    }
-}
-
 int runHeadless(const Options& o) {
-    std::FILE* traceFile = nullptr;
-    std::vector<PlayCommand> script;
-    SessionOptions so;
+    std::optional<RunPlan> plan = planRun(o, true);
+    if (!plan) return 2;
+    PlannedGame& game = plan->games.front();
+    if (o.monkey) return runMonkeyCommand(o, game.options);
     try {
-        so = sessionOptions(o, true);
-        if (!o.playFile.empty()) script = loadPlayScript(o.playFile);
-        applyScriptSetup(script, so, o.seedGiven, !o.profileFile.empty());
-    } catch (const PlayError& e) {
-        std::fprintf(stderr, "slime: %s\n", playErrorLine(e, o.playFile).c_str());
-        return 2;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "slime: %s\n", e.what());
-        return 2;
-    }
-    if (o.traceFile == "-") {
-        traceFile = stdout;
-    } else if (!o.traceFile.empty()) {
-        traceFile = std::fopen(o.traceFile.c_str(), "w");
-        if (!traceFile) {
-            std::fprintf(stderr, "slime: cannot write the trace to %s\n", o.traceFile.c_str());
+        Session session(game.options);
+        try {
+            session.start(o.scene);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "slime: %s%s\n", o.scene.empty() ? "" : ("--scene " + o.scene + ": ").c_str(), e.what());
             return 2;
         }
+        std::unique_ptr<platform::WindowBackend> none = platform::openWindowless();
+        none->attach(session.engine());
+        FrameLoopOptions lo;
+        lo.virtualClock = true;
+        lo.source = game.scripted ? FrameSource::Script : FrameSource::Live;
+        // Without a script the run lasts --seconds; with one, --seconds stops it early.
+        if (!game.scripted || o.secondsGiven) lo.maxFrames = std::lround(o.seconds * o.fps);
+        FrameLoop loop(session, *none, lo);
+        if (game.scripted) loop.play(std::move(game.commands));
+        if (loop.runToEnd() == FrameLoop::End::Limit && game.scripted)
+            std::fprintf(stderr, "slime: stopped after %g s (--seconds), before the end of %s\n", o.seconds, o.playFile.c_str());
+        none->detach();
+    } catch (...) {
+        std::fprintf(stderr, "slime: %s\n", failureLine(std::current_exception(), o.playFile).c_str());
+        return 1;
     }
-    so.traceSink = traceFile;
-    so.keepTraceLines = false;
-    int code = 0;
-    if (o.monkey) {
-        code = runMonkeyCommand(o, so);
-    } else try {
-        Session session(so);
-        if (!startScene(session, o)) code = 2;
-        else if (script.empty() && o.playFile.empty()) session.run(o.seconds);
-        else playBounded(session, script, o);
-    } catch (const PlayError& e) {
-        std::fprintf(stderr, "slime: %s\n", playErrorLine(e, o.playFile).c_str());
-        code = 1;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "slime: %s\n", e.what());
-        code = 1;
-    }
-    if (traceFile && traceFile != stdout) std::fclose(traceFile);
-    else if (traceFile) std::fflush(traceFile);
-    return code;
+    return 0;
 }
 
 int runMain(int argc, char** argv) {

@@ -28,6 +28,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/frame_loop.h"
 #include "app/frame_pacing.h"
 #include "app/launch_seed.h"
 #include "app/play_script.h"
@@ -37,7 +38,7 @@
 #include "platform/engine.h"
 #include "platform/press_survey.h"
 #include "platform/web/page.h"
-#include "platform/web/web_backend.h"
+#include "platform/window/backend.h"
 #include "platform/window/screen_fit.h"
 
 namespace {
@@ -82,7 +83,7 @@ class Page {
 public:
     bool start();
     void tick();
-    platform::web::WebBackend& backend() { return *backend_; }
+    platform::WindowBackend& backend() { return *backend_; }
     app::Session& session() { return *session_; }
     std::string frameStats() const;
     std::string recording() const { return recorder_ ? recorder_->script("slime-session.play") : ""; }
@@ -90,24 +91,14 @@ public:
 
 private:
     void finish(const std::string& error);
-    // The frames a person plays, live or recorded; tick() then ends the page or draws.
-    void liveFrame(double now);
-    void recordedFrames(double now);
-    bool scriptFrames(double now);
-    void drawFrame(double begin);
-    bool stillWaiting(double now);
 
     std::unique_ptr<app::SessionRecorder> recorder_;  // first: it outlives the engine it listens to
     std::unique_ptr<app::Session> session_;
-    std::unique_ptr<platform::web::WebBackend> backend_;
-    std::unique_ptr<app::PlayScriptPlayer> player_;
-    std::unique_ptr<app::ScriptPacer> pacer_;
+    std::unique_ptr<platform::WindowBackend> backend_;
+    std::unique_ptr<app::FrameLoop> loop_;
     std::unique_ptr<platform::PressSurvey> survey_;  // only with &pressAreas=1
     std::string playFile_;
-    bool recording_ = false;
-    bool scripted_ = false, headless_ = false, more_ = false, done_ = false, drewFirst_ = false;
-    bool waiting_ = false;  // a frame waits for pictures still on their way: no frame runs meanwhile
-    double speed_ = 1, fps_ = 60, prev_ = -1;
+    bool done_ = false, drewFirst_ = false;
     std::vector<float> work_;  // milliseconds of game and drawing per animation frame
 };
 
@@ -115,17 +106,16 @@ Page* g_page = nullptr;
 
 bool Page::start() {
     playFile_ = query("play");
-    scripted_ = !playFile_.empty();
-    headless_ = scripted_ && query("headless") == "1";
-    recording_ = !scripted_ && query("record") == "1";
-    speed_ = number(query("speed"), 1, 0.1, 1000);
+    const bool scripted = !playFile_.empty();
+    const bool headless = scripted && query("headless") == "1";
+    const bool recording = !scripted && query("record") == "1";
     app::SessionOptions so;
     std::vector<app::PlayCommand> commands;
     std::string profile = query("profile");
     const bool seedGiven = !query("seed").empty();
-    so.seed = app::launchSeed(seedGiven, static_cast<std::uint64_t>(number(query("seed"), 1, 0, 1e15)), !scripted_);
+    so.seed = app::launchSeed(seedGiven, static_cast<std::uint64_t>(number(query("seed"), 1, 0, 1e15)), !scripted);
     try {
-        if (scripted_) commands = app::loadPlayScript(playFile_);
+        if (scripted) commands = app::loadPlayScript(playFile_);
         if (!profile.empty()) so.profile = platform::DeviceProfile::load(profile);
         // A script's own set-up lines, where the address gives none.
         app::applyScriptSetup(commands, so, seedGiven, !profile.empty());
@@ -137,27 +127,24 @@ bool Page::start() {
         so.traceTouches = query("traceTouch") == "1";
         // Press areas are measured on the screen a person would play on in this page: the
         // canvas's own, with no safe area taken off, as the native phone test has it.
-        if (scripted_ && query("pressAreas") == "1") {
+        if (scripted && query("pressAreas") == "1") {
             int w = 0, h = 0;
             slime_canvas_size(&w, &h);
             so.profile.screen = platform::screenForWindow({static_cast<float>(w), static_cast<float>(h)});
             so.profile.safeArea = {{0, 0}, so.profile.screen};
             const double ratio = slime_pixel_ratio();
             survey_ = std::make_unique<platform::PressSurvey>([this, ratio](Vec2 screen) {
-                Vec2 c = backend_->screenToCanvas(screen);
+                Vec2 c = backend_->view().screenToWindow(screen);
                 return Vec2{static_cast<float>(c.x / ratio), static_cast<float>(c.y / ratio)};
             });
         }
-    } catch (const app::PlayError& e) {
-        finish(app::playErrorLine(e, playFile_));
-        return false;
-    } catch (const std::exception& e) {
-        finish(e.what());
+    } catch (...) {
+        finish(app::failureLine(std::current_exception(), playFile_));
         return false;
     }
     so.echoLogs = false;  // the trace listener below shows them in the console
     so.keepTraceLines = true;  // until the page listens: the profile's first lines
-    so.loadSamples = !headless_;
+    so.loadSamples = !headless;
     session_ = std::make_unique<app::Session>(so);
     platform::Engine& e = session_->engine();
     auto toPage = [](const std::string& line) {
@@ -171,40 +158,42 @@ bool Page::start() {
     e.trace().addListener(toPage);
     // A play script expects the fresh settings of a first launch, like the headless runner; so
     // does a recorded session, whose replay starts from them too.
-    if (!scripted_ && !recording_) e.settings().open(localStorage());
-    platform::web::BackendOptions bo;
-    bo.scripted = scripted_;
-    bo.recording = recording_;
-    bo.storeWebPage = so.profile.storeWebPage;
-    backend_ = std::make_unique<platform::web::WebBackend>(bo);
+    if (!scripted && !recording) e.settings().open(localStorage());
+    platform::WindowOptions wo;
+    wo.scripted = scripted;
+    wo.recording = recording;
+    wo.storeWebPage = so.profile.storeWebPage;
+    backend_ = platform::openWindow(wo, nullptr);
     backend_->attach(e);
-    if (recording_) {
-        recorder_ = std::make_unique<app::SessionRecorder>(app::SessionRecorder::Header{so.seed, profile, fps_});
+    if (recording) {
+        recorder_ = std::make_unique<app::SessionRecorder>(app::SessionRecorder::Header{so.seed, profile, so.fps});
         // The address's changes to the profile have no file a replay could read.
         if (!query("feed").empty())
             recorder_->note("the page's feed was " + query("feed") + (so.profile.allowLocalFeed ? " (allowLocalFeed)" : "") +
                             ": a replay needs --profile with a profile that names it");
         recorder_->listen(e);
-        pacer_ = std::make_unique<app::ScriptPacer>(fps_, 1);
         slime_recording_offer();
     }
+    app::FrameLoopOptions lo;
+    lo.source = scripted ? app::FrameSource::Script : recording ? app::FrameSource::Recorded : app::FrameSource::Live;
+    lo.speed = number(query("speed"), 1, 0.1, 1000);
+    // The tests' mode: frames as fast as the page allows, 12 ms of them per animation frame.
+    lo.virtualClock = headless;
+    lo.budgetMs = 12;
+    loop_ = std::make_unique<app::FrameLoop>(*session_, *backend_, lo);
+    loop_->afterFrame = [this] {
+        if (recorder_) recorder_->frameRan();
+        if (survey_) survey_->look(session_->engine());
+    };
+    // The game's clock stands still while a request is out, as in the headless runner, so the
+    // trace never depends on how fast the network answered.
+    loop_->mayRunFrame = [] { return slime_fetch_running() == 0; };
     try {
         session_->start();
-    } catch (const std::exception& ex) {
-        finish(ex.what());
+        if (scripted) loop_->play(std::move(commands));
+    } catch (...) {
+        finish(app::failureLine(std::current_exception(), playFile_));
         return false;
-    }
-    if (scripted_) {
-        player_ = std::make_unique<app::PlayScriptPlayer>(*session_);
-        pacer_ = std::make_unique<app::ScriptPacer>(fps_, speed_);
-        player_->begin(std::move(commands));
-        try {
-            more_ = player_->advance();
-        } catch (const app::PlayError& ex) {
-            finish(app::playErrorLine(ex, playFile_));
-            return false;
-        }
-        if (!more_) finish("");
     }
     return true;
 }
@@ -216,106 +205,35 @@ void Page::finish(const std::string& error) {
     slime_play_done(error.empty() ? nullptr : error.c_str());
 }
 
-void Page::drawFrame(double begin) {
-    if (!backend_->drawIfReady()) {
-        // The frame shows a picture that has not come yet: it is drawn once it has, and until
-        // then no frame runs (the game's clock stands still, as while a request is out in a play
-        // script), so the game is where it would be without the wait.
-        waiting_ = true;
-        slime_waiting(1);
-        return;
-    }
-    work_.push_back(static_cast<float>(emscripten_get_now() - begin));
-    if (!drewFirst_) {
-        drewFirst_ = true;
-        slime_first_frame();
-    }
-}
-
-/// While a frame waits for its pictures: true as long as they are not all in; the frame is drawn
-/// once they are, and the next animation frame goes on.
-bool Page::stillWaiting(double now) {
-    if (!waiting_) return false;
-    prev_ = now;  // the wait is no time of the game's
-    waiting_ = false;
-    drawFrame(now);
-    if (!waiting_) slime_waiting(0);
-    return true;
-}
-
-void Page::liveFrame(double now) {
-    platform::Engine& e = session_->engine();
-    double dt = prev_ < 0 ? 0 : app::liveFrameSeconds((now - prev_) / 1000.0);
-    prev_ = now;
-    e.frame(dt);
-    backend_->afterFrame();
-}
-
-/// A recorded session runs whole frames of 1/fps paced by the clock, as a play script does, so
-/// that its headless replay runs the very same frames; the clock stands still while a request
-/// is out, as there.
-void Page::recordedFrames(double now) {
-    platform::Engine& e = session_->engine();
-    pacer_->elapse(prev_ < 0 ? 0 : (now - prev_) / 1000.0);
-    prev_ = now;
-    while (pacer_->frameDue() && slime_fetch_running() == 0 && !e.device().quitRequested()) {
-        session_->step();
-        pacer_->frameRun();
-        recorder_->frameRan();  // first: what the window does after the frame is the next one's
-        backend_->afterFrame();
-    }
-}
-
-/// Runs the frames of the play script that are due; false once it has ended.
-bool Page::scriptFrames(double now) {
-    platform::Engine& e = session_->engine();
-    const double budgetMs = 12;
-    if (!headless_) pacer_->elapse(prev_ < 0 ? 0 : (now - prev_) / 1000.0);
-    prev_ = now;
-    try {
-        while (more_ && (headless_ || pacer_->frameDue())) {
-            // The game's clock stands still while a request is out, as in the headless runner,
-            // so the trace never depends on how fast the network answered.
-            if (slime_fetch_running() > 0) break;
-            player_->stepFrame();
-            if (survey_) survey_->look(e);
-            pacer_->frameRun();
-            backend_->afterFrame();
-            more_ = player_->advance() && !e.device().quitRequested();
-            if (headless_ && emscripten_get_now() - now > budgetMs) break;
-        }
-    } catch (const app::PlayError& ex) {
-        finish(app::playErrorLine(ex, playFile_));
-        drawFrame(now);
-        return false;
-    } catch (const std::exception& ex) {
-        finish(ex.what());
-        return false;
-    }
-    drawFrame(now);
-    if (!more_) finish("");
-    return more_;
-}
-
 void Page::tick() {
     if (done_) {
         emscripten_cancel_main_loop();
         return;
     }
-    double now = emscripten_get_now();
-    if (stillWaiting(now)) return;
-    if (scripted_) {
-        if (!scriptFrames(now)) emscripten_cancel_main_loop();
-        return;
-    }
-    if (recording_) recordedFrames(now);
-    else liveFrame(now);
-    if (session_->engine().device().quitRequested()) {
-        done_ = true;
+    const double begin = emscripten_get_now();
+    const bool wasWaiting = loop_->waitingForPictures();
+    bool more = false;
+    try {
+        more = loop_->step(begin / 1000.0);
+    } catch (...) {
+        finish(app::failureLine(std::current_exception(), playFile_));
         emscripten_cancel_main_loop();
         return;
     }
-    drawFrame(now);
+    // A frame that shows a picture that has not come yet is drawn once it has; until then no
+    // frame runs, so the game is where it would be without the wait.
+    if (loop_->waitingForPictures() != wasWaiting) slime_waiting(loop_->waitingForPictures() ? 1 : 0);
+    if (loop_->drew()) {
+        work_.push_back(static_cast<float>(emscripten_get_now() - begin));
+        if (!drewFirst_) {
+            drewFirst_ = true;
+            slime_first_frame();
+        }
+    }
+    if (more) return;
+    if (loop_->ended() == app::FrameLoop::End::ScriptDone) finish("");
+    done_ = true;
+    emscripten_cancel_main_loop();
 }
 
 std::string Page::frameStats() const {
@@ -348,27 +266,12 @@ void tickPage() { g_page->tick(); }
 // --- what the page calls ---------------------------------------------------------------------------
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void slime_on_pointer(int id, int mouse, float x, float y, int phase) {
-    if (g_page) g_page->backend().pointer(id, mouse != 0, {x, y}, static_cast<platform::PointerPhase>(phase));
-}
-
-/// 1 down, 0 up, 2 down and up again (the browser's back gesture).
-EMSCRIPTEN_KEEPALIVE void slime_on_back(int state) {
-    if (!g_page) return;
-    g_page->backend().backKey(state != 0);
-    if (state == 2) g_page->backend().backKey(false);
-}
-
-EMSCRIPTEN_KEEPALIVE void slime_on_visibility(int hidden) {
-    if (g_page) g_page->backend().setHidden(hidden != 0);
-}
-
 /// Where a play-script target is on the canvas, in CSS pixels (for tests that touch the page).
 EMSCRIPTEN_KEEPALIVE int slime_target(const char* target, float* out) {
     if (!g_page) return 0;
     auto p = app::resolveTarget(g_page->session().engine(), target);
     if (!p) return 0;
-    Vec2 c = g_page->backend().screenToCanvas(*p);
+    Vec2 c = g_page->backend().view().screenToWindow(*p);
     double ratio = slime_pixel_ratio();
     out[0] = static_cast<float>(c.x / ratio);
     out[1] = static_cast<float>(c.y / ratio);
@@ -402,19 +305,6 @@ EMSCRIPTEN_KEEPALIVE const char* slime_overlay_lines() {
     return out.c_str();
 }
 
-/// The touches held down, as given to the game: "finger<TAB>x<TAB>y" lines, logical screen pixels.
-EMSCRIPTEN_KEEPALIVE const char* slime_touches() {
-    static std::string out;
-    out.clear();
-    if (!g_page) return out.c_str();
-    for (auto& [finger, p] : g_page->backend().heldTouches()) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%d\t%.1f\t%.1f\n", finger, p.x, p.y);
-        out += buf;
-    }
-    return out.c_str();
-}
-
 /// The device's screen and safe area in its pixels, its pixels per dp, and the banners on screen
 /// as drawn, in CSS pixels from the page's top left: {"screen": [w, h], "safeArea": [x0, y0, x1,
 /// y1], "density": d, "banners": [[left, top, width, height], ...]}.
@@ -428,7 +318,7 @@ EMSCRIPTEN_KEEPALIVE const char* slime_screen() {
     nlohmann::json banners = nlohmann::json::array();
     double ratio = slime_pixel_ratio();
     for (const platform::Rect& b : platform::ads::shownBannerFrames(e)) {
-        Vec2 p0 = g_page->backend().screenToCanvas(b.min), p1 = g_page->backend().screenToCanvas(b.max);
+        Vec2 p0 = g_page->backend().view().screenToWindow(b.min), p1 = g_page->backend().view().screenToWindow(b.max);
         banners.push_back({std::min(p0.x, p1.x) / ratio, std::min(p0.y, p1.y) / ratio, std::abs(p1.x - p0.x) / ratio,
                            std::abs(p1.y - p0.y) / ratio});
     }

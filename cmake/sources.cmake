@@ -7,7 +7,8 @@
 file(GLOB SLIME_ENGINE_SOURCES CONFIGURE_DEPENDS
   ${SLIME_ROOT}/platform/*.cpp
   ${SLIME_ROOT}/platform/ads/*.cpp
-  ${SLIME_ROOT}/platform/window/*.cpp)
+  ${SLIME_ROOT}/platform/window/*.cpp
+  ${SLIME_ROOT}/platform/headless/*.cpp)
 list(APPEND SLIME_ENGINE_SOURCES
   ${SLIME_ROOT}/platform/physics/contacts.cpp
   ${SLIME_ROOT}/platform/http/client.cpp
@@ -44,7 +45,8 @@ set(SLIME_APP_SHARED_SOURCES
   ${SLIME_ROOT}/app/session.cpp
   ${SLIME_ROOT}/app/play_script.cpp
   ${SLIME_ROOT}/app/frame_pacing.cpp
-  ${SLIME_ROOT}/app/launch_seed.cpp)
+  ${SLIME_ROOT}/app/launch_seed.cpp
+  ${SLIME_ROOT}/app/frame_loop.cpp)
 # The browser's entry: the page's loop around one session.
 set(SLIME_BROWSER_APP_SOURCES ${SLIME_APP_SHARED_SOURCES} ${SLIME_ROOT}/app/web_main.cpp
   ${SLIME_ROOT}/app/session_recorder.cpp ${SLIME_ROOT}/app/growing_text.cpp)

@@ -121,6 +121,8 @@ void DesktopBackend::attach(Engine& e) {
     wiring_.attach(e, audio_, std::move(hooks));
     personInput = !options_.scripted;
     foreground_ = true;
+    // In a window a frame must never wait for a downloaded picture to decode.
+    e.http().settings().decodeOnWorker = true;
 }
 
 void DesktopBackend::detach() {
@@ -215,9 +217,9 @@ void DesktopBackend::handleEvent(const SDL_Event& ev) {
     }
 }
 
-void DesktopBackend::draw() {
+bool DesktopBackend::draw() {
     Engine* engine = wiring_.engine();
-    if (!engine) return;
+    if (!engine) return true;
     ViewMapping v = wiring_.beginDraw();
     Vec2 shake{};
     double left = shakeUntil_ - nowSeconds();
@@ -235,8 +237,15 @@ void DesktopBackend::draw() {
         cursorShown_ = wantCursor;
     }
     urls_->reap();
+    return true;
 }
+
+bool DesktopBackend::saveScreenshot(const std::string& path) { return writePng(path, capture()); }
 
 void DesktopBackend::present() { SDL_RenderPresent(sdlRenderer_); }
 
 }  // namespace platform::sdl
+
+std::unique_ptr<platform::WindowBackend> platform::openWindow(const WindowOptions& options, std::string* why) {
+    return sdl::DesktopBackend::create(options, why);
+}

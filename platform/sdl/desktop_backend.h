@@ -20,18 +20,7 @@ class Engine;
 
 namespace platform::sdl {
 
-struct BackendOptions {
-    int width = 1280, height = 720;
-    std::string title = "Slime";
-    std::string iconPath;  ///< a PNG for the window's icon; "" keeps the system's
-    bool vsync = true;
-    /// Driven by a play script: the person's pointer and keys do not reach the game, and the
-    /// simulated services answer as the profile says.
-    bool scripted = false;
-    std::string storeWebPage = "https://play.google.com/store/apps/details?id=";
-    /// A person plays a session that is recorded: the services answer as the profile says.
-    bool recording = false;
-};
+using BackendOptions = WindowOptions;
 
 class DesktopBackend final : public WindowBackend {
 public:
@@ -50,7 +39,7 @@ public:
     /// False while the window is minimised: nothing to draw for.
     bool visible() const override { return !minimised_; }
     /// Draws the frame into the back buffer; present() shows it.
-    void draw() override;
+    bool draw() override;
     void present() override;
     ViewMapping view() const override { return wiring_.view(); }
     const Overlays& overlays() const override { return wiring_.overlays(); }
@@ -59,8 +48,9 @@ public:
     void handleEvent(const SDL_Event& ev);
     Image capture() { return renderer_->capture(); }
 
-    bool presentWaitsForVsync() const { return vsyncPresent_; }
-    const char* rendererName() const { return rendererName_.c_str(); }
+    bool presentWaitsForDisplay() const override { return vsyncPresent_; }
+    const char* rendererName() const override { return rendererName_.c_str(); }
+    bool saveScreenshot(const std::string& path) override;
     SDL_Window* window() const { return window_; }
     Overlays& overlays() { return wiring_.overlays(); }
     Renderer& renderer() { return *renderer_; }

@@ -1,7 +1,7 @@
 #pragma once
 // The browser backend (platform/window/backend.h): the page's canvas, pointer and keys,
-// visibility, sound and device services wired to one engine. The page calls the event functions (app/web_main.cpp exports them); the game
-// loop calls draw() once a frame. While a person plays, the canvas is the device's screen, as the
+// visibility, sound and device services wired to one engine. The page calls the event functions
+// (web_backend.cpp exports them, to the backend open now); the game loop calls draw() once a frame. While a person plays, the canvas is the device's screen, as the
 // desktop's window is; a play script keeps the profile's screen.
 #include <memory>
 #include <string>
@@ -20,14 +20,7 @@ class Engine;
 
 namespace platform::web {
 
-struct BackendOptions {
-    /// Driven by a play script: the person's touches and keys do not reach the game, and the
-    /// simulated services answer as the profile says.
-    bool scripted = false;
-    std::string storeWebPage = "https://play.google.com/store/apps/details?id=";
-    /// A person plays a session that is recorded: the services answer as the profile says.
-    bool recording = false;
-};
+using BackendOptions = WindowOptions;
 
 class WebBackend final : public WindowBackend {
 public:
@@ -42,8 +35,11 @@ public:
     bool pollEvents() override { return true; }
     /// The engine has run a frame.
     void afterFrame() override;
-    bool visible() const override { return !hidden_; }
-    void draw() override { drawIfReady(); }
+    /// Always drawn: the browser sends a hidden page no animation frames anyway, and a page held
+    /// upright (hidden to the game, which pauses) still shows its first frame under the turn
+    /// picture.
+    bool visible() const override { return true; }
+    bool draw() override { return drawIfReady(); }
     /// Draws the frame; false, drawing nothing, while a picture it shows is not in the page yet.
     bool drawIfReady();
     /// The browser shows the canvas when the animation frame ends.
