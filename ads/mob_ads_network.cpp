@@ -190,8 +190,8 @@ void MobAdsNetwork::RateUs() { engine().device().openURL("market://details?id=" 
 AdRequest MobAdsNetwork::adRequest() const {
     AdRequest r;
     r.tagForChildDirectedTreatment = tagForChildDirectedTreatment;
-    // A child's ads are not personalised unless a grown-up said yes in the grown-ups' corner.
-    if (tagForUnderAgeOfConsent)
-        r.nonPersonalizedAds = ConsentService::of(engine()).choice() != AdsChoice::Personalised;
+    // A child's ads are not personalised unless a grown-up said yes: in the grown-ups' corner, or
+    // by completing the consent form.
+    if (tagForUnderAgeOfConsent) r.nonPersonalizedAds = !ConsentService::of(engine()).personalisedAllowed();
     return r;
 }

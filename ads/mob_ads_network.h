@@ -128,7 +128,7 @@ public:
     void DelayForAd();
 
     /// A new ad request: the child-directed tag as scene data sets it, non-personalised for a
-    /// child unless a grown-up allowed personalised ads in the grown-ups' corner.
+    /// child unless a grown-up allowed personalised ads (the grown-ups' corner, or the form).
     platform::ads::AdRequest adRequest() const;
 
 private:

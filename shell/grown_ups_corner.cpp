@@ -123,8 +123,10 @@ std::string GrownUpsCorner::adsStatusLine() const {
     MobAdsNetwork* ads = MobAdsNetwork::instance.get();
     if (!ads) return "Ads: none in this run.";
     bool npa = ads->adRequest().nonPersonalizedAds;
-    AdsChoice choice = ConsentService::of(engine()).choice();
-    std::string who = choice == AdsChoice::None ? "nobody has chosen yet" : "your choice";
+    ConsentService& consent = ConsentService::of(engine());
+    std::string who = consent.choice() != AdsChoice::None                           ? "your choice"
+                      : consent.status() == platform::ads::ConsentStatus::Obtained ? "the consent form's answer"
+                                                                                   : "nobody has chosen yet";
     return std::string(npa ? "Ads now: non-personalised" : "Ads now: personalised allowed") + " (" + who + ").";
 }
 

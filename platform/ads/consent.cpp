@@ -151,6 +151,11 @@ AdsChoice ConsentService::choice() {
     return v >= 0 && v <= 2 ? static_cast<AdsChoice>(v) : AdsChoice::None;
 }
 
+bool ConsentService::personalisedAllowed() {
+    AdsChoice c = choice();
+    return c == AdsChoice::Personalised || (c == AdsChoice::None && peek() == ConsentStatus::Obtained);
+}
+
 // --- the controller component ---------------------------------------------------------------
 
 bool ConsentController::canRequestAds() const { return ConsentService::of(engine()).canRequestAds(); }

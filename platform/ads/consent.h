@@ -72,6 +72,9 @@ public:
     void choose(AdsChoice choice);
     /// The stored choice (None until a grown-up has answered).
     AdsChoice choice();
+    /// Whether ads may be personalised: a grown-up said yes in the corner, or, with no answer
+    /// there, the consent form was completed (obtained).
+    bool personalisedAllowed();
 
     ConsentProfile& profile() { return profile_; }
 

@@ -127,6 +127,29 @@ TEST_F(ConsentTest, AGrownUpsChoiceIsStoredAndObtainsConsent) {
     EXPECT_EQ(tr().count("ad primary consent choice nonPersonalised"), 1);
 }
 
+TEST_F(ConsentTest, PersonalisedAdsNeedAGrownUpsYesInTheCornerOrACompletedForm) {
+    struct Case {
+        const char* stored;
+        AdsChoice choice;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"notRequired", AdsChoice::None, false},  // a child's first run: nobody was asked
+        {"unknown", AdsChoice::None, false},
+        {"obtained", AdsChoice::None, true},  // the consent form was completed
+        {"obtained", AdsChoice::NonPersonalised, false},
+        {"obtained", AdsChoice::Personalised, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + " " + std::to_string(static_cast<int>(c.choice)));
+        platform::DeviceProfile p;
+        p.consent.stored = c.stored;
+        install(p);
+        engine.settings().setInt(ConsentService::kChoiceKey, static_cast<int>(c.choice));
+        EXPECT_EQ(consent().personalisedAllowed(), c.allowed);
+    }
+}
+
 TEST_F(ConsentTest, CanRequestAdsExactlyWhenObtainedOrNotRequired) {
     const std::pair<const char*, bool> cases[] = {
         {"unknown", false}, {"notRequired", true}, {"required", false}, {"obtained", true}};

@@ -40,6 +40,25 @@ TEST(AdsStartup, AFirstRunOfTheShippedGameAsksTheChildNothingAndRequestsNonPerso
     EXPECT_EQ(t.count(" 320x50 childDirected=1 npa=1"), 1) << "the banner's request too";
 }
 
+class PlainManager : public ads_test::ManagerTest {};
+
+TEST_F(PlainManager, WithTheTagsOffAFirstRunAsksOnLaunchAsTheFormAlwaysDid) {
+    MobAdsNetwork& m = makeManager(profileWith("unknown"));  // scene data's defaults: both tags off
+    ASSERT_FALSE(m.tagForUnderAgeOfConsent);
+    run(2.0);
+    EXPECT_TRUE(consent().formShowing());
+    run(3.0);
+    auto t = tr();
+    EXPECT_EQ(t.count("ad primary consent update underAge=0 geography=EEA testDevices=0"), 1);
+    EXPECT_EQ(t.count("ad primary consent form closed obtained"), 1);
+    auto loads = t.matching("ad primary interstitial load ");
+    ASSERT_EQ(loads.size(), 3u);
+    for (const auto& l : loads) {
+        EXPECT_EQ(l.find("childDirected"), std::string::npos) << l;
+        EXPECT_EQ(l.find("npa"), std::string::npos) << l;
+    }
+}
+
 TEST(AdsStartup, AFirstRunShowsTheFormStartsNoNetworkWhileItIsUpAndOpensTheMenu4sAfterIt) {
     AdsGame g(askedAsAdult("unknown"));
     g.run(2.0);

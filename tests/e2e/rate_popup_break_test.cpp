@@ -5,6 +5,7 @@
 
 #include "app/play_script.h"
 #include "app/session.h"
+#include "platform/profile.h"
 
 namespace {
 
@@ -76,6 +77,29 @@ TEST(ShippedDefaults, AWholeSessionShowsTheChildNoConsentFormAndNoRatePopup) {
     EXPECT_EQ(waits, 1) << "asked for once, after the third finished stage";
     EXPECT_EQ(shows, 0) << "it waits for a grown-up in the grown-ups' corner";
     EXPECT_GT(nonPersonalised, 3) << "a child's requests are non-personalised";
+}
+
+TEST(ShippedDefaults, TheAskedAtLaunchProfileBringsBackTheFormOnLaunchAndTheRatePopupAtABreak) {
+    app::SessionOptions o;
+    o.echoLogs = false;
+    o.profile = platform::DeviceProfile::load(std::string(SLIME_PLAYS_DIR) + "/profiles/asked_at_launch.json");
+    EXPECT_EQ(o.profile.promoReport, "atTap");
+    app::Session s(o);
+    s.start();
+    app::PlayScriptPlayer(s).run(app::loadPlayScript(std::string(SLIME_PLAYS_DIR) + "/all.play"));
+    auto all = lines(s);
+    int forms = 0, shows = 0, nonPersonalised = 0;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        forms += all[i].text == "ad primary consent form show";
+        if (all[i].text == "rate show") {
+            ++shows;
+            EXPECT_EQ(all[i - 1].text, "scene LoadingMenu");
+        }
+        nonPersonalised += all[i].text.find(" npa=1") != std::string::npos;
+    }
+    EXPECT_EQ(forms, 1);
+    EXPECT_EQ(shows, 1);
+    EXPECT_EQ(nonPersonalised, 0) << "the completed form allows what it allowed before";
 }
 
 }  // namespace
