@@ -73,7 +73,8 @@ void DrawList::build(Engine& e, double realTime) {
 }
 
 void DrawList::collectWorld(Engine& e, GameObject& o, int& seq, bool heldOnStage) {
-    if (!o.activeInHierarchy()) return;
+    // a hint shown again, drawn only, while its object stays hidden
+    if (!o.activeInHierarchy() && !(o.gesture() && o.gesture()->dueAgain)) return;
     SpriteRenderer* sr = o.spriteRenderer();
     bool holdsChildren = heldOnStage;
     if (sr && sr->sprite) {

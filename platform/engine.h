@@ -157,6 +157,8 @@ public:
     /// Sounds the scene's sources started so far (one-shots and plays): what a touch answer asks
     /// to know whether the touch already sounded.
     unsigned soundsStarted() const { return soundsStarted_; }
+    /// The world object the held pointer went down on, or null.
+    GameObject* pressedObject() const { return pressedObject_.get(); }
     void noteSoundStarted() { ++soundsStarted_; }
     /// Calls `fn` on every enabled script of an active object in the loaded scenes.
     void forEachScript(const std::function<void(Script&)>& fn);

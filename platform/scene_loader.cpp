@@ -318,13 +318,20 @@ public:
         if (p.contains("playOnAwake")) pe.playing = pe.playOnAwake = boolean(p["playOnAwake"], w + ".playOnAwake");
     }
     void gesturePart(GameObject& o, const json& g, const std::string& w, GameObject*, bool) {
-        checkKeys(g, w, {"from", "to", "seconds", "pointAtLive"});
+        checkKeys(g, w, {"from", "to", "seconds", "circle", "centre", "tap", "pointAtLive", "again", "about"});
         auto& ge = o.addGesture();
         if (g.contains("from")) ge.from = vec2(g["from"], w + ".from");
         if (g.contains("to")) ge.to = vec2(g["to"], w + ".to");
         if (g.contains("seconds")) ge.seconds = number(g["seconds"], w + ".seconds");
         if (ge.seconds <= 0) fail(w + ".seconds", "expected more than 0");
         if (g.contains("pointAtLive")) ge.pointAtLive = boolean(g["pointAtLive"], w + ".pointAtLive");
+        if (g.contains("circle")) ge.circle = number(g["circle"], w + ".circle");
+        if (ge.circle < 0) fail(w + ".circle", "expected a radius of 0 or more");
+        if (g.contains("centre")) ge.centre = vec2(g["centre"], w + ".centre");
+        if (g.contains("tap")) ge.tap = boolean(g["tap"], w + ".tap");
+        if (g.contains("again")) ge.again = number(g["again"], w + ".again");
+        if (g.contains("about")) ge.about = text(g["about"], w + ".about");
+        if ((ge.again > 0) != !ge.about.empty()) fail(w, "a hint shown again names what it is about, and when (again, about)");
     }
     void spanPart(GameObject& o, const json& s, const std::string& w, GameObject*, bool) {
         checkKeys(s, w, {"between", "grip"});

@@ -28,6 +28,45 @@ std::string at(Vec2 p) {
     return buf;
 }
 
+/// The object a hint is about: its sibling of that name, or the scene's root for a root hint.
+GameObject* hintSubject(Engine& e, GameObject& hint, const std::string& name) {
+    if (GameObject* parent = hint.parent()) {
+        for (const auto& c : parent->children())
+            if (c->name() == name) return c.get();
+        return nullptr;
+    }
+    Scene* scene = e.activeScene();
+    if (!scene) return nullptr;
+    for (const auto& r : scene->roots())
+        if (r->name() == name) return r.get();
+    return nullptr;
+}
+
+bool onScreen(Engine& e, const GameObject& o) {
+    Vec2 p = e.worldToScreen({o.position().x, o.position().y});
+    Vec2 size = e.device().screenSize();
+    return p.x >= 0 && p.y >= 0 && p.x <= size.x && p.y <= size.y;
+}
+
+/// A shown hint's clock runs; a hidden one that is shown again runs its own. A hint is shown
+/// again once what it is about has waited `again` seconds, live and not held.
+void keepHintClock(Engine& e, GameObject& o, Gesture& g, float dt) {
+    if (o.activeInHierarchy() || g.again <= 0) {
+        g.shown = o.activeInHierarchy() ? g.shown + dt : 0;
+        g.idle = 0;
+        g.dueAgain = false;
+        return;
+    }
+    GameObject* subject = hintSubject(e, o, g.about);
+    bool parentShown = !o.parent() || o.parent()->activeInHierarchy();
+    bool waiting = parentShown && subject && subject->activeInHierarchy() && movableByTouch(*subject) && onScreen(e, *subject);
+    bool held = subject && e.pressedObject() == subject;
+    g.idle = waiting && !held ? g.idle + dt : 0;
+    bool due = g.idle >= g.again;
+    g.shown = due ? (g.dueAgain ? g.shown + dt : 0) : 0;
+    g.dueAgain = due;
+}
+
 }  // namespace
 
 void TouchAnswers::pointerDown(Engine& e, Vec2 screen, GameObject* world, GameObject* ui) {
@@ -96,8 +135,8 @@ void TouchAnswers::update(Engine& e) {
         }
     }
     float dt = e.time().deltaTime();
-    e.forEachObject([dt](GameObject& o) {
-        if (Gesture* g = o.gesture()) g->shown = o.activeInHierarchy() ? g->shown + dt : 0;
+    e.forEachObject([&e, dt](GameObject& o) {
+        if (Gesture* g = o.gesture()) keepHintClock(e, o, *g, dt);
         return true;
     });
     std::erase_if(sparks_, [now](const Spark& s) { return now - s.at > kSparkSeconds; });

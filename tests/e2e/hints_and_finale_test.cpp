@@ -51,10 +51,15 @@ TEST(HintsAlongThePlay, NoHintIsDrawnOnceItsToolIsUsedInAnyStage) {
         hintsSeen.insert(drawn.begin(), drawn.end());
         if (!usesATool(c)) return;
         ++checked;
-        // A rainbow tool button calls its tool up: the hint at that tool is the next step's.
+        // A rainbow tool button calls its tool up: the hint at that tool is the next step's. So are
+        // the hints of the kneading stage that a tool stage's Next opens.
         bool callsATool = c.target.rfind("op:RainBowButtonMethod", 0) == 0;
-        for (const std::string& h : drawn)
-            if (!(callsATool && h.ends_with("/HandForAim"))) ADD_FAILURE() << c.file << ":" << c.line << ": " << h << " still drawn";
+        bool opensKneading = c.target == "NextBtn" || c.target == "op:OPenHandSceneOFRainBow";
+        for (const std::string& h : drawn) {
+            bool nextStep = (callsATool && h.ends_with("/HandForAim")) ||
+                            (opensKneading && (h.ends_with("Hand/Hand4") || h.ends_with("RainBOwHandScene/Hand1")));
+            if (!nextStep) ADD_FAILURE() << c.file << ":" << c.line << ": " << h << " still drawn";
+        }
     };
     player.run(app::loadPlayScript(std::string(SLIME_PLAYS_DIR) + "/all.play"));
     EXPECT_GT(checked, 60);
