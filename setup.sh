@@ -15,7 +15,8 @@ tests=(libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
        clang-14 libclang-rt-14-dev              # the sanitizer and fuzz tree (tools/ci/clang_tree.sh)
        clang-format                             # tools/ci/format_check.sh
        python3 libjpeg-turbo-progs)             # tools/bench/big_icons.sh (cjpeg), the web server
-web=(emscripten node-acorn pngquant nodejs chromium chromium-driver brotli)  # the web build and its test
+web=(emscripten node-acorn pngquant nodejs chromium chromium-driver brotli  # the web build and its test
+     firefox-esr webkit2gtk-driver pulseaudio)  # the other engines' test; a null sound card for it
 case $layer in
   desktop) packages=("${desktop[@]}") ;;
   test) packages=("${desktop[@]}" "${tests[@]}" "${web[@]}") ;;

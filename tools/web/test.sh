@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# End-to-end test of the web build in Chromium (docs/web.md): builds the web game, serves it on a
-# free port of 127.0.0.1 for as long as the test runs (with a small icon feed beside it), runs the
-# play scripts natively for their traces, and drives the page with tests/web/web_e2e.js.
+# End-to-end test of the web build in Chromium, then in Firefox ESR and WebKitGTK (docs/web.md):
+# builds the web game, serves it on a free port of 127.0.0.1 for as long as the test runs (with a
+# small icon feed beside it), runs the play scripts natively for their traces, and drives the page
+# with tests/web/web_e2e.js, then tests/web/engines.js.
 # PLAYS=a,b chooses the play scripts (NAME+feed: NAME with the icon feed); WEB_NATIVE_BUILD as for
 # build.sh.
 set -euo pipefail
@@ -75,3 +76,20 @@ done
 node "$root/tests/web/web_e2e.js" --site "http://127.0.0.1:$port/" --traces "$traces" --root "$root" --plays "$plays" \
   --feed "$feed" --shot "$root/build-web/web-selection.png" --site-dir "$site" --serve-dir "$serve" \
   --native "$native/slime" --gzip-site "http://127.0.0.1:$gzip_port/"
+
+# The other engines: Firefox ESR and WebKitGTK (tests/web/engines.js serves the site itself, so it
+# can take the network away). WebKit's MiniBrowser needs a display; Firefox's sound a sound card,
+# here PulseAudio's null sink where no sound server runs. ENGINES= (empty) skips them.
+engines=${ENGINES-firefox,webkit}
+if [ -n "$engines" ]; then
+  started_pulse=0
+  if command -v pulseaudio >/dev/null && ! pactl info >/dev/null 2>&1; then
+    pulseaudio --daemonize=yes --exit-idle-time=-1 -n --load="module-null-sink sink_name=slime_null" \
+      --load=module-native-protocol-unix 2>/dev/null && started_pulse=1
+  fi
+  status=0
+  xvfb-run -a -s "-screen 0 1400x900x24" node "$root/tests/web/engines.js" --engines "$engines" --site-dir "$site" \
+    --traces "$traces" --root "$root" --play rainbow || status=$?
+  [ "$started_pulse" = 1 ] && pulseaudio --kill 2>/dev/null || true
+  exit "$status"
+fi
