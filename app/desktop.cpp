@@ -280,6 +280,7 @@ int runDesktop(const Options& o) {
     }
 
     FrameStats stats;
+    platform::FrameProfile phases;  // the engine's frames of every game played
     Screenshots shots(o.screenshotDir, o.quiet);
     Pacing pacing{o, *backend, stats};
     // Every game is recorded as it goes: --record keeps it, and a crash leaves it beside the
@@ -318,6 +319,7 @@ int runDesktop(const Options& o) {
                 if (!loop.step(seconds(begin - started))) break;
                 pacing.afterStep(session.engine(), loop, begin);
             }
+            phases.merge(session.engine().profile());
             if (loop.ended() == FrameLoop::End::WindowClosed && game.scripted) {
                 std::fprintf(stderr, "slime: the window was closed before %s had run to its end\n", game.script.c_str());
                 code = 1;
@@ -343,7 +345,11 @@ int runDesktop(const Options& o) {
             code = code ? code : 1;
         }
     }
-    if (o.stats) stats.print(plan->trace == stdout ? stderr : stdout, backend->rendererName(), backend->view());
+    if (o.stats) {
+        std::FILE* out = plan->trace == stdout ? stderr : stdout;
+        stats.print(out, backend->rendererName(), backend->view());
+        phases.print(out, "slime:   ");
+    }
     backend.reset();
     return code;
 }

@@ -103,7 +103,7 @@ const std::vector<OptionSpec>& optionSpecs() {
          [](Options& o, const std::string& f, const char* v) { o.speed = number(f, v, 0.1, 1000); o.speedGiven = true; }},
         {{"--screenshot", "DIR", "desktop: a PNG of each scene after one second, into DIR"},
          [](Options& o, const std::string&, const char* v) { o.screenshotDir = v; }},
-        {{"--stats", "", "desktop: frame-time figures at exit"},
+        {{"--stats", "", "desktop: frame times and each frame phase's time at exit"},
          [](Options& o, const std::string&, const char*) { o.stats = true; }},
         {{"--record", "FILE", "desktop: write the session down as a play script that replays it"},
          [](Options& o, const std::string&, const char* v) { o.recordFile = v; }},

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "phase_counters.h"
 #include "platform/engine.h"
 #include "platform/scene_loader.h"
 
@@ -40,6 +41,7 @@ void BM_CollidersMovingFrame(benchmark::State& state) {
     for (const auto& root : e.activeScene()->roots()) movers.push_back(root.get());
     e.frame(1.0 / 60);
     long frame = 0;
+    const FrameProfile phases = e.profile();
     for (auto _ : state) {
         const float dx = (frame++ % 2) ? 0.01f : -0.01f;
         for (GameObject* o : movers) {
@@ -48,6 +50,7 @@ void BM_CollidersMovingFrame(benchmark::State& state) {
         }
         e.frame(1.0 / 60);
     }
+    bench::reportPhases(state, phases, e.profile());
     state.counters["per_collider"] = benchmark::Counter(
         double(state.iterations()) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
         benchmark::Counter::OneK::kIs1000);

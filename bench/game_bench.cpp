@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "alloc_counter.h"
+#include "phase_counters.h"
 #include "app/play_script.h"
 #include "app/session.h"
 
@@ -23,7 +24,9 @@ void BM_StirringFrame(benchmark::State& state) {
     player.run(app::loadPlayScript(std::string(SLIME_PLAYS_DIR) + "/bench/to_stirring.play"));
     for (int i = 0; i < 180; ++i) s.step();
     std::size_t before = bench::allocations.load();
+    const platform::FrameProfile phases = s.engine().profile();
     for (auto _ : state) s.step();
+    bench::reportPhases(state, phases, s.engine().profile());
     state.counters["live_tweens"] = double(s.engine().tweens().liveTweens());
     state.counters["allocs_per_frame"] = double(bench::allocations.load() - before) / double(state.iterations());
 }
@@ -55,7 +58,9 @@ void BM_IdleFrame(benchmark::State& state, std::string scene) {
     s.start(scene);
     for (int i = 0; i < 600; ++i) s.step();
     std::size_t before = bench::allocations.load();
+    const platform::FrameProfile phases = s.engine().profile();
     for (auto _ : state) s.step();
+    bench::reportPhases(state, phases, s.engine().profile());
     state.counters["allocs_per_frame"] = double(bench::allocations.load() - before) / double(state.iterations());
 }
 BENCHMARK_CAPTURE(BM_IdleFrame, MainMenu, std::string("MainMenu"))->Unit(benchmark::kMicrosecond);

@@ -269,8 +269,10 @@ void Engine::frame(double realDt) {
     // Frame 1 is at time 0; every later frame `realDt` after the one before.
     time_.advance(time_.frameCount() == 0 ? 0 : realDt);
     realClock_ = time_.realTime();
+    ++profile_.frames;
 
     {  // 1. input, focus changes
+        PhaseTimer t(profile_, FramePhase::Input);
         input_.beginFrame();
         auto focus = std::move(pendingFocus_);
         pendingFocus_.clear();
@@ -280,29 +282,37 @@ void Engine::frame(double realDt) {
         }
     }
     {  // 2. start the scripts that became active
+        PhaseTimer t(profile_, FramePhase::Start);
         startPendingScripts();
     }
     {  // 3. physics: bodies follow objects, step, contact begin
+        PhaseTimer t(profile_, FramePhase::Physics);
         if (time_.deltaTime() > 0 || time_.frameCount() == 1) physics_.step(colliderObjects(), time_.deltaTime());
     }
     {  // 4. pointer events on colliders, then UI events
+        PhaseTimer t(profile_, FramePhase::Pointer);
         dispatchPointer();
     }
     {  // 5. update of every active script
+        PhaseTimer t(profile_, FramePhase::Update);
         updateScripts();
     }
     {  // 6. delayed calls and timed routines that are due
+        PhaseTimer t(profile_, FramePhase::Due);
         http_.poll();  // finished requests queue their routines, which run just below
         scheduler_.runDue();
     }
     {  // 7. tweens advance; completion actions run
+        PhaseTimer t(profile_, FramePhase::Tweens);
         tweens_.update();
         touchAnswers_.update(*this);
     }
     {  // 8. end of frame: removals, destroys, scene switch
+        PhaseTimer t(profile_, FramePhase::EndOfFrame);
         endOfFrame();
     }
     {  // 9. watchers of the finished frame; render (desktop) or trace flush (headless)
+        PhaseTimer t(profile_, FramePhase::Render);
         if (!beforeDraw_.empty()) {
             auto watchers = std::move(beforeDraw_);  // a watcher may add one
             beforeDraw_.clear();

@@ -14,6 +14,7 @@
 #include "platform/audio/audio.h"
 #include "platform/touch_answers.h"
 #include "platform/device.h"
+#include "platform/frame_profile.h"
 #include "platform/http/http.h"
 #include "platform/input.h"
 #include "platform/parental_gate.h"
@@ -147,6 +148,8 @@ public:
     /// `watch` runs every frame after everything the frame changed (scripts, routines, tweens, a
     /// scene switch), just before it is drawn, until it returns false.
     void watchBeforeDraw(std::function<bool()> watch) { beforeDraw_.push_back(std::move(watch)); }
+    /// The time of each phase, of the last frame and of all frames so far.
+    const FrameProfile& profile() const { return profile_; }
 
     // --- lifecycle plumbing (objects and scripts call these) ------------------------------------
     void scriptBecameActive(Script& s);
@@ -210,6 +213,7 @@ private:
     std::vector<std::shared_ptr<Script>> scratchScripts_;
     mutable std::vector<GameObject*> colliders_;
     std::mt19937 random_{1};
+    FrameProfile profile_;
 };
 
 /// Process-wide value that lives in the current engine: static fields of scripts that must not
