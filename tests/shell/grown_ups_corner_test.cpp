@@ -11,6 +11,7 @@
 #include "app/session.h"
 #include "platform/ads/consent.h"
 #include "shell/grown_ups_corner.h"
+#include "platform/window/overlays.h"
 #include "shell/main_menu.h"
 
 namespace {
@@ -104,6 +105,28 @@ TEST(GrownUpsCorner, TheConsentChangeIsStoredAndAppliedToTheNextRequest) {
         }
     }
     fs::remove_all(dir);
+}
+
+TEST(GrownUpsCorner, TheFormsTwoAnswersAreTheSameSizeAndColourOnAPhone) {
+    Game g("pass");
+    g.engine().device().setScreenSize({844, 390});
+    g.play(kToTheCorner + "overlay \"Ad choices\"\n");
+    platform::Overlays overlays;
+    overlays.addSource(&platform::providedOverlays);
+    overlays.update(g.engine(), {{0, 0}, {844, 390}});
+    const platform::OverlayButton *yes = nullptr, *no = nullptr;
+    for (const auto& p : overlays.panels())
+        for (const auto& b : p.buttons) {
+            if (b.label == "Consent") yes = &b;
+            if (b.label == "Do not consent") no = &b;
+        }
+    ASSERT_TRUE(yes && no);
+    EXPECT_FLOAT_EQ(yes->rect.max.x - yes->rect.min.x, no->rect.max.x - no->rect.min.x);
+    EXPECT_FLOAT_EQ(yes->rect.max.y - yes->rect.min.y, no->rect.max.y - no->rect.min.y);
+    EXPECT_FLOAT_EQ(yes->rect.min.y, no->rect.min.y) << "side by side";
+    EXPECT_EQ(yes->color.r, no->color.r);
+    EXPECT_EQ(yes->color.g, no->color.g);
+    EXPECT_EQ(yes->color.b, no->color.b);
 }
 
 TEST(GrownUpsCorner, AGateLeftUnansweredOpensNothingAndLeavesNoPanelBehind) {
