@@ -6,6 +6,11 @@
 
 namespace app {
 
+std::string keptPathBeside(const std::string& prefsPath) {
+    auto slash = prefsPath.rfind('/');
+    return (slash == std::string::npos ? std::string() : prefsPath.substr(0, slash + 1)) + "kept-slimes.txt";
+}
+
 Session::Session(SessionOptions options) : options_(std::move(options)) {
     platform::EngineConfig cfg;
     cfg.scenesDir = options_.scenesDir;
@@ -31,6 +36,10 @@ Session::Session(SessionOptions options) : options_(std::move(options)) {
     e.seed(options_.seed);
     e.touchAnswers().setTraced(options_.traceTouches);
     e.settings().open(options_.prefsPath);
+    // The slimes the child made are kept beside the settings; with no settings file (headless
+    // runs by default) in memory only, like the settings.
+    if (options_.prefsPath.empty()) e.kept().openInMemory();
+    else e.kept().open(platform::keptFile(keptPathBeside(options_.prefsPath)));
     platform::installServices(e, p);
 }
 

@@ -11,6 +11,9 @@
 
 namespace app {
 
+/// Where the kept slimes live: "kept-slimes.txt" in the folder of the settings file.
+std::string keptPathBeside(const std::string& prefsPath);
+
 struct SessionOptions {
     platform::DeviceProfile profile;
     std::string prefsPath;         ///< "" keeps settings in memory

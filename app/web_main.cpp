@@ -79,6 +79,22 @@ platform::SettingsStorage localStorage() {
     return s;
 }
 
+/// The kept slimes in the browser's local storage, under their own key (one setItem: all or
+/// nothing, as a file's rename).
+platform::KeptStorage keptInLocalStorage() {
+    platform::KeptStorage s;
+    s.name = "local storage (slime.kept)";
+    s.load = []() -> std::optional<std::string> {
+        char* text = slime_storage_load("slime.kept");
+        if (!text) return std::nullopt;
+        std::string out = text;
+        std::free(text);
+        return out;
+    };
+    s.save = [](const std::string& text) { return slime_storage_save("slime.kept", text.c_str()) != 0; };
+    return s;
+}
+
 class Page {
 public:
     bool start();
@@ -158,7 +174,10 @@ bool Page::start() {
     e.trace().addListener(toPage);
     // A play script expects the fresh settings of a first launch, like the headless runner; so
     // does a recorded session, whose replay starts from them too.
-    if (!scripted && !recording) e.settings().open(localStorage());
+    if (!scripted && !recording) {
+        e.settings().open(localStorage());
+        e.kept().open(keptInLocalStorage());
+    }
     platform::WindowOptions wo;
     wo.scripted = scripted;
     wo.recording = recording;

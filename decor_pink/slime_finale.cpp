@@ -8,6 +8,7 @@
 #include "platform/script_registry.h"
 #include "platform/trace.h"
 #include "shell/game_manager.h"
+#include "shell/kept_slimes.h"
 
 using namespace platform;
 
@@ -28,6 +29,7 @@ void SlimeFinale::update() {
     GameManager::Instance()->FinishedSlime = style;
     ++GameManager::Instance()->FinishedSlimeCount;
     trace("finale", std::to_string(style));
+    keepFinishedSlime(engine());
     engine().touchAnswers().celebrate(engine());
     if (SoundManager* sm = SoundManager::instance.get()) sm->PlayCherUp();
     for (const auto& o : showWithIt)

@@ -2,7 +2,8 @@
 // The finale of a finished slime: once the child has stretched it all the way (scene data says how
 // many stretch points that touches), confetti falls over the stretch stage and a cheer sounds, and
 // what scene data shows with it appears (the back button, so the reward comes before the way
-// out); the cupboard of the main menu then opens at this slime. It only counts the hands'
+// out); the slime is kept (shell/kept_slimes.h) and the cupboard of the main menu then
+// shows it. It only counts the hands'
 // stretches, so the stretch stage's own steps and timing stay as they are.
 #include <vector>
 

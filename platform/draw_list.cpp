@@ -37,7 +37,7 @@ void DrawList::build(Engine& e, double realTime) {
     realTime_ = realTime;
     screen_ = e.device().screenSize();
     Rect pic = e.pictureOnScreen();
-    picture_ = {toTopLeft({pic.min.x, pic.max.y}), toTopLeft({pic.max.x, pic.min.y})};
+    spritePicture_ = {toTopLeft({pic.min.x, pic.max.y}), toTopLeft({pic.max.x, pic.min.y})};
     Camera* cam = e.mainCamera();
     Color bg = cam ? cam->background : Camera{}.background;
     background_ = {bg.r, bg.g, bg.b, 1};
@@ -80,7 +80,7 @@ void DrawList::collectWorld(Engine& e, GameObject& o, int& seq, bool heldOnStage
     if (sr && sr->sprite) {
         DrawItem it;
         if (worldSprite(e, o, it)) {
-            bool shown = sr->extendToScreen || heldOnStage || !inWings(it.corners, picture_);
+            bool shown = sr->extendToScreen || heldOnStage || !inWings(it.corners, spritePicture_);
             if (shown) world_.push_back({sr->sortingOrder, seq++, &o, false, it});
             // A prop's children draw with it; a background's are props of their own.
             if (!sr->extendToScreen) holdsChildren = shown;
@@ -96,7 +96,7 @@ void DrawList::collectWorld(Engine& e, GameObject& o, int& seq, bool heldOnStage
     for (std::size_t i = 0; i < o.children().size(); ++i) collectWorld(e, *o.children()[i], seq, holdsChildren);
 }
 
-bool DrawList::worldSprite(Engine& e, GameObject& o, DrawItem& it) {
+bool DrawList::worldSprite(Engine& e, GameObject& o, DrawItem& it, bool withFeel) {
     SpriteRenderer& sr = *o.spriteRenderer();
     if (sr.color.a <= 0.002f) return false;
     Affine m = o.localToWorld();
@@ -111,7 +111,7 @@ bool DrawList::worldSprite(Engine& e, GameObject& o, DrawItem& it) {
     Vec3 world[4];
     for (int i = 0; i < 4; ++i) world[i] = m.apply({local[i].x, local[i].y, 0});
     if (o.heldPicture()) applyHeldPicture(o, world);
-    applyFeel(e, o, world, alpha);
+    if (withFeel) applyFeel(e, o, world, alpha);
     if (alpha <= 0.002f) return false;
     it.color = sr.color;
     it.color.a = alpha;
@@ -143,6 +143,7 @@ void DrawList::addUi(Engine& e, GameObject& o) {
         Vec2 pivot{r.min.x + (r.max.x - r.min.x) * ur.pivot.x, r.max.y - (r.max.y - r.min.y) * ur.pivot.y};
         float turn = o.eulerAngles().z + e.touchAnswers().wobbleAngle(o, e.time().realTime());
         if (o.image() && o.image()->enabled) addUiImage(o, r, turn, pivot);
+        if (o.spritePicture()) addPicture(*o.spritePicture(), o, r);
     }
     for (std::size_t i = 0; i < o.children().size(); ++i) addUi(e, *o.children()[i]);
     if (pushed) pulses_.pop_back();
@@ -195,6 +196,63 @@ void DrawList::addUiImage(GameObject& o, Rect r, float rotation, Vec2 pivot) {
     for (int i = 0; i < 4; ++i) it.corners[i] = corners[i];
     items_.push_back(it);
     if (im.extendToScreen && it.kind == DrawItem::Kind::Image) addExtension(it);
+}
+
+SpritePicture DrawList::pictureOf(Engine& e, const std::vector<GameObject*>& roots) {
+    struct Layer {
+        int order, seq;
+        DrawItem item;
+    };
+    std::vector<Layer> layers;
+    DrawList scratch;
+    std::vector<GameObject*> seen;  // a piece re-attached under another root is drawn once
+    auto walk = [&](auto& self, GameObject& o) -> void {
+        if (!o.activeInHierarchy() || std::find(seen.begin(), seen.end(), &o) != seen.end()) return;
+        seen.push_back(&o);
+        DrawItem it;
+        if (SpriteRenderer* sr = o.spriteRenderer(); sr && sr->sprite && scratch.worldSprite(e, o, it, false))
+            layers.push_back({sr->sortingOrder, static_cast<int>(layers.size()), it});
+        for (const auto& child : o.children()) self(self, *child);
+    };
+    for (GameObject* root : roots)
+        if (root) walk(walk, *root);
+    std::stable_sort(layers.begin(), layers.end(), [](const Layer& a, const Layer& b) { return a.order < b.order; });
+    SpritePicture picture;
+    if (layers.empty()) return picture;
+    Rect box{layers[0].item.corners[0], layers[0].item.corners[0]};
+    for (const Layer& l : layers)
+        for (const Vec2& c : l.item.corners) {
+            box.min = {std::min(box.min.x, c.x), std::min(box.min.y, c.y)};
+            box.max = {std::max(box.max.x, c.x), std::max(box.max.y, c.y)};
+        }
+    float w = box.max.x - box.min.x, h = box.max.y - box.min.y, side = std::max(w, h);
+    if (side <= 0) return picture;
+    // Centred in the unit square, with its own proportions.
+    Vec2 origin{box.min.x - (side - w) * 0.5f, box.min.y - (side - h) * 0.5f};
+    for (const Layer& l : layers) {
+        SpritePictureLayer pl;
+        pl.sprite = l.item.sprite;
+        pl.color = l.item.color;
+        for (int i = 0; i < 4; ++i) pl.corners[i] = (l.item.corners[i] - origin) * (1 / side);
+        picture.layers.push_back(pl);
+    }
+    return picture;
+}
+
+void DrawList::addPicture(const SpritePicture& p, GameObject& o, Rect r) {
+    float side = std::min(r.max.x - r.min.x, r.max.y - r.min.y);
+    if (side <= 0) return;
+    Vec2 origin{r.center().x - side * 0.5f, r.center().y - side * 0.5f};
+    for (const SpritePictureLayer& l : p.layers) {
+        if (!l.sprite || l.color.a <= 0.002f) continue;
+        DrawItem it;
+        it.kind = DrawItem::Kind::Image;
+        it.sprite = l.sprite;
+        it.object = &o;
+        it.color = l.color;
+        for (int i = 0; i < 4; ++i) it.corners[i] = origin + l.corners[i] * side;
+        items_.push_back(it);
+    }
 }
 
 void DrawList::addExtension(const DrawItem& picture) {

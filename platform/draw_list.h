@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/sprite_picture.h"
 
 namespace platform {
 
@@ -70,6 +71,9 @@ public:
     /// True when a picture with these corners lies wholly outside `picture` (both in the same
     /// screen coordinates); touching its edge is outside too.
     static bool inWings(const Vec2 corners[4], Rect picture);
+    /// The world sprites under `roots` as they stand (their touch answers left out), back to
+    /// front, as a picture that keeps their proportions. Empty when none shows.
+    static SpritePicture pictureOf(Engine& e, const std::vector<GameObject*>& roots);
 
 private:
     struct WorldEntry {
@@ -85,7 +89,9 @@ private:
     /// `heldOnStage`: the nearest ancestor prop with a picture is drawn, so `o` draws with it.
     void collectWorld(Engine& e, GameObject& o, int& seq, bool heldOnStage);
     /// The picture of a world sprite where it is drawn this frame; false when it is invisible.
-    bool worldSprite(Engine& e, GameObject& o, DrawItem& it);
+    bool worldSprite(Engine& e, GameObject& o, DrawItem& it, bool withFeel = true);
+    /// A kept picture's layers fitted into the element's box `r`.
+    void addPicture(const SpritePicture& p, GameObject& o, Rect r);
     void addUi(Engine& e, GameObject& o);
     void addUiImage(GameObject& o, Rect r, float rotation, Vec2 pivot);
     /// The strips that carry a background's outermost pixels from its edges on to the screen's.
@@ -108,7 +114,7 @@ private:
     std::vector<Pulse> pulses_;
     Color background_;
     Vec2 screen_{1280, 720};
-    Rect picture_{{0, 0}, {1280, 720}};  // the camera's 16:9 picture, top-left origin
+    Rect spritePicture_{{0, 0}, {1280, 720}};  // the camera's 16:9 picture, top-left origin
     double realTime_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/scene_loader.h"
 #include "platform/script.h"
 #include "platform/touch_area.h"
+#include "platform/wings.h"
 
 namespace platform {
 
@@ -149,7 +150,9 @@ GameObject* Engine::findActiveObject(const std::string& name) const {
 }
 
 GameObject* Engine::colliderAt(Vec2 world) const {
-    const auto& objects = colliderObjects();
+    // What waits unseen in the wings takes no press (platform/wings.h).
+    std::vector<GameObject*> objects = colliderObjects();
+    std::erase_if(objects, [this](GameObject* o) { return inWings(*this, *o); });
     GameObject* hit = physics_.pointQuery(world, objects);
     return hit ? hit : pressAreaAt(world, objects);
 }

@@ -22,6 +22,7 @@
 #include "platform/rate_popup.h"
 #include "platform/routine.h"
 #include "platform/scene.h"
+#include "platform/kept_records.h"
 #include "platform/settings_store.h"
 #include "platform/time.h"
 #include "platform/trace.h"
@@ -51,6 +52,8 @@ public:
     Physics& physics() { return physics_; }
     Assets& assets() { return assets_; }
     SettingsStore& settings() { return settings_; }
+    /// What the child made, kept across launches (memory only until a runner opens a storage).
+    KeptRecords& kept() { return kept_; }
     Device& device() { return device_; }
     const Device& device() const { return device_; }
     Trace& trace() { return trace_; }
@@ -185,6 +188,7 @@ private:
     Physics physics_;
     Assets assets_;
     SettingsStore settings_;
+    KeptRecords kept_;
     Device device_;
     Trace trace_;
     TouchAnswers touchAnswers_;

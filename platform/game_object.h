@@ -11,6 +11,7 @@
 #include "platform/parts.h"
 #include "platform/ref.h"
 #include "platform/held_picture.h"
+#include "platform/sprite_picture.h"
 
 namespace platform {
 
@@ -83,6 +84,7 @@ public:
     Camera* camera() { return camera_ ? &*camera_ : nullptr; }
     Gesture* gesture() { return gesture_ ? &*gesture_ : nullptr; }
     HeldPicture* heldPicture() { return heldPicture_ ? &*heldPicture_ : nullptr; }
+    SpritePicture* spritePicture() { return spritePicture_ ? &*spritePicture_ : nullptr; }
 
     SpriteRenderer& addSpriteRenderer();
     BoxCollider& addBoxCollider();
@@ -96,6 +98,8 @@ public:
     Camera& addCamera();
     Gesture& addGesture() { return gesture_.emplace(); }
     HeldPicture& addHeldPicture() { return heldPicture_.emplace(); }
+    /// A UI element that draws a kept picture inside its box (platform/sprite_picture.h).
+    SpritePicture& addSpritePicture() { return spritePicture_.emplace(); }
     /// Takes effect at the end of the frame.
     void removeBoxCollider();
 
@@ -157,6 +161,7 @@ private:
     std::optional<Camera> camera_;
     std::optional<Gesture> gesture_;
     std::optional<HeldPicture> heldPicture_;
+    std::optional<SpritePicture> spritePicture_;
 
     std::vector<std::shared_ptr<Script>> scripts_;
     std::vector<Script*> scriptsToRemove_;

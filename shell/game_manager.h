@@ -15,6 +15,11 @@ public:
     int FinishedSlime = -1;
     /// Slimes finished in this run (the ad rhythm counts them).
     int FinishedSlimeCount = 0;
+    /// Index of the bowl picked in bowl selection, kept with the finished slime.
+    int SelectedBowl = 0;
+    /// The decorated slime as it stood when its tools were done, waiting to be kept when the
+    /// slime is finished (shell/kept_slimes.h).
+    platform::SpritePicture madePicture;
 
 private:
     static platform::EngineLocal<GameManager> instance;

@@ -51,6 +51,7 @@ void SelectionScript::BtnForMakeingScene(int value) {
     if (SettingBtn) SettingBtn->setInteractable(false);
     SoundManager::effect(&SoundManager::SelectClick);
     GameManager::Instance()->SelectedLevel = value;
+    GameManager::Instance()->SelectedBowl = BowlsCounter;
     platform::log("Game ManaGerValue :" + std::to_string(GameManager::Instance()->SelectedLevel));
     startRoutine(wait1());
 }
