@@ -1,7 +1,7 @@
 // What a child sees along the shipped play-through: no hint is drawn once its tool has been used,
 // in every stage of every style; a finished slime gets its finale (confetti under the buttons and
 // a cheer) at the end of its first whole stretch, and the back button comes with it, not before;
-// the main menu's cupboard then opens at it.
+// the main menu's cupboard then shows it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -71,7 +71,7 @@ TEST(HintsAlongThePlay, NoHintIsDrawnOnceItsToolIsUsedInAnyStage) {
         << "the rainbow group hand never drawn";
 }
 
-TEST(FinaleAlongThePlay, AStretchedSlimeGetsConfettiAndACheerAndTheCupboardOpensAtIt) {
+TEST(FinaleAlongThePlay, AStretchedSlimeGetsConfettiAndACheerAndTheCupboardShowsIt) {
     app::Session s(quietOptions());
     s.start();
     app::PlayScriptPlayer player(s);
@@ -118,22 +118,26 @@ TEST(FinaleAlongThePlay, AStretchedSlimeGetsConfettiAndACheerAndTheCupboardOpens
     EXPECT_LT(testing_support::firstEvent(lines, "sprite " + stage + "/madePickSlime pink_stretch0", 0, 0.0006), finale);
     EXPECT_GT(testing_support::firstEvent(lines, "sprite " + stage + "/madePickSlime pink_stretch2", 0, 0.0006), finale);
 
-    // Later, in the main menu, the cupboard opens at the pink slime.
+    // Later, in the main menu, the cupboard shows the pink slime as it was decorated, in place
+    // of the stock jars.
+    EXPECT_NEAR(testing_support::firstEvent(lines, "kept 1 bowl 1 layers 9 of 1", 0, 0.0006), finale, 0.0006);
     e.loadSceneNow("MainMenu");
     s.run(0.2);
     platform::Scene* menu = e.activeScene();
     ASSERT_EQ(menu->name(), "MainMenu");
-    EXPECT_FALSE(menu->findPath("Canvas/Cupboard/CupRainbow")->activeSelf());
-    EXPECT_TRUE(menu->findPath("Canvas/Cupboard/CupPink")->activeSelf());
-    EXPECT_FALSE(menu->findPath("Canvas/Cupboard/CupBlue")->activeSelf());
-    EXPECT_TRUE(menu->findPath("Canvas/Cupboard/PreviousButton")->activeSelf());
-    EXPECT_TRUE(menu->findPath("Canvas/Cupboard/NextButton")->activeSelf());
-    EXPECT_EQ(*ButtonHandler::clothCount, 1);
-    EXPECT_GT(testing_support::firstEvent(lines, "cupboard 1", 0, 0.0006), 0);
-    // Browsing goes on from there as the buttons say.
-    menu->findPath("Canvas/Cupboard")->getScript<ButtonHandler>()->nextCupboard();
-    EXPECT_TRUE(menu->findPath("Canvas/Cupboard/CupBlue")->activeSelf());
-    EXPECT_FALSE(menu->findPath("Canvas/Cupboard/NextButton")->activeSelf());
+    for (const char* stock : {"CupRainbow", "CupPink", "CupBlue"})
+        EXPECT_FALSE(menu->findPath(std::string("Canvas/Cupboard/") + stock)->activeSelf()) << stock;
+    platform::GameObject* kept = menu->findPath("Canvas/Cupboard/Kept0");
+    ASSERT_TRUE(kept && kept->activeInHierarchy());
+    ASSERT_TRUE(kept->spritePicture());
+    std::set<std::string> sprites;
+    for (const auto& layer : kept->spritePicture()->layers) sprites.insert(layer.sprite->name);
+    for (const char* mark : {"pink_slime", "pink_nailPaintMark", "pink_mascaraMark", "pink_lipGlossMark", "pink_cream"})
+        EXPECT_TRUE(sprites.count(mark)) << mark << " is not in the kept picture";
+    EXPECT_FALSE(menu->findPath("Canvas/Cupboard/PreviousButton")->activeSelf());
+    EXPECT_FALSE(menu->findPath("Canvas/Cupboard/NextButton")->activeSelf()) << "one slime kept: nothing to browse";
+    EXPECT_EQ(*ButtonHandler::clothCount, 0);
+    EXPECT_GT(testing_support::firstEvent(lines, "cupboard 1 kept", 0, 0.0006), 0);
 }
 
 }  // namespace
