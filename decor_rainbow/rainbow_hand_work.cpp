@@ -19,6 +19,7 @@ PLATFORM_SCRIPT(RainBOwHandWorlk, t) {
     t.field("RainBOwStrectchScene", &RainBOwHandWorlk::RainBOwStrectchScene);
     t.field("Hand1", &RainBOwHandWorlk::Hand1);
     t.field("SettingBtn", &RainBOwHandWorlk::SettingBtn);
+    t.field("kneadSoundStopsOnRelease", &RainBOwHandWorlk::kneadSoundStopsOnRelease);
     t.op("RainBowHandMethod", &RainBOwHandWorlk::RainBowHandMethod);
     t.op("RainbowStretchScene", &RainBOwHandWorlk::RainbowStretchScene);
 }

@@ -18,6 +18,9 @@ public:
     platform::Ref<platform::GameObject> RainBOwStrectchScene;  ///< root of the stretch stage
     platform::Ref<platform::GameObject> Hand1;       ///< hint hand over the slime, until the first press
     platform::PartRef<platform::Button> SettingBtn;  ///< the scene's settings open button
+    /// The kneading sound stops when the finger lifts off the hand, as it does on the pink and blue
+    /// hands, and the next drag starts it again. Off, it sounds on until kneading is done.
+    bool kneadSoundStopsOnRelease = false;
 
     void start() override;
     /// A press on this script's own object (its collider lies over the slime): one fold.

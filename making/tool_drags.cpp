@@ -72,6 +72,8 @@ void ToolDrags::onPointerUp() {
     } else if (isSpoon()) {
         makingSceneScript->SpoonIndicationHand->setActive(true);
         SoundManager::stopLoop();
+    } else if (isKneadingHand() && rainBOwHandWork && rainBOwHandWork->kneadSoundStopsOnRelease) {
+        SoundManager::stopLoop();  // the next drag frame starts it again
     }
     motion_.glideBack();
     ActionUpEvent.raise();

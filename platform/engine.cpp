@@ -386,6 +386,12 @@ GameObject* Engine::uiHit(Vec2 screen) {
         return true;
     };
     forEachObject(visit);
+    // The panel a control sits on does not swallow the control's press area: a press there that
+    // only lands on the plain picture of one of its holders reaches the control (a settings
+    // switch keeps its finger-sized area on the settings box).
+    if (hit && nearHit && !(hit->button() && hit->button()->enabled) && !hit->pointerDownTrigger())
+        for (GameObject* p = nearHit->parent(); p; p = p->parent())
+            if (p == hit) return nearHit;
     return hit ? hit : nearHit;
 }
 

@@ -513,6 +513,11 @@ public:
             case FieldKind::ClipList: listOf(FieldKind::Clip); break;
             case FieldKind::ScriptRefList: listOf(FieldKind::ScriptRef); break;
             case FieldKind::PartList: listOf(FieldKind::Part); break;
+            case FieldKind::Record:
+                if (!v.is_object()) fail(where, "expected an object");
+                out.v = v.dump();
+                break;
+            case FieldKind::RecordList: listOf(FieldKind::Record); break;
         }
         return out;
     }

@@ -34,7 +34,8 @@ struct FieldValue {
 
 enum class FieldKind {
     Int, Float, Bool, String, Vec3, Object, Sprite, Clip, ScriptRef, Part, Enum,
-    IntList, FloatList, ObjectList, SpriteList, ClipList, ScriptRefList, PartList
+    Record,  ///< a JSON object, given to the member's reader as its text
+    IntList, FloatList, ObjectList, SpriteList, ClipList, ScriptRefList, PartList, RecordList
 };
 
 struct FieldDesc {
@@ -209,6 +210,7 @@ template <class T> struct FieldTraits<std::vector<T>> {
             case FieldKind::Clip: return FieldKind::ClipList;
             case FieldKind::ScriptRef: return FieldKind::ScriptRefList;
             case FieldKind::Part: return FieldKind::PartList;
+            case FieldKind::Record: return FieldKind::RecordList;
             default: return FieldKind::IntList;
         }
     }();

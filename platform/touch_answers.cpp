@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/engine.h"
+#include "platform/sound_switch.h"
 #include "platform/game_object.h"
 #include "platform/gesture.h"
 #include "platform/input.h"
@@ -114,7 +115,7 @@ void TouchAnswers::answerWithSound(Engine& e) {
     if (!scene || e.soundsStarted() != soundsAtTouch_) return;
     // The soft sound is quieter than any button, and only with the sound switched on.
     const TouchSettings& ts = scene->touch;
-    if (!ts.tapSound || e.settings().getInt("Volume", 1) == 0) return;
+    if (!ts.tapSound || !storedSoundOn(e.settings())) return;
     if (audioId_ == 0) audioId_ = e.nextAudioSourceId();
     if (traced_) trace("touchsound", ts.tapSound->name);
     e.audio().play(0x80000000u | audioId_, *ts.tapSound, ts.volume, false);

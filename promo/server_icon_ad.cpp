@@ -9,7 +9,21 @@ using namespace platform;
 
 Ref<ServerIconAD> ServerIconAD::serverAdInstance;
 
+namespace platform {
+/// A feed record in scene data: the JSON object a feed would list, read by the feed's own reader.
+template <> struct FieldTraits<std::shared_ptr<IconAd>> {
+    static constexpr FieldKind kind = FieldKind::Record;
+    static std::string assign(std::shared_ptr<IconAd>& m, const FieldValue& v) {
+        auto* text = std::get_if<std::string>(&v.v);
+        if (!text) return fieldTypeError("a record");
+        m = IconAd::CreateIconFromJSON(*text);
+        return m ? "" : "not a feed record";
+    }
+};
+}  // namespace platform
+
 PLATFORM_SCRIPT(ServerIconAD, t) {
+    t.field("fetchedAds", &ServerIconAD::fetchedAds);
     t.field("adsFetched", &ServerIconAD::adsFetched);
     t.field("waitTime", &ServerIconAD::waitTime);
     t.field("fetchURL", &ServerIconAD::fetchURL);

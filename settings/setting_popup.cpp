@@ -5,6 +5,7 @@
 #include "audio/sound_manager.h"
 #include "platform/engine.h"
 #include "platform/script_registry.h"
+#include "platform/sound_switch.h"
 #include "shell/game_manager.h"
 #include "shell/routing.h"
 
@@ -114,7 +115,7 @@ void SettingPopup::start() {
         setMusicVolume(1);
         return;
     }
-    applySound(isOn("Volume"));
+    applySound(platform::storedSoundOn(store()));
     applyMusic(isOn("Music"));
     applyVibration(isOn("Vibration"));
 }

@@ -17,6 +17,7 @@ PLATFORM_SCRIPT(SelectionScript, t) {
     t.field("leftButton", &SelectionScript::leftButton);
     t.field("BowlsCounter", &SelectionScript::BowlsCounter);
     t.field("SettingBtn", &SelectionScript::SettingBtn);
+    t.field("arrowsGreyAtEnds", &SelectionScript::arrowsGreyAtEnds);
     t.op("RightButton", &SelectionScript::RightButton);
     t.op("LeftButton", &SelectionScript::LeftButton);
     t.op("BtnForMakeingScene", &SelectionScript::BtnForMakeingScene);
@@ -36,15 +37,20 @@ void SelectionScript::showOnlyCurrentBowl() {
 }
 
 void SelectionScript::RightButton() {
+    SoundManager::effect(&SoundManager::NormalButtonSound);
     if (BowlsCounter < static_cast<int>(AllBowlsObjs.size()) - 1) ++BowlsCounter;
     showOnlyCurrentBowl();
     if (leftButton) leftButton->setInteractable(true);
+    if (arrowsGreyAtEnds && rightButton && BowlsCounter >= static_cast<int>(AllBowlsObjs.size()) - 1)
+        rightButton->setInteractable(false);
 }
 
 void SelectionScript::LeftButton() {
+    SoundManager::effect(&SoundManager::NormalButtonSound);
     if (BowlsCounter != 0) --BowlsCounter;
     showOnlyCurrentBowl();
     if (rightButton) rightButton->setInteractable(true);
+    if (arrowsGreyAtEnds && leftButton && BowlsCounter == 0) leftButton->setInteractable(false);
 }
 
 void SelectionScript::BtnForMakeingScene(int value) {

@@ -12,6 +12,9 @@ public:
     platform::PartRef<platform::Button> leftButton;
     int BowlsCounter = 0;
     platform::PartRef<platform::Button> SettingBtn;
+    /// An arrow with no bowl left in its direction looks disabled (greyed, not pressable) until
+    /// the other arrow steps back. Off, both stay pressable at the ends and only the bounds hold.
+    bool arrowsGreyAtEnds = false;
 
     void start() override;
 

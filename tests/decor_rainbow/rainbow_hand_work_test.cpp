@@ -2,6 +2,8 @@
 // to the stretch stage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "making/tool_drags.h"
 #include "rainbow_fixture.h"
 
@@ -12,6 +14,7 @@ using rainbow_test::kSameFrame;
 using rainbow_test::RainbowScene;
 
 const std::string kSettings = "RainBowScene/SettingPopup/SettingButton";
+constexpr const char* kKneadClip = "handMovement";
 
 /// The decoration scene with the kneading stage opened by the tool stage's Next.
 class Kneading : public ::testing::Test {
@@ -150,6 +153,38 @@ TEST_F(Kneading, ReleasingMidStageLetsTheStartedChainsFinishAndTheNextDragGoesOn
     d.play("until \"ShowBtn:\" within 3\nrelease\n");
     EXPECT_EQ(k().CountHands, 5);
     EXPECT_EQ(handlers(), 0);
+}
+
+TEST_F(Kneading, TheKneadingSoundStopsWhenTheFingerLiftsAndComesBackWithTheNextDrag) {
+    // The shipped stage stops it on release, as the pink and blue hands do; off, as the stage
+    // was first written, it sounds on with no finger down until kneading is done.
+    for (bool stops : {true, false}) {
+        SCOPED_TRACE(stops ? "stops on release" : "sounds on");
+        RainbowScene scene;
+        scene.run(0.2);
+        scene.tools().OPenHandSceneOFRainBow();
+        scene.run(0.2);
+        RainBOwHandWorlk& kneading = scene.kneading();
+        EXPECT_TRUE(kneading.kneadSoundStopsOnRelease) << "the scene data turns it on";
+        kneading.kneadSoundStopsOnRelease = stops;
+        for (int i = 0; i < 3; ++i) scene.play("tap -2.2,-2.4\n");
+        scene.run(0.7);
+        const std::string loop = "loop RainBowScene/SoundManager/loopSource " + std::string(kKneadClip),
+                          stop = "stop RainBowScene/SoundManager/loopSource";
+        auto since = [&](const std::string& event, double from) {
+            auto t = scene.times(event);
+            return std::count_if(t.begin(), t.end(), [&](double x) { return x >= from; });
+        };
+        double before = scene.now();
+        scene.play("hold Hand for 0.3\n");
+        EXPECT_EQ(since(loop, before), 1);
+        scene.run(0.3);
+        EXPECT_EQ(since(stop, before), stops ? 1 : 0);
+        double again = scene.now();
+        scene.play("hold Hand for 0.3\n");
+        EXPECT_EQ(since(loop, again), stops ? 1 : 0) << "a loop still sounding is not started again";
+        EXPECT_LT(kneading.CountHands, 5);
+    }
 }
 
 TEST_F(Kneading, NextOpensTheStretchStage) {

@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include "platform/scene_loader.h"
+
 #include "promo_fixture.h"
 
 using namespace platform;
@@ -50,6 +52,37 @@ TEST_F(ServerIconADTest, OneRecordIsReadWithEveryFieldAndItsIconBecomesASprite) 
     EXPECT_EQ(ad.spriteRunTime->name, "promo_icon_7");
     EXPECT_EQ(ad.spriteRunTime->width, 12);
     EXPECT_EQ(ad.spriteRunTime->rgba.size(), 12u * 10 * 4);
+}
+
+TEST(ServerIconADSceneData, FetchedAdsAreSetInSceneDataLikeItsOtherFields) {
+    Engine e(EngineConfig{});
+    e.trace().setEchoLogs(false);
+    auto scene = loadSceneText(e, "S", R"({"objects": [{"name": "Feed", "scripts": [{"type": "ServerIconAD",
+        "fields": {"adsFetched": true, "fetchedAds": [
+          {"id": 3, "bundle_id": "com.studio.three", "active": true, "image_link": "https://i/3.png", "hit_link": "https://h/3"},
+          {"id": 4, "bundle_id": "com.studio.four"}]}}]}]})", "S.json");
+    auto* f = scene->findPath("Feed")->getScript<ServerIconAD>();
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->fetchedAds.size(), 2u);
+    EXPECT_EQ(f->fetchedAds[0]->id, 3);
+    EXPECT_EQ(f->fetchedAds[0]->bundle_id, "com.studio.three");
+    EXPECT_TRUE(f->fetchedAds[0]->active);
+    EXPECT_EQ(f->fetchedAds[0]->hit_link, "https://h/3");
+    EXPECT_EQ(f->fetchedAds[1]->id, 4);
+    EXPECT_FALSE(f->fetchedAds[1]->active);
+    // Anything but a record is refused with the field's place.
+    for (const char* bad : {R"([3])", R"(["{}"])", R"({"id": 1})"}) {
+        SCOPED_TRACE(bad);
+        std::string text = std::string(R"({"objects": [{"name": "Feed", "scripts": [{"type": "ServerIconAD", "fields": {"fetchedAds": )") +
+                           bad + "}}]}]}";
+        std::string error;
+        try {
+            loadSceneText(e, "S", text, "S.json");
+        } catch (const SceneError& err) {
+            error = err.what();
+        }
+        EXPECT_NE(error.find("fetchedAds"), std::string::npos) << "refused: " << error;
+    }
 }
 
 TEST_F(ServerIconADTest, ReadingCutsAtClosingBracesAndSkipsPiecesThatAreNoObject) {

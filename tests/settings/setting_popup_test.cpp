@@ -233,6 +233,74 @@ TEST_F(SettingPopupTest, EverySwitchShowsOnWithItsKnobRightAndOffWithItsKnobLeft
     }
 }
 
+TEST_F(SettingPopupTest, ASwitchTakesPressesOverItsWholeKnobTrackAndFingerSizedArea) {
+    launch(kAllOn);
+    Game& g = *game;
+    g.play("tap SettingPopup/SettingButton\n");
+    platform::Engine& e = g.engine();
+    struct Row {
+        const char *row, *switchName, *knobName, *key;
+    } rows[] = {{"SoundRow", "VolumeSwitch", "VolumeKnob", "Volume"},
+                {"MusicRow", "MusicSwitch", "MusicKnob", "Music"},
+                {"VibrationRow", "VibrationSwitch", "VibrationKnob", "Vibration"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.switchName);
+        platform::GameObject* sw = g.object(std::string("SettingPopup/SettingPanel/Box/") + r.row + "/" + r.switchName);
+        platform::Rect track = e.uiScreenRect(*sw), knob = e.uiScreenRect(*knobObject(r.row, r.knobName));
+        platform::Rect area = e.uiPressRect(*sw);
+        ASSERT_GT(area.max.y - area.min.y, track.max.y - track.min.y) << "a press area taller than the track";
+        // Every point of the drawn track and knob, and of the press area around them, reaches the
+        // switch, on the settings box as well; just past the area, the box has it.
+        int missed = 0;
+        for (platform::Rect part : {track, knob, area})
+            for (float fx = 0.02f; fx < 1; fx += 0.12f)
+                for (float fy = 0.02f; fy < 1; fy += 0.12f) {
+                    platform::Vec2 p{part.min.x + (part.max.x - part.min.x) * fx, part.min.y + (part.max.y - part.min.y) * fy};
+                    missed += e.uiHit(p) != sw;
+                }
+        EXPECT_EQ(missed, 0);
+        EXPECT_NE(e.uiHit({track.center().x, area.max.y + 4}), sw);
+        // A press near the top of the area, off the track, flips the switch.
+        int was = e.settings().getInt(r.key);
+        g.play("tap screen:" + std::to_string(track.center().x) + "," + std::to_string(area.max.y - 3) + "\n");
+        EXPECT_NE(e.settings().getInt(r.key), was);
+    }
+}
+
+/// Counts the voices started with one clip.
+class ClipCounter final : public platform::AudioOutput {
+public:
+    explicit ClipCounter(std::string clip) : clip_(std::move(clip)) {}
+    void play(unsigned, const platform::AudioClip& c, float, bool) override { plays += c.name == clip_; }
+    void stop(unsigned) override {}
+    void stopAll(unsigned) override {}
+    void setVolume(unsigned, float) override {}
+    int plays = 0;
+
+private:
+    std::string clip_;
+};
+
+TEST_F(SettingPopupTest, TheTapOnNothingReadsTheStoredSoundSwitchAsThePanelDoes) {
+    struct Case {
+        const char* stored;  // nullptr: no file, a first run
+        bool sounds;
+    } cases[] = {{nullptr, true}, {kAllOn, true}, {"IsFirstTime 1\nMusic 1\nVibration 1\nVolume 0\n", false},
+                 {"IsFirstTime 1\nMusic 1\nVibration 1\nVolume 5\n", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "first run");
+        std::error_code ec;
+        fs::remove(file.path(), ec);
+        fs::remove(platform::SettingsStore::backupPath(file.path()), ec);
+        launch(c.stored);
+        auto counter = std::make_shared<ClipCounter>("softTap");
+        game->engine().setAudioOutput(counter);
+        game->play("tap screen:640,560\n");  // the menu's sky: nothing to press
+        EXPECT_EQ(counter->plays, c.sounds ? 1 : 0);
+        EXPECT_EQ(game->volume(kSources[0]), c.sounds ? 1 : 0) << "the panel's sources agree";
+    }
+}
+
 TEST_F(SettingPopupTest, HomeUnpausesAtOnceAndRoutesToTheMenuAQuarterSecondLater) {
     launch(kAllOn);
     Game& g = *game;

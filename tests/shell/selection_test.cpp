@@ -42,6 +42,7 @@ TEST_F(SelectionTest, TheRainbowBowlShowsFirstWithOnlyItsOwnPickButton) {
 }
 
 TEST_F(SelectionTest, StepsStayWithinTheFirstAndTheLastBowl) {
+    script->arrowsGreyAtEnds = false;  // the arrows as first written: both stay pressable
     struct Step {
         const char* press;
         int counter;
@@ -58,6 +59,29 @@ TEST_F(SelectionTest, StepsStayWithinTheFirstAndTheLastBowl) {
     // Neither step ever disables a button.
     EXPECT_TRUE(game.button("Canvas/LeftButton")->interactable);
     EXPECT_TRUE(game.button("Canvas/RightButton")->interactable);
+}
+
+TEST_F(SelectionTest, TheArrowsClickAndTheOneWithNoBowlLeftLooksDisabled) {
+    EXPECT_TRUE(script->arrowsGreyAtEnds) << "the scene data turns it on";
+    struct Step {
+        const char* press;
+        int counter;
+        bool left, right;  // pressable afterwards
+        int clicks;        // a disabled arrow takes no press and makes no click
+    };
+    const Step steps[] = {{"RightButton", 1, true, true, 1}, {"RightButton", 2, true, false, 1},
+                          {"RightButton", 2, true, false, 0}, {"LeftButton", 1, true, true, 1},
+                          {"LeftButton", 0, false, true, 1},  {"LeftButton", 0, false, true, 0}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::string(s.press) + " to " + std::to_string(s.counter));
+        std::size_t before = game.mark();
+        game.play(std::string("tap ") + s.press + "\n");
+        EXPECT_EQ(script->BowlsCounter, s.counter);
+        EXPECT_EQ(shownBowl(), s.counter);
+        EXPECT_EQ(game.button("Canvas/LeftButton")->interactable, s.left);
+        EXPECT_EQ(game.button("Canvas/RightButton")->interactable, s.right);
+        EXPECT_EQ(game.count("sound SelectionScene/SoundManager/effectSource click", before), s.clicks);
+    }
 }
 
 TEST(SelectionPickTest, APickStoresTheStyleLogsItAndRoutesToMakingHalfASecondLater) {
