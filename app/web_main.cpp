@@ -79,19 +79,14 @@ platform::SettingsStorage localStorage() {
     return s;
 }
 
-/// The kept slimes in the browser's local storage, under their own key (one setItem: all or
-/// nothing, as a file's rename).
+/// The kept slimes in the browser's local storage, under their own key `slime.kept` (one
+/// setItem: all or nothing, as a file's rename), read and written as the settings are.
 platform::KeptStorage keptInLocalStorage() {
+    platform::SettingsStorage storage = localStorage();
     platform::KeptStorage s;
     s.name = "local storage (slime.kept)";
-    s.load = []() -> std::optional<std::string> {
-        char* text = slime_storage_load("slime.kept");
-        if (!text) return std::nullopt;
-        std::string out = text;
-        std::free(text);
-        return out;
-    };
-    s.save = [](const std::string& text) { return slime_storage_save("slime.kept", text.c_str()) != 0; };
+    s.load = [load = storage.load] { return load("slime.kept"); };
+    s.save = [save = storage.save](const std::string& text) { return save("slime.kept", text); };
     return s;
 }
 
