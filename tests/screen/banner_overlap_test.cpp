@@ -1,5 +1,5 @@
-// Banners never cover play or controls: for every scene, at a phone's, a wide screen's and a 4:3
-// tablet's size, no banner on screen overlaps a button, a touchable object or a title. The whole
+// Banners never cover play or controls: for every scene, at two phones' sizes, a wide screen's and
+// a 4:3 tablet's, no banner on screen comes within 24 dp of a button, a touchable object or a title. The whole
 // game is played through (all.play) and every frame is checked; hidden popups (privacy, exit,
 // settings) are checked where they would open.
 #include <gtest/gtest.h>
@@ -15,6 +15,12 @@ using platform::Rect;
 using platform::Vec2;
 
 namespace {
+
+/// How far a banner keeps from every control and title: 24 CSS px (dp), so a finger that aims
+/// at a control never lands on the ad.
+constexpr float kMarginDp = 24;
+
+Rect grown(Rect r, float by) { return {{r.min.x - by, r.min.y - by}, {r.max.x + by, r.max.y + by}}; }
 
 bool overlap(Rect a, Rect b) {
     return std::min(a.max.x, b.max.x) - std::max(a.min.x, b.min.x) > 0.5f &&
@@ -66,6 +72,7 @@ TEST_P(BannerOverlap, NoShownBannerCoversAControlOrATitleInAnyScene) {
     platform::Engine& e = s.engine();
     std::map<std::string, std::set<int>> bannersSeen;  // scene -> banner heights seen there
     std::vector<std::string> faults;
+    std::set<std::string> faulted;  // each element and banner once, at its first frame
     // Every frame as it would be drawn.
     e.onRender = [&] {
         // A scene that has just loaded says what it wants of the banners when its scripts start,
@@ -77,9 +84,11 @@ TEST_P(BannerOverlap, NoShownBannerCoversAControlOrATitleInAnyScene) {
         auto targets = guarded(e);
         for (const Rect& f : frames) {
             bannersSeen[scene].insert(static_cast<int>(f.max.y - f.min.y));
+            Rect kept = grown(f, kMarginDp * e.device().density());
             for (auto& [path, r] : targets)
-                if (overlap(f, r) && faults.size() < 20)
-                    faults.push_back(std::to_string(e.time().realTime()) + " s: " + path + " " + text(r) + " under banner " + text(f));
+                if (overlap(kept, r) && faults.size() < 20 && faulted.insert(path + text(f)).second)
+                    faults.push_back(std::to_string(e.time().realTime()) + " s: " + path + " " + text(r) + " within " +
+                                     std::to_string(static_cast<int>(kMarginDp)) + " dp of banner " + text(f));
         }
     };
     app::PlayScriptPlayer player(s);
@@ -91,7 +100,7 @@ TEST_P(BannerOverlap, NoShownBannerCoversAControlOrATitleInAnyScene) {
     EXPECT_EQ(bannersSeen["LoadingMenu"].size(), 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, BannerOverlap, ::testing::Values(Vec2{844, 390}, Vec2{1280, 720}, Vec2{1024, 768}),
+INSTANTIATE_TEST_SUITE_P(Screens, BannerOverlap, ::testing::Values(Vec2{844, 390}, Vec2{780, 360}, Vec2{1280, 720}, Vec2{1024, 768}),
                          [](const auto& info) {
                              return std::to_string(static_cast<int>(info.param.x)) + "x" + std::to_string(static_cast<int>(info.param.y));
                          });
