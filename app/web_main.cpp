@@ -36,6 +36,7 @@
 #include "app/session_recorder.h"
 #include "platform/ads/banner_frame.h"
 #include "platform/engine.h"
+#include "platform/popup_cover.h"
 #include "platform/press_survey.h"
 #include "platform/web/page.h"
 #include "platform/window/backend.h"
@@ -97,6 +98,9 @@ public:
     platform::WindowBackend& backend() { return *backend_; }
     app::Session& session() { return *session_; }
     std::string frameStats() const;
+    /// {"frames": N, "bannerOverPopup": M}: frames drawn, and those with a banner on screen while a
+    /// popup was up (the first frame of each scene aside: its scripts have not started yet).
+    std::string coverStats() const;
     std::string recording() const { return recorder_ ? recorder_->script("slime-session.play") : ""; }
     std::string pressAreas() const;
 
@@ -110,7 +114,11 @@ private:
     std::unique_ptr<platform::PressSurvey> survey_;  // only with &pressAreas=1
     std::string playFile_;
     bool done_ = false, drewFirst_ = false;
+    bool live_ = false;  ///< a person plays, unrecorded: the game hears the browser's network
     std::vector<float> work_;  // milliseconds of game and drawing per animation frame
+    long coverFrames_ = 0, bannerOverPopup_ = 0;
+    const platform::Scene* coverScene_ = nullptr;
+    void countCover();
 };
 
 Page* g_page = nullptr;
@@ -120,6 +128,7 @@ bool Page::start() {
     const bool scripted = !playFile_.empty();
     const bool headless = scripted && query("headless") == "1";
     const bool recording = !scripted && query("record") == "1";
+    live_ = !scripted && !recording;
     app::SessionOptions so;
     std::vector<app::PlayCommand> commands;
     std::string profile = query("profile");
@@ -226,6 +235,12 @@ void Page::tick() {
     }
     const double begin = emscripten_get_now();
     const bool wasWaiting = loop_->waitingForPictures();
+    if (live_) {
+        // Offline, or requests that get no answer, is offline for the game too: no ad loads, none
+        // shows. A play script and a recorded session keep their own (a replay could not know it).
+        platform::Device& d = session_->engine().device();
+        if (bool online = slime_online() != 0; online != d.networkReachable()) d.setNetworkReachable(online);
+    }
     bool more = false;
     try {
         more = loop_->step(begin / 1000.0);
@@ -239,6 +254,7 @@ void Page::tick() {
     if (loop_->waitingForPictures() != wasWaiting) slime_waiting(loop_->waitingForPictures() ? 1 : 0);
     if (loop_->drew()) {
         work_.push_back(static_cast<float>(emscripten_get_now() - begin));
+        countCover();
         if (!drewFirst_) {
             drewFirst_ = true;
             slime_first_frame();
@@ -248,6 +264,20 @@ void Page::tick() {
     if (loop_->ended() == app::FrameLoop::End::ScriptDone) finish("");
     done_ = true;
     emscripten_cancel_main_loop();
+}
+
+void Page::countCover() {
+    platform::Engine& e = session_->engine();
+    if (e.activeScene() != coverScene_) {
+        coverScene_ = e.activeScene();
+        return;
+    }
+    ++coverFrames_;
+    if (!platform::ads::shownBannerFrames(e).empty() && platform::popupIsUp(e)) ++bannerOverPopup_;
+}
+
+std::string Page::coverStats() const {
+    return "{\"frames\":" + std::to_string(coverFrames_) + ",\"bannerOverPopup\":" + std::to_string(bannerOverPopup_) + "}";
 }
 
 std::string Page::frameStats() const {
@@ -356,6 +386,12 @@ EMSCRIPTEN_KEEPALIVE const char* slime_recording() {
 EMSCRIPTEN_KEEPALIVE const char* slime_press_areas() {
     static std::string out;
     out = g_page ? g_page->pressAreas() : "{}";
+    return out.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* slime_cover_stats() {
+    static std::string out;
+    out = g_page ? g_page->coverStats() : "{}";
     return out.c_str();
 }
 

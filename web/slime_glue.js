@@ -11,6 +11,9 @@ var SlimeGlue = {
     awaited: {},   // sprite id -> {name, w, h}: handed over before its picture came (sprites.pack)
     allPictures: false,  // every picture of the game is decoded (or failed to be)
     waiting: false,      // the game waits for pictures (slime_waiting)
+    requestsFailing: false,  // the last request the game made found no network
+    /// What the game is told of the network: the browser's word, and whether requests get through.
+    online: function () { return navigator.onLine !== false && !Slime.requestsFailing; },
     text: function (ptr) { return ptr ? UTF8ToString(ptr) : ''; },
     copyString: function (s) {
       const n = lengthBytesUTF8(s) + 1;
@@ -444,7 +447,7 @@ var SlimeGlue = {
 
   // --- HTTP --------------------------------------------------------------------------------------
   $SlimeFetch: { requests: {} },
-  slime_fetch_start__deps: ['$SlimeFetch'],
+  slime_fetch_start__deps: ['$SlimeFetch', '$Slime'],
   slime_fetch_start: function (id, urlPtr, cap, timeoutMs) {
     const url = UTF8ToString(urlPtr);
     const r = { done: false, status: 0, reason: 0, body: new Uint8Array(0), cancelled: false, timedOut: false };
@@ -462,6 +465,7 @@ var SlimeGlue = {
         if (parsed.protocol !== 'http:' && parsed.protocol !== 'https:') { r.reason = 4; return; }
         const resp = await fetch(url, { signal: abort.signal, redirect: 'follow', credentials: 'omit', cache: 'no-store' });
         got = true;
+        Slime.requestsFailing = false;
         r.status = resp.status;
         const declared = Number(resp.headers.get('content-length') || 0);
         if (declared > cap) { r.reason = 2; abort.abort(); return; }
@@ -483,6 +487,9 @@ var SlimeGlue = {
         r.body = body;
       } catch (e) {
         if (!r.reason) r.reason = r.timedOut ? 1 : got ? 3 : 6;
+        // No answer at all: the network is not there, whatever the browser says (until the next
+        // request gets one, or the browser says it is back).
+        if (r.reason === 6 && !r.cancelled) Slime.requestsFailing = true;
       } finally {
         clearTimeout(timer);
         r.done = true;
@@ -542,8 +549,22 @@ var SlimeGlue = {
   slime_open_url: function (url) {
     // A play script in the page opens nothing; the trace says what it would have opened.
     if (Slime.scripted()) return;
-    window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer');
+    // Offline, a new tab could only show the browser's error page: nothing opens.
+    if (!Slime.online()) {
+      console.info('slime: offline, not opening ' + UTF8ToString(url));
+      return;
+    }
+    // A link of its own, followed as a tap on a link is: the page in a new tab of this browser.
+    const a = document.createElement('a');
+    a.href = UTF8ToString(url);
+    a.target = '_blank';
+    a.rel = 'noopener noreferrer';
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
   },
+  slime_online__deps: ['$Slime'],
+  slime_online: function () { return Slime.online() ? 1 : 0; },
   slime_vibrate__deps: ['$Slime'],
   slime_vibrate: function (ms) {
     const active = !navigator.userActivation || navigator.userActivation.hasBeenActive;
@@ -683,6 +704,8 @@ var SlimeGlue = {
         sharpSprites() { return SlimeSharp.status(); },
         /// Each sprite the next frame draws, with the width of the picture it is drawn from.
         drawnPictures() { return SlimeSharp.drawnPictures(); },
+        /// Frames drawn, and those among them with a banner on screen while a popup was up.
+        coverStats() { return JSON.parse(UTF8ToString(Module['_slime_cover_stats']())); },
         /// The game's screen and safe area, in pixels.
         screen() { return JSON.parse(UTF8ToString(Module['_slime_screen']())); },
       };
@@ -916,6 +939,8 @@ var SlimeGlue = {
     listen: function () {
       const c = Slime.canvas, scripted = Slime.scripted();
       window.addEventListener('resize', SlimeBoot.fit);
+      // The browser says the network is back: let the next request find out.
+      window.addEventListener('online', () => { Slime.requestsFailing = false; });
       const ignored = new Set();  // pointers that went down while the game waited for pictures
       const send = (e, phase) => {
         if (phase === 0 && Slime.waiting) ignored.add(e.pointerId);

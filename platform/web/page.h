@@ -47,6 +47,8 @@ char* slime_storage_load(const char* key, int* length);
 /// Stores the `length` bytes of `text` under `key`; 0 when the browser refused (quota, private mode).
 int slime_storage_save(const char* key, const char* text, int length);
 void slime_open_url(const char* url);
+/// 1 while the browser says it is online and the game's requests get an answer.
+int slime_online();
 void slime_vibrate(int milliseconds);
 void slime_keep_awake(int on);
 /// The game asked to quit: the page says goodbye and offers to play again.

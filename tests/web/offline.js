@@ -168,6 +168,14 @@ async function installAndOffline(browser, o, errors) {
   await tapOverlay(page, 'Consent');
   const menu = await traced(page, 'scene MainMenu', 20).then(() => true, () => false);
   check(controlled && menu, 'with the network off a reload starts the game from its offline copy and reaches the main menu');
+  // The game knows it is offline from its first frame: no test ad loads, none shows.
+  await page.waitForTimeout(1500);
+  const offlineTrace = await page.evaluate(() => window.slimeTrace.slice());
+  const shownAds = offlineTrace.filter(l => / ad \S+ \S+ (show|loaded) /.test(l));
+  check(offlineTrace.some(l => / network off$/.test(l)) && shownAds.length === 0 &&
+        (await page.evaluate(() => window.slime.screen().banners.length)) === 0,
+        'offline, the game is told so and no test ad loads or shows (' + shownAds.length + ' ad lines' +
+        (shownAds.length ? ', e.g. ' + shownAds[0] : '') + ')');
   check(!warnings.some(w => w.includes('no offline copy')), 'offline, playing from the offline copy, the page does not warn that it has none' +
         (warnings.length ? ' (' + warnings.join(' | ') + ')' : ''));
   // The sprites at twice the pixels, which the first visit's page asked for, come from the copy too.

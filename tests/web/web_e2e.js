@@ -16,7 +16,11 @@
 //    (--native) to the page's own trace, line by line (tests/web/record.js).
 // 5. The sprites the first scene does not show held back on the way: the game waits on the
 //    loading screen, then plays on to the native trace (tests/web/late_sprites.js).
-// 6. No console errors and no uncaught exceptions anywhere.
+// 6. A whole pink slime played by touch at 844x390 (DPR 3) with the shipped ad rules: the full-screen
+//    ads counted, none before the finished slime, and no frame with a banner over a popup
+//    (tests/web/ad_rhythm.js). The live play's store link opens the store's page in a tab that
+//    shows it; the browser offline, the game hears it and the link opens nothing.
+// 7. No console errors and no uncaught exceptions anywhere.
 'use strict';
 
 const fs = require('fs');
@@ -58,6 +62,7 @@ const { installAndOffline } = require('./offline');
 const { portrait, shapes, ratePopupFits, throttled } = require('./phone');
 const { recordAndReplay } = require('./record');
 const { pressAreas } = require('./press_areas');
+const { wholeSlimeByTouch } = require('./ad_rhythm');
 const { sharpSprites } = require('./sharp');
 const { lateSprites } = require('./late_sprites');
 
@@ -215,8 +220,29 @@ async function livePlay(browser, o, errors) {
       if (opened) await opened.waitForURL(/^https:/, { timeout: 5000 }).catch(() => {});
       const want = 'https://play.google.com/store/apps/details?id=com.example.slime';
       check(!!opened && opened.url() === want, 'answered, Rate us opens ' + want + ' in a new tab' + (opened ? ' (' + opened.url() + ')' : ''));
+      const shown = opened ? await opened.waitForLoadState('load', { timeout: 5000 }).then(() => opened.textContent('body'), () => '') : '';
+      check(shown === 'store', 'the new tab shows the store\'s page, no blank or error page (' + JSON.stringify(shown) + ')');
       if (opened) await opened.close();
     }
+    // The browser offline: the game hears it, and a store link then opens no tab at all (it could
+    // only show the browser's error page).
+    await context.setOffline(true);
+    const off = await traced(page, ' network off', 5).then(() => true, () => false);
+    check(off, 'the browser going offline reaches the game as offline (network off)');
+    await page.touchscreen.tap(rate.x, rate.y);
+    await page.waitForFunction(() => window.slime.overlayLines().some(l => l.startsWith('Tap ')), null, { timeout: 5000 }).catch(() => {});
+    const asked = digits((await page.evaluate(() => window.slime.overlayLines())).find(l => l.startsWith('Tap ')) || '');
+    const offTab = context.waitForEvent('page', { timeout: 3000 }).catch(() => null);
+    for (const d of asked) {
+      const k = await key(String(d));
+      if (k) await page.touchscreen.tap(k.x, k.y);
+      await page.waitForTimeout(100);
+    }
+    const offOpened = await offTab;
+    check(asked.length === 2 && !offOpened, 'offline, the gate answered, the store link opens no tab' + (offOpened ? ' (' + offOpened.url() + ')' : ''));
+    if (offOpened) await offOpened.close();
+    await context.setOffline(false);
+    check(await traced(page, ' network on', 5).then(() => true, () => false), 'back online, the game hears it (network on)');
   }
 
   // Two fingers at once go to the game as touches 1 and 2, the mouse as touch 0; the game's screen
@@ -296,6 +322,7 @@ async function playScript(browser, o, name, errors) {
     await shapes(browser, o, errors);
     await sharpSprites(browser, o, errors);
     await ratePopupFits(browser, o, errors);
+    await wholeSlimeByTouch(browser, o, errors);
     if (process.env.PRESS_AREAS !== '0') await pressAreas(browser, o, errors);
     if (process.env.THROTTLED !== '0') await throttled(browser, o, errors);
     for (const name of o.plays) await playScript(browser, o, name, errors);
