@@ -82,20 +82,8 @@ void Renderer::destroy(Tex& t) {
 // Textures follow what the loaded scenes' active objects name rather than the whole game: every
 // sprite decoded at once would hold far more memory than any one scene shows (a scene may also
 // carry big inactive parts, such as the stages of the slimes not chosen).
-void Renderer::collectSpritesInUse(Engine& e, SpritesInUse& w) {
-    w.scenes.clear();
-    w.sprites.clear();
-    for (Scene* sc : {e.activeScene(), &e.persistentScene()}) {
-        if (!sc) continue;
-        w.scenes.push_back(sc->serial());
-        sc->forEachSpriteOfActiveObjects([&w](const Sprite* s) { w.sprites.push_back(s); });
-    }
-    // Last, so the workers get to them once what shows now is ready.
-    const std::vector<const Sprite*>& next = e.preparedSceneSprites();
-    w.sprites.insert(w.sprites.end(), next.begin(), next.end());
-}
-
 void Renderer::followScenes(Engine& e) {
+    // What to keep is the engine's one rule (platform/sprite_residency.h); this only follows it.
     SpritesInUse& now = scratch_;  // kept between frames: no allocation on a frame like the last
     collectSpritesInUse(e, now);
     // Named sprites keep their order, so an unchanged set compares equal as it stands.

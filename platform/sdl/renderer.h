@@ -20,6 +20,7 @@
 #include "platform/window/overlays.h"
 #include "platform/window/particles.h"
 #include "platform/sdl/sprite_loader.h"
+#include "platform/sprite_residency.h"
 #include "platform/window/view.h"
 
 namespace platform {
@@ -70,13 +71,6 @@ private:
         int wantW = 0, wantH = 0, wantFrames = 0;
         std::uint64_t lastDrawn = 0;  // frame number
     };
-    /// The loaded scenes and the sprites their active objects name, then those of the scene
-    /// being prepared.
-    struct SpritesInUse {
-        std::vector<std::uint64_t> scenes;
-        std::vector<const Sprite*> sprites;
-    };
-    void collectSpritesInUse(Engine& e, SpritesInUse& into);
     /// Where a sprite's picture is read from: at twice the pixels on a dense output, when there.
     std::string picturePath(Engine& e, const Sprite& s) const;
     /// Queues for the worker the wanted sprites that have no texture yet; after a scene switch,
