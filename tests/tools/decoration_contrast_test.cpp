@@ -1,5 +1,5 @@
 // A decoration must stand out from the slime it sits on, or a child cannot see what the tool did:
-// every decoration of the pink and the blue stage, in the colours the build gives it, against every
+// every decoration of every palette style's stage (pink, blue, and any palette added), in the colours the build gives it, against every
 // shade of the slime's body, has a relative luminance ratio (the WCAG formula) of 1.5 or more.
 //
 // Everything is read from the shipped data: which sprites and particle colours land on the slime
@@ -219,13 +219,25 @@ TEST(DecorationContrast, ReadsEveryDecorationWithItsBody) {
     EXPECT_LT(lowestRatio(same, pink.slime), 1.01);
 }
 
+/// Every palette there is: a new style is measured the moment its palette exists (and fails
+/// here until RainBowScene places its stage).
+std::vector<std::string> paletteStyles() {
+    std::vector<std::string> styles;
+    for (const auto& f : fs::directory_iterator(kRoot / "assets" / "styles"))
+        if (f.path().extension() == ".palette") styles.push_back(f.path().stem().string());
+    std::sort(styles.begin(), styles.end());
+    return styles;
+}
+
 TEST(DecorationContrast, EveryDecorationStandsOutFromTheSlimeInEachStyle) {
-    for (const char* style : {"pink", "blue"}) {
+    const std::vector<std::string> styles = paletteStyles();
+    ASSERT_GE(styles.size(), 2u) << "the shipped palettes are missing";
+    for (const std::string& style : styles) {
         Stage stage = loadStage(style);
         for (const auto& d : stage.decorations) {
             double r = lowestRatio(d, stage.slime);
             EXPECT_GE(r, kMinimumRatio) << d.what << " on the " << style << " slime: " << r;
-            std::printf("%s %-22s %.2f\n", style, d.what.c_str(), r);
+            std::printf("%s %-22s %.2f\n", style.c_str(), d.what.c_str(), r);
         }
     }
 }
