@@ -14,7 +14,8 @@ tests=(libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
        dpkg-dev desktop-file-utils appstream    # the install test: the .deb's dependencies, the menu entry, the metainfo
        clang-14 libclang-rt-14-dev              # the sanitizer and fuzz tree (tools/ci/clang_tree.sh)
        clang-format                             # tools/ci/format_check.sh
-       file python3 libjpeg-turbo-progs)        # the install test's icon sizes; big_icons.sh (cjpeg); the web server
+       file python3 libjpeg-turbo-progs         # the install test's icon sizes; big_icons.sh (cjpeg); the web server
+       time)                                    # tools/bench/desktop_budgets.sh (peak memory)
 web=(emscripten node-acorn pngquant nodejs chromium chromium-driver brotli  # the web build and its test
      firefox-esr webkit2gtk-driver pulseaudio)  # the other engines' test; a null sound card for it
 case $layer in

@@ -37,12 +37,13 @@ const Clock::time_point g_processStart = Clock::now();
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-/// Frame times: the whole frame (events, game, drawing, presenting; not the wait for the next
-/// frame) and the drawing alone (draw and present), in wall-clock and in CPU time.
+/// Frame times: the frame's work (events, game, drawing; neither presenting nor the wait for the
+/// next frame), the drawing alone in wall-clock and in CPU time, and presenting, which with vsync
+/// waits for the display and so is kept out of the other figures.
 class FrameStats {
 public:
     struct Sample {
-        float frame, draw, drawCpu;  // milliseconds
+        float frame, draw, drawCpu, present;  // milliseconds
     };
     void frameDone(const Sample& s, Clock::time_point end, const std::string& scene) {
         if (first_ < 0) first_ = seconds(end - g_processStart) * 1000;
@@ -57,23 +58,24 @@ public:
         platform::Rect v = view.viewRect();
         std::fprintf(out, "slime: %zu frames drawn (%s renderer, view %.0fx%.0f); first frame %.0f ms after start\n",
                      all_.size(), renderer, v.max.x - v.min.x, v.max.y - v.min.y, first_);
-        std::fprintf(out, "slime:   %-18s %7s  %-24s %-24s %s\n", "", "frames", "frame p50/p99/max ms", "drawing p50/p99/max ms",
-                     "drawing CPU p50/p99 ms");
+        std::fprintf(out, "slime:   %-18s %7s  %-24s %-24s %-22s %s\n", "", "frames", "work p50/p99/max ms", "drawing p50/p99/max ms",
+                     "drawing CPU p50/p99 ms", "present p50/p99 ms");
         line(out, "all scenes", all_);
         for (auto& [scene, samples] : perScene_) line(out, scene.c_str(), samples);
     }
 
 private:
     static void line(std::FILE* out, const char* name, const std::vector<Sample>& samples) {
-        std::vector<float> f, d, c;
+        std::vector<float> f, d, c, p;
         for (const Sample& s : samples) {
             f.push_back(s.frame);
             d.push_back(s.draw);
             c.push_back(s.drawCpu);
+            p.push_back(s.present);
         }
-        FrameTimes a = summarizeFrameTimes(f), b = summarizeFrameTimes(d), k = summarizeFrameTimes(c);
-        std::fprintf(out, "slime:   %-18s %7zu  %6.2f %6.2f %8.2f   %6.2f %6.2f %8.2f   %6.2f %6.2f\n", name, samples.size(), a.p50,
-                     a.p99, a.max, b.p50, b.p99, b.max, k.p50, k.p99);
+        FrameTimes a = summarizeFrameTimes(f), b = summarizeFrameTimes(d), k = summarizeFrameTimes(c), v = summarizeFrameTimes(p);
+        std::fprintf(out, "slime:   %-18s %7zu  %6.2f %6.2f %8.2f   %6.2f %6.2f %8.2f   %6.2f %6.2f          %6.2f %6.2f\n", name,
+                     samples.size(), a.p50, a.p99, a.max, b.p50, b.p99, b.max, k.p50, k.p99, v.p50, v.p99);
     }
     std::vector<Sample> all_;
     std::map<std::string, std::vector<Sample>> perScene_;
@@ -166,8 +168,9 @@ struct Pacing {
             return;
         }
         Clock::time_point end = Clock::now();
-        stats.frameDone({static_cast<float>(seconds(end - begin) * 1000), static_cast<float>(loop.drawSeconds() * 1000),
-                         static_cast<float>(loop.drawCpuSeconds() * 1000)},
+        const double present = loop.presentSeconds();
+        stats.frameDone({static_cast<float>((seconds(end - begin) - present) * 1000), static_cast<float>(loop.drawSeconds() * 1000),
+                         static_cast<float>(loop.drawCpuSeconds() * 1000), static_cast<float>(present * 1000)},
                         end, e.activeScene() ? e.activeScene()->name() : "");
         // Pace by the clock unless presenting really waits for the display: some drivers say
         // they do and then return at once, so keep checking.

@@ -131,10 +131,14 @@ void FrameLoop::draw() {
     }
     waiting_ = false;
     if (afterDraw) afterDraw();
+    // Presenting may wait for the display (vsync): timed on its own, so the drawing's figures
+    // never hold that wait.
+    const double presentStart = wallSeconds();
+    drawCpuSeconds_ = threadCpuSeconds() - cpuStart;
     backend_.present();
     drew_ = true;
-    drawSeconds_ = wallSeconds() - start;
-    drawCpuSeconds_ = threadCpuSeconds() - cpuStart;
+    drawSeconds_ = presentStart - start;
+    presentSeconds_ = wallSeconds() - presentStart;
 }
 
 std::string failureLine(const std::exception_ptr& error, const std::string& script) {

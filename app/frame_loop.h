@@ -68,10 +68,12 @@ public:
 
     End ended() const { return end_; }
     long frames() const { return frames_; }
-    /// Whether the last step drew a frame, and its draw and present took how long (real and CPU).
+    /// Whether the last step drew a frame; how long its drawing took (real and CPU time, without
+    /// presenting), and presenting it (which may wait for the display).
     bool drew() const { return drew_; }
     double drawSeconds() const { return drawSeconds_; }
     double drawCpuSeconds() const { return drawCpuSeconds_; }
+    double presentSeconds() const { return presentSeconds_; }
     /// A frame waits for pictures still on their way (the page): no frame runs until it is drawn.
     bool waitingForPictures() const { return waiting_; }
 
@@ -102,7 +104,7 @@ private:
     long frames_ = 0;
     double prev_ = -1;
     bool waiting_ = false, drew_ = false;
-    double drawSeconds_ = 0, drawCpuSeconds_ = 0;
+    double drawSeconds_ = 0, drawCpuSeconds_ = 0, presentSeconds_ = 0;
 };
 
 /// The one line that reports what ended a run: "FILE:LINE: why" for a failed play-script line
