@@ -1,6 +1,7 @@
 #include "app/monkey.h"
 
 #include "app/frame_loop.h"
+#include "app/screen_shapes.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -122,6 +123,8 @@ public:
         return line;
     }
     bool paused() const { return paused_; }
+    /// Where a run's screen shapes start: one of `n`.
+    std::size_t firstOf(std::size_t n) { return pick(n); }
     /// A new launch: the input starts from a clean slate; returns its start scene ("" for the
     /// first of the build list, as a real launch) and its length. A launch that starts elsewhere
     /// starts where the run has been least, so that every scene gets its share.
@@ -274,6 +277,14 @@ std::string firstDifference(const std::map<std::string, std::int32_t>& want, con
 
 }  // namespace
 
+/// The play-script line that starts a replay on `shape`.
+std::string screenLine(const ScreenShape& shape) {
+    auto n = [](float v) { return std::to_string(static_cast<long>(v)); };
+    const platform::Rect& s = shape.safeArea;
+    return "screen " + n(shape.screen.x) + " " + n(shape.screen.y) + " safe " + n(s.min.x) + " " + n(s.min.y) + " " +
+           n(s.max.x) + " " + n(s.max.y) + "\n";
+}
+
 MonkeyReport runMonkey(const SessionOptions& base, const MonkeyOptions& o) {
     MonkeyReport rep;
     if (base.prefsPath.empty()) throw std::runtime_error("monkey play needs a settings file");
@@ -284,6 +295,7 @@ MonkeyReport runMonkey(const SessionOptions& base, const MonkeyOptions& o) {
     std::map<std::string, std::int32_t> before;  // what the previous launch had written
     std::vector<std::string> buildList;
     std::string scene = o.firstScene;
+    std::size_t firstShape = 0;  // the shapes come in turn from a random one
 
     while (rep.passed && rep.seconds < o.seconds) {
         double launchSeconds = 0;
@@ -292,14 +304,26 @@ MonkeyReport runMonkey(const SessionOptions& base, const MonkeyOptions& o) {
         double launchEnd = rep.seconds + launchSeconds;
         rep.prefsAtLaunch = readFile(base.prefsPath);
         rep.sceneAtLaunch = scene;
+        // Every launch after the first plays on the next of the screen shapes, so that a run of a
+        // few minutes meets every shape; the first keeps the profile's screen.
+        SessionOptions launchOptions = base;
+        const ScreenShape* shape = nullptr;
+        if (rep.launches > 0 && o.everyScreenShape) {
+            if (rep.launches == 1) firstShape = gen.firstOf(std::size(kScreenShapes));
+            shape = &kScreenShapes[(firstShape + static_cast<std::size_t>(rep.launches) - 1) % std::size(kScreenShapes)];
+            launchOptions.profile.screen = shape->screen;
+            launchOptions.profile.safeArea = shape->safeArea;
+        }
+        ++rep.shapeLaunches[shape ? shape->name : "the profile's screen"];
         rep.script = "# monkey seed " + std::to_string(o.seed) + ", launch " + std::to_string(rep.launches + 1) +
-                     (scene.empty() ? "" : ", from " + scene) + "\n";
+                     (scene.empty() ? "" : ", from " + scene) + (shape ? std::string(", on ") + shape->name : "") + "\n";
+        if (shape) rep.script += screenLine(*shape);
         ++rep.launches;
         std::vector<std::string> unexpected;
         double stuckFor = 0;
         rep.trace.clear();
         try {
-            Session session(base);
+            Session session(launchOptions);
             Engine& e = session.engine();
             // The loading screen opens the scene routing asked for; alone it has nowhere to go.
             buildList.clear();
@@ -404,8 +428,9 @@ int runMonkeyCommand(const Options& o, SessionOptions so) {
         std::snprintf(b, sizeof b, "%s%s %.0f%%", scenes.empty() ? "" : ", ", name.c_str(), 100.0 * static_cast<double>(frames) / static_cast<double>(std::max(1L, r.frames)));
         scenes += b;
     }
-    std::fprintf(stderr, "monkey: seed %llu: %.1f s in %ld launch%s, %ld commands, %ld frames, %ld expected error lines; scenes: %s\n",
-                 o.monkeySeed, r.seconds, r.launches, r.launches == 1 ? "" : "es", r.commands, r.frames, r.expectedErrors, scenes.c_str());
+    std::fprintf(stderr, "monkey: seed %llu: %.1f s in %ld launch%s on %zu screen shapes, %ld commands, %ld frames, %ld expected error lines; scenes: %s\n",
+                 o.monkeySeed, r.seconds, r.launches, r.launches == 1 ? "" : "es", r.shapeLaunches.size(), r.commands, r.frames,
+                 r.expectedErrors, scenes.c_str());
     if (!tmp.empty()) {  // a failure prints the file the failing launch started from
         std::error_code ec;
         std::filesystem::remove_all(tmp, ec);

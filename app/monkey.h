@@ -30,6 +30,8 @@ struct MonkeyOptions {
     std::string firstScene;     ///< where the first launch starts ("" the build list's first)
     double launchSeconds[2] = {15, 60};  ///< a launch lasts a random while in this range
     bool keepTrace = false;     ///< the report keeps the trace of the last launch
+    /// Launches after the first play on the screen shapes of app/screen_shapes.h in turn.
+    bool everyScreenShape = true;
     /// Called after every frame, before the checks (tests bring faults in here).
     std::function<void(platform::Engine&)> afterFrame;
 };
@@ -43,6 +45,7 @@ struct MonkeyReport {
     double seconds = 0;         ///< game seconds played
     long frames = 0, commands = 0, launches = 0, expectedErrors = 0;
     std::map<std::string, long> sceneFrames;  ///< frames spent in each scene
+    std::map<std::string, long> shapeLaunches;  ///< launches on each screen shape
     std::vector<std::string> trace;           ///< with keepTrace: the last launch's trace
 };
 

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "app/play_script.h"
+#include "app/screen_shapes.h"
 #include "platform/trace.h"
 
 namespace fs = std::filesystem;
@@ -73,6 +74,23 @@ TEST_F(MonkeyTest, SeedsPlayCleanlyAndTheLastLaunchsScriptReplaysTheSameGame) {
         EXPECT_EQ(replay(base, r, dir / "replay.txt"), r.trace);
     }
     EXPECT_GE(scenesSeen, 3) << "random play gets past the first scenes";
+}
+
+TEST_F(MonkeyTest, ARunPlaysEveryScreenShapeInTurnAndNeverGetsStuck) {
+    // Short launches so that one run meets every shape; each launch's script starts on its shape,
+    // so the replay of the last one plays the same game on it.
+    MonkeyOptions mo;
+    mo.seed = 5;
+    mo.launchSeconds[0] = 6;
+    mo.launchSeconds[1] = 9;
+    mo.seconds = 6 + 9.0 * std::size(app::kScreenShapes);
+    mo.keepTrace = true;
+    MonkeyReport r = app::runMonkey(base, mo);
+    ASSERT_TRUE(r.passed) << r.failure << "\n" << r.script;
+    for (const app::ScreenShape& shape : app::kScreenShapes) EXPECT_GE(r.shapeLaunches[shape.name], 1) << shape.name;
+    EXPECT_EQ(r.shapeLaunches["the profile's screen"], 1) << "the first launch keeps the profile's";
+    EXPECT_EQ(r.script.find("screen "), r.script.find('\n') + 1) << r.script.substr(0, 200);
+    EXPECT_EQ(replay(base, r, dir / "replay.txt"), r.trace);
 }
 
 TEST_F(MonkeyTest, TheSameSeedFeedsTheSameInput) {
