@@ -114,11 +114,13 @@ TEST_F(KeptRecordsTest, AGameKilledWhileItSavesSlimesLosesNoneItHadSaved) {
             }
         }
         ::close(pipeFd[1]);
-        std::this_thread::sleep_for(std::chrono::microseconds(2000 + random() % 20000));
+        // The kill lands at a random moment once the saves are under way, however busy the machine.
+        int saved = 0, n = 0;
+        if (::read(pipeFd[0], &n, sizeof n) == sizeof n) saved = n;
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 8000));
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
-        int saved = 0, n = 0;
         while (::read(pipeFd[0], &n, sizeof n) == sizeof n) saved = n;
         ::close(pipeFd[0]);
         ASSERT_TRUE(WIFSIGNALED(status));
@@ -136,7 +138,7 @@ TEST_F(KeptRecordsTest, AGameKilledWhileItSavesSlimesLosesNoneItHadSaved) {
         for (std::size_t i = 0; i < read.size(); ++i)
             EXPECT_EQ(std::atoi(read[i].c_str() + 6), newest - static_cast<int>(i));
     }
-    EXPECT_GE(killedInWrites, runs / 2) << "the kills land among the saves";
+    EXPECT_EQ(killedInWrites, runs) << "every kill lands among the saves";
 }
 
 TEST_F(KeptRecordsTest, ADamagedRecordIsSkippedWithOneLineAndTheOthersAreKept) {
