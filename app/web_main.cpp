@@ -16,6 +16,7 @@
 // window.slimeDone when the script has ended (window.slimeError says why when it failed).
 // The loop runs on the browser's animation frames and never blocks.
 #include <emscripten.h>
+#include <emscripten/console.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,6 +38,7 @@
 #include "platform/ads/banner_frame.h"
 #include "platform/engine.h"
 #include "platform/popup_cover.h"
+#include "platform/http/address.h"
 #include "platform/press_survey.h"
 #include "platform/web/page.h"
 #include "platform/window/backend.h"
@@ -129,20 +131,42 @@ bool Page::start() {
     const bool headless = scripted && query("headless") == "1";
     const bool recording = !scripted && query("record") == "1";
     live_ = !scripted && !recording;
+    // The page's address is anyone's link: what sets up the device (its profile, the icon feed and
+    // the leave to reach this machine's network, the seed) is read only by a play script or a
+    // recording, runs a grown-up starts on purpose. Live play ignores it, with one console line.
+    // The browser test's own site also takes a profile (only files the site carries) in live play.
+#ifdef SLIME_WEB_TESTING
+    constexpr bool kTestSite = true;
+#else
+    constexpr bool kTestSite = false;
+#endif
+    const bool addressTrusted = scripted || recording;
+    auto setUp = [&](const char* name) {
+        bool read = addressTrusted || (kTestSite && std::string(name) == "profile");
+        return read ? query(name) : std::string();
+    };
+    if (!addressTrusted) {
+        std::string ignored;
+        for (const char* name : {"profile", "feed", "allowLocalFeed", "seed"})
+            if (!query(name).empty() && setUp(name).empty()) ignored += (ignored.empty() ? "" : ", ") + std::string(name);
+        if (!ignored.empty())
+            emscripten_console_warn(("The page's address sets " + ignored +
+                                     ": live play ignores it (only a play script or a recording reads it)").c_str());
+    }
     app::SessionOptions so;
     std::vector<app::PlayCommand> commands;
-    std::string profile = query("profile");
-    const bool seedGiven = !query("seed").empty();
-    so.seed = app::launchSeed(seedGiven, static_cast<std::uint64_t>(number(query("seed"), 1, 0, 1e15)), !scripted);
+    std::string profile = setUp("profile");
+    const bool seedGiven = !setUp("seed").empty();
+    so.seed = app::launchSeed(seedGiven, static_cast<std::uint64_t>(number(setUp("seed"), 1, 0, 1e15)), !scripted);
     try {
         if (scripted) commands = app::loadPlayScript(playFile_);
         if (!profile.empty()) so.profile = platform::DeviceProfile::load(profile);
         // A script's own set-up lines, where the address gives none.
         app::applyScriptSetup(commands, so, seedGiven, !profile.empty());
         // The icon feed's address, as the profile's feedUrl (a test feed beside the page).
-        std::string feed = query("feed");
+        std::string feed = setUp("feed");
         if (!feed.empty()) so.profile.feedUrl = feed;
-        if (query("allowLocalFeed") == "1") so.profile.allowLocalFeed = true;
+        if (setUp("allowLocalFeed") == "1") so.profile.allowLocalFeed = true;
         // The touch answers' own lines, as --trace-touch gives them natively.
         so.traceTouches = query("traceTouch") == "1";
         // Press areas are measured on the screen a person would play on in this page: the
@@ -191,8 +215,8 @@ bool Page::start() {
     if (recording) {
         recorder_ = std::make_unique<app::SessionRecorder>(app::SessionRecorder::Header{so.seed, profile, so.fps});
         // The address's changes to the profile have no file a replay could read.
-        if (!query("feed").empty())
-            recorder_->note("the page's feed was " + query("feed") + (so.profile.allowLocalFeed ? " (allowLocalFeed)" : "") +
+        if (!setUp("feed").empty())
+            recorder_->note("the page's feed was " + setUp("feed") + (so.profile.allowLocalFeed ? " (allowLocalFeed)" : "") +
                             ": a replay needs --profile with a profile that names it");
         recorder_->listen(e);
         slime_recording_offer();
@@ -394,6 +418,9 @@ EMSCRIPTEN_KEEPALIVE const char* slime_cover_stats() {
     out = g_page ? g_page->coverStats() : "{}";
     return out.c_str();
 }
+
+/// The local-address rule on `url` as the page's requests apply it (the browser's URL parses the host).
+EMSCRIPTEN_KEEPALIVE int slime_url_is_local(const char* url) { return platform::urlHostIsLocal(url) ? 1 : 0; }
 
 EMSCRIPTEN_KEEPALIVE const char* slime_frame_stats() {
     static std::string out;

@@ -527,6 +527,12 @@ var SlimeGlue = {
   },
 
   // --- storage and device ------------------------------------------------------------------------
+  slime_url_host__deps: ['$Slime'],
+  slime_url_host: function (url) {
+    // The browser's own parser, the one fetch uses: it decodes, maps full-width and circled
+    // digits and ideographic full stops, and writes an IPv4 host in its dotted form.
+    try { return Slime.copyString(new URL(UTF8ToString(url)).hostname); } catch (e) { return 0; }
+  },
   slime_storage_load__deps: ['$Slime'],
   slime_storage_load: function (key, length) {
     let v = null;
@@ -685,6 +691,13 @@ var SlimeGlue = {
         /// The sound output: whether it runs, and how many voices sound.
         audio: function () {
           return { state: SlimeAudio.ctx ? SlimeAudio.ctx.state : 'none', voices: SlimeAudio.voices.length };
+        },
+        /// Whether the page's requests refuse `url` as a local address (tests/platform/local_urls.txt).
+        urlIsLocal(url) {
+          const s = Slime.copyString(url);
+          const local = Module['_slime_url_is_local'](s) === 1;
+          _free(s);
+          return local;
         },
         /// Milliseconds of game and drawing per animation frame.
         frameStats() { return JSON.parse(UTF8ToString(Module['_slime_frame_stats']())); },

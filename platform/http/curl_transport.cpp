@@ -1,5 +1,6 @@
 // The native transport of the HTTP client: libcurl's multi interface, polled once a frame.
 #include <curl/curl.h>
+#include <idn2.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -178,5 +179,28 @@ private:
 }  // namespace
 
 std::unique_ptr<HttpTransport> makeHttpTransport() { return std::make_unique<CurlTransport>(); }
+
+std::optional<std::string> hostAsConnected(std::string_view url) {
+    std::optional<std::string> host;
+    CURLU* u = curl_url();
+    if (!u) return host;
+    char* part = nullptr;
+    if (curl_url_set(u, CURLUPART_URL, std::string(url).c_str(), 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_HOST, &part, CURLU_URLDECODE) == CURLUE_OK && part)
+        host = part;
+    curl_free(part);
+    curl_url_cleanup(u);
+    if (!host || std::all_of(host->begin(), host->end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return host;
+    // curl turns a name that is not ASCII into its ASCII form with libidn2 before resolving it,
+    // and that mapping makes "１２７。０.０.１" or "①②⑦.0.0.1" the loopback: read it the same way.
+    char* ascii = nullptr;
+    const auto* in = reinterpret_cast<const std::uint8_t*>(host->c_str());
+    int rc = idn2_lookup_u8(in, reinterpret_cast<std::uint8_t**>(&ascii), IDN2_NFC_INPUT | IDN2_NONTRANSITIONAL);
+    if (rc != IDN2_OK) rc = idn2_lookup_u8(in, reinterpret_cast<std::uint8_t**>(&ascii), IDN2_NFC_INPUT | IDN2_TRANSITIONAL);
+    if (rc == IDN2_OK && ascii) host = ascii;
+    idn2_free(ascii);
+    return host;
+}
 
 }  // namespace platform::detail

@@ -22,6 +22,8 @@ int slime_fetch_state(int id, int* status, int* reason, int* length);
 /// Copies the body into `out` (length from slime_fetch_state) and forgets the request.
 void slime_fetch_take(int id, unsigned char* out);
 void slime_fetch_cancel(int id);
+/// The host of `url` as the browser's URL reads it (malloc'd), or null when it does not parse.
+char* slime_url_host(const char* url);
 }
 
 namespace platform::detail {
@@ -91,5 +93,13 @@ private:
 }  // namespace
 
 std::unique_ptr<HttpTransport> makeHttpTransport() { return std::make_unique<FetchTransport>(); }
+
+std::optional<std::string> hostAsConnected(std::string_view url) {
+    char* host = slime_url_host(std::string(url).c_str());
+    if (!host) return std::nullopt;
+    std::string out = host;
+    std::free(host);
+    return out;
+}
 
 }  // namespace platform::detail

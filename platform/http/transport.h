@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/http/http.h"
@@ -54,6 +56,12 @@ public:
 
 /// The transport of this build.
 std::unique_ptr<HttpTransport> makeHttpTransport();
+
+/// The host of `url` as the transport's own URL parser reads it, so that the local-address rule
+/// checks the host the request would go to (libcurl's URL API and libidn2 natively, the
+/// browser's URL in the page): decoded, an IPv6 literal in brackets. Nothing when it does not
+/// parse (then the transport fails the request itself).
+std::optional<std::string> hostAsConnected(std::string_view url);
 
 /// Decodes a picture already checked against the body cap (image.cpp). with `fitSide` > 0
 /// a larger picture is scaled down to fit a square of that side, keeping its proportions.

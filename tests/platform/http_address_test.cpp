@@ -8,9 +8,15 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sched.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
+#include <fstream>
 #include <optional>
+#include <sstream>
 
 #include "app/session.h"
 #include "platform/engine.h"
@@ -24,28 +30,18 @@ using testing_support::Reply;
 
 namespace {
 
-TEST(HttpAddress, LoopbackPrivateAndLinkLocalHostsAreLocal) {
-    struct Case {
-        const char* url;
-        bool local;
-    };
-    for (Case c : {Case{"http://127.0.0.1/feed", true},          Case{"http://127.8.9.10:80/", true},
-                   Case{"http://127.1/", true},                  Case{"http://2130706433/", true},
-                   Case{"http://0x7f000001/", true},             Case{"http://0.0.0.0:8080/", true},
-                   Case{"http://10.1.2.3/", true},               Case{"http://172.16.0.1/", true},
-                   Case{"http://172.31.255.255/", true},         Case{"http://172.32.0.1/", false},
-                   Case{"http://192.168.1.1/", true},            Case{"http://169.254.169.254/latest", true},
-                   Case{"http://100.64.0.1/", true},             Case{"http://100.128.0.1/", false},
-                   Case{"http://8.8.8.8/", false},               Case{"https://192.0.2.2:443/", false},
-                   Case{"http://[::1]:8080/", true},             Case{"http://[::]/", true},
-                   Case{"http://[fe80::1]/", true},              Case{"http://[fd12:3456::1]/", true},
-                   Case{"http://[::ffff:127.0.0.1]/", true},     Case{"http://[::ffff:8.8.8.8]/", false},
-                   Case{"http://[2001:db8::1]/", false},         Case{"http://localhost:8080/", true},
-                   Case{"HTTP://LOCALHOST./", true},             Case{"http://feed.localhost/", true},
-                   Case{"http://localhost.example.org/", false}, Case{"http://user:pw@127.0.0.1/", true},
-                   Case{"http://127.0.0.1@feed.example.org/", false}, Case{"https://feed.example.org/icons.json", false},
-                   Case{"https://feed.example.org/?h=127.0.0.1", false}})
-        EXPECT_EQ(urlHostIsLocal(c.url), c.local) << c.url;
+// The table the page's test reads too (tests/platform/local_urls.txt), natively by libcurl's parser.
+TEST(HttpAddress, EveryFormOfALocalOrSpecialPurposeHostIsLocal) {
+    std::ifstream in(std::string(SLIME_TEST_DIR) + "/platform/local_urls.txt");
+    ASSERT_TRUE(in.is_open()) << "tests/platform/local_urls.txt";
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string native, browser, url;
+        fields >> native >> browser >> url;
+        ASSERT_TRUE((native == "local" || native == "remote") && !url.empty()) << line;
+        EXPECT_EQ(urlHostIsLocal(url), native == "local") << url;
+    }
 }
 
 struct Getter : Script {
@@ -57,7 +53,7 @@ struct Getter : Script {
 };
 
 class LocalAddressTest : public ::testing::Test {
-protected:
+public:
     void open(bool allowLocal) {
         session.reset();  // one engine at a time
         app::SessionOptions o;
@@ -145,23 +141,42 @@ TEST_F(LocalAddressTest, ANameResolvingToALocalAddressIsRefusedWhenConnecting) {
     EXPECT_TRUE(fetch(url).ok()) << url;
 }
 
-// A server on a public address sends the request on to a local one: the hop is refused.
-TEST_F(LocalAddressTest, ARedirectToALocalAddressIsRefused) {
-    std::string address = publicAddressOfThisMachine();
-    if (address.empty()) GTEST_SKIP() << "this machine has no address outside the local ranges";
-    FeedServer outside(address);
-    outside.serve("/feed", Reply::redirect(server.url("/feed")));
+// A server on a public address sends the request on to a local one: the hop is refused. A machine
+// whose only addresses are special-purpose ones (a documentation address, say) gives the test
+// one of its own: as root, in a network namespace of the test's child process, on its loopback.
+void redirectToALocalAddressIsRefused(LocalAddressTest& t, const std::string& address) {
+    FeedServer outside(address), inside;
+    outside.serve("/feed", Reply::redirect(inside.url("/feed")));
     outside.serve("/plain", Reply::text("[]"));
-    server.serve("/feed", Reply::text("[]"));
-    open(false);
-    EXPECT_TRUE(fetch(outside.url("/plain")).ok()) << outside.url("/plain");
-    HttpResponse r = fetch(outside.url("/feed"));
+    inside.serve("/feed", Reply::text("[]"));
+    t.open(false);
+    EXPECT_TRUE(t.fetch(outside.url("/plain")).ok()) << outside.url("/plain");
+    HttpResponse r = t.fetch(outside.url("/feed"));
     EXPECT_TRUE(r.networkError);
     EXPECT_EQ(r.reason, "local");
     EXPECT_EQ(outside.hits("/feed"), 1);
-    EXPECT_EQ(server.hits("/feed"), 0);
-    EXPECT_EQ(count("Refused a request to a local address: " + outside.url("/feed")), 1);
-    session.reset();  // lets go of its connections before `outside` stops
+    EXPECT_EQ(inside.hits("/feed"), 0);
+    EXPECT_EQ(t.count("Refused a request to a local address: " + outside.url("/feed")), 1);
+    t.session.reset();  // lets go of its connections before `outside` stops
+}
+
+TEST_F(LocalAddressTest, ARedirectToALocalAddressIsRefused) {
+    std::string address = publicAddressOfThisMachine();
+    if (!address.empty()) return redirectToALocalAddressIsRefused(*this, address);
+    if (::geteuid() != 0) GTEST_SKIP() << "this machine has no address outside the special-purpose ranges";
+    const char* publicAddress = "100.128.0.7";  // outside 100.64/10, so not local by the rule
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::string up = std::string("ip link set lo up && ip addr add ") + publicAddress + "/32 dev lo";
+        if (::unshare(CLONE_NEWNET) != 0 || std::system(up.c_str()) != 0) ::_exit(77);
+        redirectToALocalAddressIsRefused(*this, publicAddress);
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "no network namespace of its own";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's failures are above";
 }
 
 }  // namespace

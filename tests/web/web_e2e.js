@@ -20,7 +20,9 @@
 //    ads counted, none before the finished slime, and no frame with a banner over a popup
 //    (tests/web/ad_rhythm.js). The live play's store link opens the store's page in a tab that
 //    shows it; the browser offline, the game hears it and the link opens nothing.
-// 7. No console errors and no uncaught exceptions anywhere.
+// 7. The page's address sets up nothing in live play (no feed request to 127.0.0.1), and the
+//    local-address table of tests/platform/local_urls.txt read by the browser's URL (tests/web/address.js).
+// 8. No console errors and no uncaught exceptions anywhere.
 'use strict';
 
 const fs = require('fs');
@@ -65,6 +67,7 @@ const { pressAreas } = require('./press_areas');
 const { wholeSlimeByTouch } = require('./ad_rhythm');
 const { sharpSprites } = require('./sharp');
 const { lateSprites } = require('./late_sprites');
+const { addressTrustedForNothing } = require('./address');
 
 /// How much is on a screenshot: distinct colours (in steps of 8) and the spread of brightness.
 async function pictureContent(page, png) {
@@ -316,6 +319,7 @@ async function playScript(browser, o, name, errors) {
   });
   try {
     await livePlay(browser, o, errors);
+    if (o.feed) await addressTrustedForNothing(browser, o, errors);
     if (o.native) await recordAndReplay(browser, o, errors);
     if (o.siteDir && o.serveDir) await installAndOffline(browser, o, errors);
     await portrait(browser, o, errors);

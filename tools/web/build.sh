@@ -15,7 +15,9 @@ native=${WEB_NATIVE_BUILD:-$root/build-webnative}
 [ -f "$native/CMakeCache.txt" ] || cmake -S "$root" -B "$native" -DSLIME_DESKTOP=OFF -DSLIME_BENCH=OFF >/dev/null
 cmake --build "$native" -j "$jobs" --target assets sprites_2x slime
 
-emcmake cmake -S "$root/web" -B "$root/build-web" -DSLIME_NATIVE_ASSETS="$native/assets" >/dev/null
+# SLIME_WEB_TESTING=ON: the browser test's site (web/CMakeLists.txt); a site to publish is built without.
+emcmake cmake -S "$root/web" -B "$root/build-web" -DSLIME_NATIVE_ASSETS="$native/assets" \
+  -DSLIME_WEB_TESTING="${SLIME_WEB_TESTING:-OFF}" >/dev/null
 cmake --build "$root/build-web" -j "$jobs"
 
 site="$root/build-web/site"

@@ -14,7 +14,9 @@ command -v chromium >/dev/null || command -v chromium-browser >/dev/null || [ -n
   { echo "test.sh: no chromium on PATH; run ./setup.sh" >&2; exit 2; }
 command -v node >/dev/null && command -v npm >/dev/null || { echo "test.sh: node and npm are needed" >&2; exit 2; }
 
-"$root/tools/web/build.sh"
+# The test's site takes ?profile= in live play (web/CMakeLists.txt); tools/web/build.sh alone builds
+# the one to publish.
+SLIME_WEB_TESTING=ON "$root/tools/web/build.sh"
 native=${WEB_NATIVE_BUILD:-$root/build-webnative}
 site="$root/build-web/site"
 # sprites-2x.pack is fetched after the first scene, and only by a dense screen; the install
