@@ -104,11 +104,7 @@ struct Budget {
 static std::vector<PlayCommand> parseScript(const std::string& text, const std::string& file, int depth, Budget& budget);
 
 static std::string readScript(const std::string& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) throw std::runtime_error(path + ": is a folder, not a play script");
-    std::optional<std::string> text = platform::readFileText(path);
-    if (!text) throw std::runtime_error(path + ": cannot be read");
-    return std::move(*text);
+    return platform::readInputFile(path, "play script", platform::kMaxPlayScriptBytes);
 }
 
 std::string playErrorLine(const PlayError& e, const std::string& script) {

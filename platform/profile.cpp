@@ -261,11 +261,7 @@ DeviceProfile DeviceProfile::parse(const std::string& text, const std::string& f
 }
 
 DeviceProfile DeviceProfile::load(const std::string& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) throw std::runtime_error(path + ": is a folder, not a device profile");
-    std::optional<std::string> text = readFileText(path);
-    if (!text) throw std::runtime_error(path + ": cannot be read");
-    return parse(*text, path);
+    return parse(readInputFile(path, "device profile", kMaxProfileBytes), path);
 }
 
 }  // namespace platform

@@ -16,35 +16,6 @@ namespace platform {
 
 namespace {
 
-enum class Read { Ok, Missing, NotAFile, TooLarge, Failed };
-
-/// Reads a settings file without blocking on a pipe and without reading past the size cap.
-Read readCapped(const std::string& path, std::string& out) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? Read::Missing : Read::Failed;
-    struct stat st{};
-    Read result = Read::Ok;
-    if (::fstat(fd, &st) != 0) result = Read::Failed;
-    else if (!S_ISREG(st.st_mode)) result = Read::NotAFile;
-    else if (static_cast<unsigned long long>(st.st_size) > SettingsStore::kMaxFileBytes) result = Read::TooLarge;
-    out.clear();
-    char buf[4096];
-    while (result == Read::Ok) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            result = Read::Failed;
-        } else if (out.size() + static_cast<std::size_t>(n) > SettingsStore::kMaxFileBytes) {
-            result = Read::TooLarge;  // grew while we read it
-        } else {
-            out.append(buf, static_cast<std::size_t>(n));
-        }
-    }
-    ::close(fd);
-    return result;
-}
-
 /// The inode at `path`, to know a second name of the same file.
 bool sameFile(const std::string& a, const struct stat& st) {
     struct stat other{};
@@ -184,10 +155,11 @@ void SettingsStore::open(const std::string& path) {
 
 void SettingsStore::openFile() {
     std::string text;
-    Read read = readCapped(path_, text);
-    if (read == Read::Ok && parse(text, values_)) return;
+    FileRead read = readRegularFile(path_, kMaxFileBytes, text);
+    if (read == FileRead::Folder) read = FileRead::NotAFile;
+    if (read == FileRead::Ok && parse(text, values_)) return;
     values_.clear();
-    if (read == Read::NotAFile) {
+    if (read == FileRead::NotAFile) {
         // A folder, a device or a pipe: nothing of the player's is read, replaced or removed.
         notAFile_ = true;
         logError("Settings could not be saved to " + path_ + ": it is not a regular file; starting with defaults");
@@ -196,8 +168,8 @@ void SettingsStore::openFile() {
     // Missing, unreadable or damaged: the previous good copy, when there is one, comes back.
     std::string backup = backupPath(path_), good;
     std::map<std::string, std::int32_t> restored;
-    const bool haveBackup = readCapped(backup, good) == Read::Ok && parse(good, restored);
-    if (read == Read::Missing) {
+    const bool haveBackup = readRegularFile(backup, kMaxFileBytes, good) == FileRead::Ok && parse(good, restored);
+    if (read == FileRead::Missing) {
         if (!haveBackup) return;  // the first run
         // A kill during a restore, or a file removed by hand: the copy beside it still holds every switch.
         values_ = std::move(restored);
@@ -207,7 +179,7 @@ void SettingsStore::openFile() {
     }
     bool stillThere = true;
     std::string aside = keepAside(path_, stillThere);
-    const std::string what = read == Read::Failed ? "Settings file could not be read and has been set aside as "
+    const std::string what = read == FileRead::Failed ? "Settings file could not be read and has been set aside as "
                                                   : "Settings file was damaged and has been set aside as ";
     if (haveBackup) {
         // The restored copy is renamed over the damaged file, which keeps its second name.

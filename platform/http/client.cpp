@@ -1,5 +1,6 @@
 // What every request goes through, whichever transport moves its bytes (transport.h).
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "platform/device.h"
@@ -123,7 +124,24 @@ void HttpCore::settle() {
     if (running.empty() && decoding.empty()) return;
     for (auto& t : running)
         if (t->deadline < 0) t->deadline = t->sentAt + settings.virtualTimeout;
-    if (!running.empty()) transport->waitForAll(std::min(settings.totalTimeout, settings.virtualTimeout));
+    if (!running.empty()) {
+        // The clock stands still for at most the bound; past a second of real time the run says
+        // what it waits for, so a silent server never looks like a hung game.
+        const double bound = std::min(settings.totalTimeout, settings.virtualTimeout);
+        const double first = std::min(bound, settings.saidAfter);
+        auto t0 = std::chrono::steady_clock::now();
+        transport->waitForAll(first);
+        double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        collect();
+        if (!running.empty() && bound > first && waited >= first * 0.9) {
+            std::string urls;
+            for (auto& t : running) urls += " " + traceSafe(t->url);
+            char line[160];
+            std::snprintf(line, sizeof line, "slime: the game's clock waits up to %g s of real time for an answer from", bound);
+            std::fprintf(stderr, "%s%s; then the request ends as a timeout\n", line, urls.c_str());
+            transport->waitForAll(bound - waited);
+        }
+    }
     collect();
     // Pictures the worker has are taken at this fixed point, so the frame they show in never
     // depends on how fast it was.

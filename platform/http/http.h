@@ -61,7 +61,9 @@ struct HttpSettings {
     /// answered by then is waited for no longer than this many seconds of real time, and ends as
     /// a timeout this many seconds of game time after it was sent.
     double virtualTimeout = 10;
-    /// Requests may reach loopback, private and link-local addresses (address.h): the
+    /// Such a wait that lasts longer than this says on stderr, once, what it waits for.
+    double saidAfter = 1;
+    /// Requests may reach loopback, private, link-local and other special-purpose addresses (address.h): the
     /// device profile's `allowLocalFeed`, for a feed served on the development machine.
     bool allowLocal = false;
     /// Pictures are decoded on a worker thread (the desktop window), not in the frame that

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -74,6 +77,39 @@ TEST_F(CommandLine, BadOptionsAndFilesEndWithExit2AndSayWhy) {
     // The desktop-only refusals are one line.
     EXPECT_EQ(run("--headless --stats").err.find('\n'), run("--headless --stats").err.size() - 1);
     EXPECT_EQ(run("--headless --seed 12 --seconds 1").code, 0);
+}
+
+// A device, a pipe or a file past its cap, named as a profile, a play script, an include or a
+// script's profile line, is refused at once with one line: before, /dev/zero or a gigabyte was read
+// until the memory ran out and a pipe was waited on for ever.
+TEST_F(CommandLine, InputsThatAreNotRegularFilesOrTooLargeAreRefusedAtOnce) {
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+    write("includes-zero.play", "wait 0.1\ninclude /dev/zero\n");
+    write("profile-zero.play", "profile /dev/zero\nwait 0.1\n");
+    write("big.play", "wait 0.1\n");
+    fs::resize_file(dir / "big.play", (16u << 20) + 1);  // sparse: the disk holds none of it
+    write("big.json", "{}");
+    fs::resize_file(dir / "big.json", (1u << 20) + 1);
+    write("at-cap.json", "{}" + std::string((1u << 20) - 2, ' '));
+    const std::string device = ": is not a regular file (a device, a pipe or a socket), not a ";
+    const std::pair<const char*, std::string> cases[] = {
+        {"--headless --profile /dev/zero", "slime: /dev/zero" + device + "device profile"},
+        {"--headless --play /dev/zero", "slime: /dev/zero" + device + "play script"},
+        {"--headless --play fifo", "slime: fifo" + device + "play script"},
+        {"--headless --play includes-zero.play", "slime: includes-zero.play:2: /dev/zero" + device + "play script"},
+        {"--headless --play profile-zero.play", "slime: profile-zero.play:1: /dev/zero" + device + "device profile"},
+        {"--headless --play big.play", "slime: big.play: is larger than 16 MiB, the most a play script may hold"},
+        {"--headless --profile big.json", "slime: big.json: is larger than 1 MiB, the most a device profile may hold"},
+    };
+    for (auto& [args, line] : cases) {
+        auto t0 = std::chrono::steady_clock::now();
+        Outcome r = run(args);
+        double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        EXPECT_EQ(r.code, 2) << args << "\n" << r.err;
+        EXPECT_EQ(r.err, line + "\n") << args;
+        EXPECT_LT(took, 10) << args;
+    }
+    EXPECT_EQ(run("--headless --profile at-cap.json --seconds 0.1").code, 0) << "a file at the cap is read";
 }
 
 TEST_F(CommandLine, SecondsBoundAPlayScript) {

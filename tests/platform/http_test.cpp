@@ -178,8 +178,10 @@ TEST_F(HttpTest, OnTheVirtualClockASilentServerTimesOutTenGameSecondsLater) {
     struct Case {
         const char* path;
         double totalTimeout;  // curl's own, real time
+        bool said;            // the wait passes a second of real time: stderr says what it waits for
     };
-    for (Case c : {Case{"/never", 0.6}, Case{"/late", 0.6}, Case{"/never", 30}}) {
+    for (Case c : {Case{"/never", 0.6, false}, Case{"/late", 0.6, false}, Case{"/never", 30, false}, Case{"/never", 1.6, true}}) {
+        ::testing::internal::CaptureStderr();
         e().http().settings().totalTimeout = c.totalTimeout;
         e().http().settings().virtualTimeout = c.totalTimeout > 10 ? 0.8 : 10;
         double bound = e().http().settings().virtualTimeout;
@@ -197,6 +199,13 @@ TEST_F(HttpTest, OnTheVirtualClockASilentServerTimesOutTenGameSecondsLater) {
         EXPECT_EQ(getter->got->status, 0) << c.path;
         EXPECT_EQ(getter->got->reason, "timeout") << c.path;
         EXPECT_LT(took, std::min(c.totalTimeout, bound) + 2.0) << c.path;
+        std::string said = ::testing::internal::GetCapturedStderr();
+        if (c.said) {
+            EXPECT_EQ(said, "slime: the game's clock waits up to 1.6 s of real time for an answer from " + server.url(c.path) +
+                                "; then the request ends as a timeout\n");
+        } else {
+            EXPECT_EQ(said.find("slime: the game's clock"), std::string::npos) << c.path << ": " << said;
+        }
         auto lines = httpLines();
         ASSERT_FALSE(lines.empty());
         EXPECT_NE(lines.back().find("http GET " + server.url(c.path) + " 0 timeout"), std::string::npos) << lines.back();
