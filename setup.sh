@@ -7,6 +7,7 @@
 set -euo pipefail
 layer=${1:-test}
 desktop=(cmake g++ make pkg-config libsdl2-dev libbox2d-dev libcurl4-openssl-dev libidn2-dev nlohmann-json3-dev libstb-dev
+         libpng-dev libjpeg62-turbo-dev  # the pictures: sprites, screenshots, the feed's icons
          librsvg2-bin       # rasterises the sprites and the icons at build time
          fonts-dejavu-core)  # the bold font of sprite labels and of the desktop's overlay text
 tests=(libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev

@@ -12,14 +12,17 @@ file(GLOB SLIME_ENGINE_SOURCES CONFIGURE_DEPENDS
 list(APPEND SLIME_ENGINE_SOURCES
   ${SLIME_ROOT}/platform/physics/contacts.cpp
   ${SLIME_ROOT}/platform/http/client.cpp
-  ${SLIME_ROOT}/platform/http/address.cpp
-  ${SLIME_ROOT}/platform/http/decoder.cpp
-  ${SLIME_ROOT}/platform/http/image.cpp)
+  ${SLIME_ROOT}/platform/http/address.cpp)
 
-# --- module backends of the native build (Box2D, libcurl) ---------------------------------------
+# --- module backends of the native build (Box2D, libcurl, libpng and libjpeg-turbo) -------------
+# The browser decodes pictures itself (fetch_transport.cpp), so no decoder goes into its code.
 set(SLIME_NATIVE_BACKEND_SOURCES
   ${SLIME_ROOT}/platform/physics/box2d_physics.cpp
-  ${SLIME_ROOT}/platform/http/curl_transport.cpp)
+  ${SLIME_ROOT}/platform/http/curl_transport.cpp
+  ${SLIME_ROOT}/platform/http/decoder.cpp
+  ${SLIME_ROOT}/platform/http/image.cpp
+  ${SLIME_ROOT}/platform/picture/png.cpp
+  ${SLIME_ROOT}/platform/picture/jpeg.cpp)
 
 # --- the desktop window (SDL2) and its sound ------------------------------------------------------
 file(GLOB SLIME_DESKTOP_SOURCES CONFIGURE_DEPENDS ${SLIME_ROOT}/platform/sdl/*.cpp)

@@ -5,10 +5,8 @@
 #include <string>
 
 #include "platform/http/http.h"
+#include "platform/http/transport.h"
 
-namespace platform::detail {
-bool decodePicture(const std::string& bytes, Image& out, std::string& reason, int fitSide = 0);
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string bytes(reinterpret_cast<const char*>(data), size);

@@ -1,5 +1,7 @@
 #include "promo/server_icon_ad.h"
 
+#include <algorithm>
+
 #include "platform/engine.h"
 #include "platform/profile.h"
 #include "platform/script_registry.h"
@@ -36,21 +38,42 @@ PLATFORM_SCRIPT(ServerIconAD, t) {
 
 namespace {
 
-/// Icons made so far in this run. Every visit to the menu fetches the feed again; the same
-/// picture then reuses its sprite, so memory does not grow with the visits. Sprites live as long
-/// as the run, so a feed with new pictures on every visit is held to a number of them.
-EngineLocal<std::vector<const Sprite*>> madeIcons;
+/// Icons made so far in this run, with the address each came from. Every visit to the menu
+/// fetches the feed again; the same picture then reuses its sprite, so memory does not grow with
+/// the visits. Sprites live as long as the run, so a feed with new pictures on every visit is held
+/// to a number of them.
+struct MadeIcon {
+    const Sprite* sprite;
+    std::string address;
+};
+EngineLocal<std::vector<MadeIcon>> madeIcons;
 constexpr std::size_t kMaxMadeIcons = 4 * ServerIconAD::kMaxRecords;
 EngineLocal<bool> saidIconCap;  ///< the cap is logged once a run
 
+bool iconCapReached() { return madeIcons->size() >= kMaxMadeIcons; }
+
+void sayIconCap() {
+    if (!*saidIconCap)
+        platform::log("Promo icons reached their " + std::to_string(kMaxMadeIcons) + " pictures of this run; new ones are not shown");
+    *saidIconCap = true;
+}
+
 /// The sprite for an icon, or null once the run has made all it may.
-const Sprite* iconSprite(const std::string& name, const Image& img) {
-    for (const Sprite* s : *madeIcons)
-        if (s->name == name && s->width == img.width && s->height == img.height && s->rgba == img.rgba) return s;
-    if (madeIcons->size() >= kMaxMadeIcons) return nullptr;
+const Sprite* iconSprite(const std::string& name, const std::string& address, const Image& img) {
+    for (const MadeIcon& m : *madeIcons)
+        if (m.sprite->name == name && m.sprite->width == img.width && m.sprite->height == img.height && m.sprite->rgba == img.rgba)
+            return m.sprite;
+    if (iconCapReached()) return nullptr;
     const Sprite* s = Engine::current().assets().addSprite(name, img.width, img.height, img.rgba);
-    madeIcons->push_back(s);
+    madeIcons->push_back({s, address});
     return s;
+}
+
+/// Past the cap nothing new is downloaded: the latest sprite this record had from this address.
+const Sprite* madeBefore(const std::string& name, const std::string& address) {
+    for (auto it = madeIcons->rbegin(); it != madeIcons->rend(); ++it)
+        if (it->sprite->name == name && it->address == address) return it->sprite;
+    return nullptr;
 }
 
 }  // namespace
@@ -121,33 +144,66 @@ void ServerIconAD::ReadResponse(const std::string& body) {
 Routine ServerIconAD::GetTextureForAds(std::shared_ptr<IconAd> ad) {
     // Only http(s) icons are downloaded; any other address leaves the record unready.
     if (!isHttpUrl(ad->image_link)) co_return;
-    // A few at a time, in feed order, each waiting for a free place.
-    while (downloading_ >= kDownloadsInFlight) co_await nextFrame();
-    if (pictureBytes_ >= pictureBudget) {
-        if (!budgetSpent_)
-            log("Promo pictures reached their budget of " + std::to_string(pictureBudget >> 20) +
-                " MiB; the records left get no icon");
-        budgetSpent_ = true;
-        co_return;
+    std::string name = "promo_icon_" + std::to_string(ad->id);
+    // A few at a time, in feed order, each waiting for a free place and for budget to spend.
+    std::size_t cap = 0;
+    for (;;) {
+        if (iconCapReached()) {
+            // The run has all the icon pictures it may make: none is downloaded any more.
+            sayIconCap();
+            if (const Sprite* made = madeBefore(name, ad->image_link)) showIcon(*ad, made);
+            co_return;
+        }
+        if (budgetSpent_) co_return;
+        if (downloading_ < kDownloadsInFlight) {
+            // What this download may take: the budget less what has come and what the downloads
+            // under way may still bring (each its own cap), so a visit never downloads more.
+            std::size_t committed = pictureBytes_ + reserved_;
+            std::size_t left = committed < pictureBudget ? pictureBudget - committed : 0;
+            cap = std::min(kImageBodyCap, left);
+            if (cap >= kIconBudgetFloor || (downloading_ == 0 && cap > 0)) break;
+            if (downloading_ == 0) {
+                log("Promo pictures reached their budget of " + std::to_string(pictureBudget >> 20) +
+                    " MiB; the records left get no icon");
+                budgetSpent_ = true;
+                co_return;
+            }
+        }
+        co_await nextFrame();
     }
     struct Place {
         int& taken;
-        explicit Place(int& n) : taken(n) { ++taken; }
-        ~Place() { --taken; }  // also when the routine stops while it waits
-    } place(downloading_);
-    HttpResponse response = co_await engine().http().getImage(ad->image_link, kIconSide);
-    pictureBytes_ += response.received + response.image.rgba.size();
+        std::size_t& reserved;
+        std::size_t cap;
+        Place(int& n, std::size_t& r, std::size_t c) : taken(n), reserved(r), cap(c) {
+            ++taken;
+            reserved += cap;
+        }
+        ~Place() {  // also when the routine stops while it waits
+            --taken;
+            reserved -= cap;
+        }
+    } place(downloading_, reserved_, cap);
+    HttpResponse response = co_await engine().http().getImage(ad->image_link, kIconSide, cap);
+    // An answer longer than its cap spends the whole cap: what was left could not hold it, and
+    // the next download would meet the same.
+    std::size_t came = response.reason == "too-large" ? std::max(response.received, cap) : response.received;
+    pictureBytes_ += came + response.image.rgba.size();
     if (!response.ok()) co_return;
-    const Sprite* sprite = iconSprite("promo_icon_" + std::to_string(ad->id), response.image);
+    const Sprite* sprite = iconSprite(name, ad->image_link, response.image);
     if (!sprite) {
-        if (!*saidIconCap)
-            log("Promo icons reached their " + std::to_string(kMaxMadeIcons) + " pictures of this run; new ones are not shown");
-        *saidIconCap = true;
+        sayIconCap();
         co_return;
     }
-    ad->myTexture = std::move(response.image);
-    ad->spriteRunTime = sprite;
-    ad->ready = true;
+    showIcon(*ad, sprite);
+}
+
+void ServerIconAD::showIcon(IconAd& ad, const Sprite* sprite) {
+    ad.myTexture.width = sprite->width;
+    ad.myTexture.height = sprite->height;
+    ad.myTexture.rgba = sprite->rgba;
+    ad.spriteRunTime = sprite;
+    ad.ready = true;
 }
 
 void ServerIconAD::setPlacement(std::size_t index, bool on) {

@@ -446,17 +446,68 @@ var SlimeGlue = {
   },
 
   // --- HTTP --------------------------------------------------------------------------------------
-  $SlimeFetch: { requests: {} },
+  $SlimeFetch: {
+    requests: {},
+    /// Width and height from a PNG's or JPEG's header, before anything is decoded; null for any
+    /// other bytes (natively, too, only these two formats are taken).
+    pictureSize: function (b) {
+      const be16 = (i) => (b[i] << 8) | b[i + 1];
+      const png = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
+      if (b.length >= 24 && png.every((v, i) => b[i] === v) && String.fromCharCode(b[12], b[13], b[14], b[15]) === 'IHDR')
+        return { w: ((be16(16) << 16) | be16(18)) >>> 0, h: ((be16(20) << 16) | be16(22)) >>> 0 };
+      if (b.length < 4 || b[0] !== 0xff || b[1] !== 0xd8 || b[2] !== 0xff) return null;
+      for (let i = 2; i + 3 < b.length;) {
+        if (b[i] !== 0xff) return null;
+        const m = b[i + 1];
+        if (m === 0xff) { i++; continue; }  // fill byte
+        if (m === 0x01 || (m >= 0xd0 && m <= 0xd8)) { i += 2; continue; }  // no length
+        if (m === 0xd9 || m === 0xda) return null;  // the end, or pixels, before any frame header
+        const len = be16(i + 2);
+        if (m >= 0xc0 && m <= 0xcf && m !== 0xc4 && m !== 0xc8 && m !== 0xcc)
+          return i + 8 < b.length ? { w: be16(i + 7), h: be16(i + 5) } : null;
+        i += 2 + len;
+      }
+      return null;
+    },
+    /// The body of a picture request as RGBA pixels, scaled to fit `fit` (0: as it is), or the
+    /// reason code it is not one: 7 no picture we take, 8 too large.
+    decode: async function (body, maxSide, fit) {
+      const size = SlimeFetch.pictureSize(body);
+      if (!size || size.w === 0 || size.h === 0) return { reason: 7 };
+      if (size.w > maxSide || size.h > maxSide) return { reason: 8 };
+      let w = size.w, h = size.h;
+      if (fit > 0 && (w > fit || h > fit)) {  // as the native client scales (platform/http/image.cpp)
+        const k = fit / Math.max(w, h);
+        w = Math.min(fit, Math.max(1, Math.round(size.w * k)));
+        h = Math.min(fit, Math.max(1, Math.round(size.h * k)));
+      }
+      let bitmap;
+      try {
+        // The browser's own decoder, off the main thread; the colours as the file has them.
+        bitmap = await createImageBitmap(new Blob([body]), {
+          resizeWidth: w, resizeHeight: h, resizeQuality: 'high', colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+      } catch (e) {
+        return { reason: 7 };
+      }
+      const canvas = new OffscreenCanvas(w, h);
+      const g = canvas.getContext('2d', { willReadFrequently: true });
+      g.drawImage(bitmap, 0, 0);
+      bitmap.close();
+      const px = g.getImageData(0, 0, w, h).data;
+      return { reason: 0, w, h, pixels: new Uint8Array(px.buffer, px.byteOffset, px.length) };
+    },
+  },
   slime_fetch_start__deps: ['$SlimeFetch', '$Slime'],
-  slime_fetch_start: function (id, urlPtr, cap, timeoutMs) {
+  slime_fetch_start: function (id, urlPtr, cap, timeoutMs, picture, maxSide, fitSide) {
     const url = UTF8ToString(urlPtr);
-    const r = { done: false, status: 0, reason: 0, body: new Uint8Array(0), cancelled: false, timedOut: false };
+    const r = { done: false, status: 0, reason: 0, body: new Uint8Array(0), cancelled: false, timedOut: false,
+                width: 0, height: 0, received: 0 };
     const abort = new AbortController();
     r.abort = abort;
     SlimeFetch.requests[id] = r;
     const timer = setTimeout(() => { r.timedOut = true; abort.abort(); }, timeoutMs);
-    // Reason codes as web_http.cpp reads them: 1 timeout, 2 too large, 3 cut short, 5 bad
-    // address, 6 any other network failure.
+    // Reason codes as fetch_transport.cpp reads them: 1 timeout, 2 too large, 3 cut short, 5 bad
+    // address, 6 any other network failure, 7 and 8 a picture that is none or too large.
     (async () => {
       let got = false;
       try {
@@ -484,7 +535,16 @@ var SlimeGlue = {
         const body = new Uint8Array(total);
         let at = 0;
         for (const c of chunks) { body.set(c, at); at += c.length; }
-        r.body = body;
+        r.received = total;
+        if (picture && r.status < 400) {
+          clearTimeout(timer);  // the transfer is over; decoding is not the network's time
+          const p = await SlimeFetch.decode(body, maxSide, fitSide);
+          if (r.cancelled) return;
+          r.reason = p.reason;
+          if (!p.reason) { r.body = p.pixels; r.width = p.w; r.height = p.h; }
+        } else {
+          r.body = body;
+        }
       } catch (e) {
         if (!r.reason) r.reason = r.timedOut ? 1 : got ? 3 : 6;
         // No answer at all: the network is not there, whatever the browser says (until the next
@@ -497,12 +557,16 @@ var SlimeGlue = {
     })();
   },
   slime_fetch_state__deps: ['$SlimeFetch'],
-  slime_fetch_state: function (id, status, reason, length) {
+  slime_fetch_state: function (id, status, reason, length, width, height, received) {
     const r = SlimeFetch.requests[id];
     if (!r || !r.done) return 0;
+    const pictureReason = r.reason === 7 || r.reason === 8;
     HEAP32[status >> 2] = r.status;
     HEAP32[reason >> 2] = r.reason;
     HEAP32[length >> 2] = r.reason ? 0 : r.body.length;
+    HEAP32[width >> 2] = r.width;
+    HEAP32[height >> 2] = r.height;
+    HEAP32[received >> 2] = r.reason && !pictureReason ? 0 : r.received;
     return 1;
   },
   slime_fetch_take__deps: ['$SlimeFetch'],

@@ -34,10 +34,10 @@ std::string traceSafe(const std::string& url) {
 
 /// Fills the response from what came back; a picture is decoded here unless `deferPicture`.
 /// Returns true when a picture is left to decode.
-bool fillResponse(HttpTransfer& t, HttpOutcome outcome, bool deferPicture) {
+bool fillResponse(HttpTransfer& t, HttpOutcome outcome, PictureDecoder* decoder, bool deferPicture) {
     HttpResponse& r = t.response;
     r.status = outcome.status;
-    r.received = outcome.body.size();
+    r.received = outcome.decoded ? outcome.received : outcome.body.size();
     if (!outcome.failure.empty()) {
         r.networkError = true;
         r.reason = std::move(outcome.failure);
@@ -47,11 +47,25 @@ bool fillResponse(HttpTransfer& t, HttpOutcome outcome, bool deferPicture) {
     if (t.kind == Kind::Text) {
         r.body = std::move(outcome.body);
     } else if (t.kind == Kind::Image && r.ok()) {
-        if (deferPicture) {
+        if (outcome.decoded) {
+            r.image = std::move(outcome.image);
+            r.reason = std::move(outcome.imageFailure);
+            r.imageError = !r.reason.empty();
+        } else if (!decoder) {
+            r.imageError = true;  // no decoder in this build, and the transport did not decode
+            r.reason = "bad-image";
+        } else if (deferPicture) {
             r.body = std::move(outcome.body);  // handed to the worker, then dropped
             return true;
+        } else {
+            PictureDecoder::Job job;
+            job.bytes = std::move(outcome.body);
+            job.fitSide = t.fitSide;
+            decoder->decodeNow(job);
+            r.image = std::move(job.image);
+            r.reason = std::move(job.reason);
+            r.imageError = !job.ok;
         }
-        if (!decodePicture(outcome.body, r.image, r.reason, t.fitSide)) r.imageError = true;
     }
     return false;
 }
@@ -59,16 +73,17 @@ bool fillResponse(HttpTransfer& t, HttpOutcome outcome, bool deferPicture) {
 }  // namespace
 
 HttpCore::HttpCore(Scheduler& s, Device& d, Trace& t)
-    : scheduler(s), device(d), trace(t), transport(makeHttpTransport()) {}
+    : scheduler(s), device(d), trace(t), transport(makeHttpTransport()), decoder(makePictureDecoder()) {}
 
 HttpCore::~HttpCore() = default;
 
-std::shared_ptr<HttpTransfer> HttpCore::start(const std::string& url, Kind kind, int fitSide) {
+std::shared_ptr<HttpTransfer> HttpCore::start(const std::string& url, Kind kind, int fitSide, std::size_t cap) {
     auto t = std::make_shared<HttpTransfer>();
     t->seq = nextSeq++;
     t->url = url;
     t->kind = kind;
     t->cap = kind == Kind::Image ? kImageBodyCap : kTextBodyCap;
+    if (cap > 0) t->cap = std::min(t->cap, cap);
     t->fitSide = fitSide;
     t->core = weak_from_this();
     t->sentAt = scheduler.time().realTime();
@@ -109,9 +124,12 @@ void HttpCore::collect() {
         running.erase(it);
         // On the virtual clock a real timeout may end first or the wait's bound: both read the same.
         if (t->deadline >= 0 && outcome.failure == "timeout") return timeOut(std::move(t));
-        if (fillResponse(*t, std::move(outcome), settings.decodeOnWorker)) {
-            if (!decoder) decoder = std::make_unique<PictureDecoder>();
-            decoder->submit(t->seq, std::move(t->response.body), t->fitSide);
+        if (fillResponse(*t, std::move(outcome), decoder.get(), settings.decodeOnWorker)) {
+            PictureDecoder::Job job;
+            job.seq = t->seq;
+            job.bytes = std::move(t->response.body);
+            job.fitSide = t->fitSide;
+            decoder->submit(std::move(job));
             t->response.body.clear();
             decoding.push_back(std::move(t));
             return;
@@ -197,7 +215,12 @@ void HttpCore::cancel(HttpTransfer* t) {
     std::erase_if(running, same);
     std::erase_if(finished, same);
     std::erase_if(overdue, same);
-    std::erase_if(decoding, same);
+    // A picture still with the decoder is dropped there too, its bytes at once.
+    auto it = std::find_if(decoding.begin(), decoding.end(), same);
+    if (it != decoding.end()) {
+        decoder->cancel((*it)->seq);
+        decoding.erase(it);
+    }
 }
 
 }  // namespace detail
@@ -249,8 +272,8 @@ Http::~Http() = default;
 
 HttpRequest Http::get(const std::string& url) { return HttpRequest(core_->start(url, detail::Kind::Text)); }
 
-HttpRequest Http::getImage(const std::string& url, int fitSide) {
-    return HttpRequest(core_->start(url, detail::Kind::Image, fitSide));
+HttpRequest Http::getImage(const std::string& url, int fitSide, std::size_t cap) {
+    return HttpRequest(core_->start(url, detail::Kind::Image, fitSide, cap));
 }
 
 void Http::send(const std::string& url) { core_->start(url, detail::Kind::Forget); }

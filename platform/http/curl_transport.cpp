@@ -65,6 +65,13 @@ std::size_t onData(char* data, std::size_t size, std::size_t n, void* user) {
         e->overCap = true;
         return 0;  // anything but len stops the transfer
     }
+    if (e->keepBody && e->body.empty()) {
+        // Room for the whole answer at once when its length is announced (and within the cap):
+        // a picture of megabytes is then not copied over and over as it grows.
+        curl_off_t announced = -1;
+        if (curl_easy_getinfo(e->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK && announced > 0)
+            e->body.reserve(std::min(static_cast<std::size_t>(announced), e->cap));
+    }
     e->received += len;
     if (e->keepBody) e->body.append(data, len);
     return len;
@@ -114,6 +121,8 @@ public:
         curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, millis(settings.totalTimeout));
         curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.cap));
         curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+        if (settings.maxReceiveRate > 0)
+            curl_easy_setopt(h, CURLOPT_MAX_RECV_SPEED_LARGE, static_cast<curl_off_t>(settings.maxReceiveRate));
         curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
         curl_easy_setopt(h, CURLOPT_USERAGENT, "slime/1.0");
         if (curl_multi_add_handle(multi_, h) != CURLM_OK) {

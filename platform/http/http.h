@@ -32,6 +32,10 @@ class Trace;
 constexpr std::size_t kTextBodyCap = 1u << 20;   ///< feeds and other text
 constexpr std::size_t kImageBodyCap = 4u << 20;  ///< encoded pictures
 constexpr int kImageMaxSide = 1024;              ///< width and height of a picture, each
+/// What decoding one picture may cost natively: the scans of a progressive JPEG, and CPU time
+/// of the decoding thread. Past either it is refused as `image-over-budget`.
+constexpr int kPictureMaxScans = 100;
+constexpr double kPictureCpuSeconds = 0.1;
 
 /// Pixels of a decoded picture: RGBA, 8 bits a channel, rows from the top.
 struct Image {
@@ -63,6 +67,10 @@ struct HttpSettings {
     double virtualTimeout = 10;
     /// Such a wait that lasts longer than this says on stderr, once, what it waits for.
     double saidAfter = 1;
+    /// Bytes a second one answer may come at (0: as fast as the network goes). Each frame then
+    /// takes at most a fraction of a megabyte from the network whatever the connection, so
+    /// receiving never lengthens a frame, and the icons never take all of a player's bandwidth.
+    double maxReceiveRate = 8u << 20;
     /// Requests may reach loopback, private, link-local and other special-purpose addresses (address.h): the
     /// device profile's `allowLocalFeed`, for a feed served on the development machine.
     bool allowLocal = false;
@@ -108,8 +116,9 @@ public:
     HttpRequest get(const std::string& url);
     /// GET of a picture (up to 4 MiB, 1024 x 1024), decoded to RGBA. With `fitSide`, a larger
     /// picture is scaled down on decoding so that neither side passes it (the size it is drawn
-    /// at), so a big source costs no more memory than a small one.
-    HttpRequest getImage(const std::string& url, int fitSide = 0);
+    /// at), so a big source costs no more memory than a small one. `cap` lowers the body cap
+    /// below 4 MiB (what is left of a budget); a longer body ends as `too-large`.
+    HttpRequest getImage(const std::string& url, int fitSide = 0, std::size_t cap = kImageBodyCap);
     /// GET whose answer nobody looks at (click reports); it still writes its trace line.
     void send(const std::string& url);
 

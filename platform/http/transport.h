@@ -3,6 +3,7 @@
 // bytes travel: the checks before anything is sent, the response made from what came back, the
 // trace line, waking the waiting routine. A transport moves the bytes: libcurl natively
 // (curl_transport.cpp), the page's fetch in the browser (fetch_transport.cpp). Each build links one.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -37,6 +38,12 @@ struct HttpOutcome {
     long status = 0;          ///< of the final answer; 0 when none came
     std::string failure;      ///< the reason word when no usable answer came, else ""
     std::string body;         ///< empty for fire-and-forget requests
+    std::size_t received = 0; ///< bytes of body that came (a decoded picture's encoded size)
+    /// Pictures the transport decoded itself (the browser's page): then `image`, or the reason
+    /// word in `imageFailure`, instead of `body`.
+    bool decoded = false;
+    Image image;
+    std::string imageFailure;
 };
 
 class HttpTransport {
@@ -63,9 +70,12 @@ std::unique_ptr<HttpTransport> makeHttpTransport();
 /// parse (then the transport fails the request itself).
 std::optional<std::string> hostAsConnected(std::string_view url);
 
-/// Decodes a picture already checked against the body cap (image.cpp). with `fitSide` > 0
-/// a larger picture is scaled down to fit a square of that side, keeping its proportions.
-bool decodePicture(const std::string& bytes, Image& out, std::string& reason, int fitSide = 0);
+/// Decodes a picture already checked against the body cap (image.cpp, native builds): PNG or
+/// JPEG under the size, memory, scan and CPU-time limits of http.h. With `fitSide` > 0 a larger
+/// picture is scaled down to fit a square of that side, keeping its proportions. `cancel`, set
+/// by another thread, stops it at its next row or scan.
+bool decodePicture(const std::string& bytes, Image& out, std::string& reason, int fitSide = 0,
+                   const std::atomic<bool>* cancel = nullptr);
 
 class PictureDecoder;
 
@@ -75,7 +85,7 @@ struct HttpCore : std::enable_shared_from_this<HttpCore> {
     HttpCore(const HttpCore&) = delete;
     ~HttpCore();
 
-    std::shared_ptr<HttpTransfer> start(const std::string& url, Kind kind, int fitSide = 0);
+    std::shared_ptr<HttpTransfer> start(const std::string& url, Kind kind, int fitSide = 0, std::size_t cap = 0);
     void collect();
     void settle();
     void timeOut(std::shared_ptr<HttpTransfer> t);
@@ -92,7 +102,7 @@ struct HttpCore : std::enable_shared_from_this<HttpCore> {
     std::vector<std::shared_ptr<HttpTransfer>> finished;  ///< ended, not yet reported
     std::vector<std::shared_ptr<HttpTransfer>> overdue;   ///< timed out on the virtual clock, reported at their deadline
     std::vector<std::shared_ptr<HttpTransfer>> decoding;  ///< answered; the picture is with the worker
-    std::unique_ptr<PictureDecoder> decoder;              ///< made on first use
+    std::unique_ptr<PictureDecoder> decoder;              ///< none where the transport decodes
 };
 
 }  // namespace platform::detail

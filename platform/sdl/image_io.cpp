@@ -1,49 +1,48 @@
 #include "platform/sdl/image_io.h"
 
-#include <cstring>
+#include <cstdio>
 
-// Private copies of the stb implementations: other modules may compile their own. Their
-// warnings are stb's business, not ours.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#include <stb_image.h>
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
-#pragma GCC diagnostic pop
+#include "platform/picture/png.h"
 
 namespace platform::sdl {
 
-static Image fromStb(unsigned char* px, int w, int h) {
+namespace {
+
+Image fromPicture(platform::Image&& p) {
     Image img;
-    if (!px) return img;
-    img.width = w;
-    img.height = h;
-    img.rgba.assign(px, px + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-    stbi_image_free(px);
+    img.width = p.width;
+    img.height = p.height;
+    img.rgba = std::move(p.rgba);
     return img;
 }
 
+}  // namespace
+
 Image loadPng(const std::string& path) {
-    int w = 0, h = 0, n = 0;
-    unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);  // before w and h are read
-    return fromStb(px, w, h);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return Image{};
+    std::string bytes;
+    char chunk[1 << 16];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, n);
+    bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) return Image{};
+    return decodePng(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
 }
 
 Image decodePng(const unsigned char* data, int size) {
-    int w = 0, h = 0, n = 0;
-    unsigned char* px = stbi_load_from_memory(data, size, &w, &h, &n, 4);
-    return fromStb(px, w, h);
+    platform::Image p;
+    if (size <= 0 || picture::readPng(data, static_cast<std::size_t>(size), p) != picture::DecodeFailure::None) return Image{};
+    return fromPicture(std::move(p));
 }
 
 bool writePng(const std::string& path, const Image& image) {
     if (!image) return false;
-    return stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) != 0;
+    platform::Image p;
+    p.width = image.width;
+    p.height = image.height;
+    p.rgba = image.rgba;
+    return picture::writePng(path, p);
 }
 
 }  // namespace platform::sdl

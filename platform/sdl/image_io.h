@@ -1,5 +1,6 @@
 #pragma once
-// PNG in and out for the desktop backend (stb, kept private to this backend).
+// PNG in and out for the desktop backend: the sprites and screenshots, through libpng
+// (platform/picture/png.h), the one PNG reader of the native build.
 #include <string>
 #include <vector>
 

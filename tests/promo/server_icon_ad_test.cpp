@@ -281,28 +281,55 @@ TEST_F(ServerIconADTest, IconDownloadsStopAtTheirBudgetWithOneLogLine) {
     EXPECT_EQ(f->fetchedAds.size(), 20u);
 }
 
-// A feed with new pictures on every visit to the menu: the run keeps at most 128 icon pictures,
-// says so once, and a picture it already has is still shown.
+// A feed with new pictures on every visit to the menu: the run keeps at most 128 icon pictures
+// and says so once. From then on no icon is downloaded: a record shows the last picture it had
+// from the same address, and a new address shows nothing.
 TEST_F(ServerIconADTest, NewPicturesOnEveryVisitStopAtTheRunsCapWithOneLogLine) {
-    std::vector<testing_support::FeedRecord> recs;
-    for (int id = 1; id <= 32; ++id) recs.push_back(record(id, "/icon" + std::to_string(id) + ".png"));
-    server.serve("/feed", Reply::text(feedJson(recs)));
-    auto visit = [&](int n) {
-        for (int id = 1; id <= 32; ++id)  // each visit's pictures differ in colour from the last
-            server.serve("/icon" + std::to_string(id) + ".png", Reply::picture(pngPicture(4, 4, 0xff000000u | (n << 8) | id)));
+    auto iconDownloads = [&] {
+        int n = 0;
+        for (auto& r : server.requests()) n += r.rfind("/icon", 0) == 0;
+        return n;
+    };
+    std::vector<const platform::Sprite*> lastShown;
+    auto visit = [&](int n, const std::string& folder) {
+        std::vector<testing_support::FeedRecord> recs;
+        for (int id = 1; id <= 32; ++id) {
+            std::string path = "/icon" + folder + std::to_string(id) + ".png";
+            recs.push_back(record(id, path));
+            // each visit's pictures differ in colour from the last
+            server.serve(path, Reply::picture(pngPicture(4, 4, 0xff000000u | (n << 8) | id)));
+        }
+        server.serve("/feed", Reply::text(feedJson(recs)));
         auto* f = makeFetcher(server.url("/feed"));
         run(3);
         int ready = 0;
-        for (auto& ad : f->fetchedAds) ready += ad->ready;
+        lastShown.clear();
+        for (auto& ad : f->fetchedAds) {
+            ready += ad->ready;
+            lastShown.push_back(ad->spriteRunTime);
+        }
         f->gameObject().destroy();
         step();
         return ready;
     };
-    std::vector<int> readyPerVisit;
-    for (int n = 1; n <= 5; ++n) readyPerVisit.push_back(visit(n));
-    EXPECT_EQ(readyPerVisit, (std::vector<int>{32, 32, 32, 32, 0}));
+    for (int n = 1; n <= 4; ++n) EXPECT_EQ(visit(n, ""), 32) << "visit " << n;
+    EXPECT_EQ(iconDownloads(), 128);
+    std::vector<const platform::Sprite*> fourth = lastShown;
+    const struct {
+        int colour;
+        const char* folder;
+        int shown;
+    } after[] = {
+        {5, "", 32},     // new pictures at the old addresses: the fourth visit's are shown
+        {6, "/new", 0},  // new addresses: nothing to show
+        {4, "", 32},
+    };
+    for (auto& v : after) {
+        EXPECT_EQ(visit(v.colour, v.folder), v.shown) << v.folder << v.colour;
+        if (v.shown) EXPECT_EQ(lastShown, fourth) << v.colour;
+        EXPECT_EQ(iconDownloads(), 128) << "nothing is downloaded past the cap";
+    }
     EXPECT_EQ(lines("Promo icons reached their 128 pictures of this run; new ones are not shown").size(), 1u);
-    EXPECT_EQ(visit(4), 32);  // the fourth visit's pictures again: made before, shown
 }
 
 // Without the profile's leave, the local feed server is out of bounds: one refused request, one

@@ -3,19 +3,19 @@
 // undefined-behaviour ones would show again.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <stdexcept>
 #include <string>
 
 #include "platform/http/http.h"
+#include "platform/http/transport.h"
 #include "platform/profile.h"
 #include "platform/engine.h"
 #include "platform/scene_loader.h"
+#include "support/feed_server.h"
 
-namespace platform::detail {
-bool decodePicture(const std::string& bytes, Image& out, std::string& reason, int fitSide = 0);
-}
 
 namespace {
 
@@ -98,18 +98,32 @@ std::string inflatingPng(int megabytes) {
     return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", z) + chunk("IEND", "");
 }
 
-TEST(FuzzFindings, PicturesOfTheFormatsIconsComeInStillDecode) {
+// Icons come as PNG or JPEG, each read by its own maintained decoder; other formats are no
+// icon the game takes. A 1 x 1 PNG whose data goes on to inflate to 100 MiB is read as the 1 x 1
+// picture it is: nothing past its last row is inflated.
+TEST(FuzzFindings, PngAndJpegDecodeAndOtherFormatsAreNoIcon) {
     const struct {
-        const char* seed;
-        int w, h;
-    } cases[] = {{"png_2x2", 2, 2}, {"png_gray_3x1", 3, 1}, {"jpeg_4x4", 4, 4}, {"gif_1x1", 1, 1}, {"bmp_3x2", 3, 2}, {"tga_2x2", 2, 2}};
+        const char* name;
+        std::string bytes;
+        int w, h;  // 0: refused as "bad-image"
+    } cases[] = {
+        {"png_2x2", corpusPicture("png_2x2"), 2, 2},
+        {"png_gray_3x1", corpusPicture("png_gray_3x1"), 3, 1},
+        {"jpeg_4x4", corpusPicture("jpeg_4x4"), 4, 4},
+        {"PNG data inflating to 100 MiB", inflatingPng(100), 1, 1},
+        {"gif_1x1", corpusPicture("gif_1x1"), 0, 0},
+        {"bmp_3x2", corpusPicture("bmp_3x2"), 0, 0},
+        {"tga_2x2", corpusPicture("tga_2x2"), 0, 0},
+        {"pnm_2x2", corpusPicture("pnm_2x2"), 0, 0},
+    };
     for (auto& c : cases) {
         platform::Image img;
         std::string reason;
-        EXPECT_TRUE(decodePicture(corpusPicture(c.seed), img, reason)) << c.seed << ": " << reason;
-        EXPECT_EQ(img.width, c.w) << c.seed;
-        EXPECT_EQ(img.height, c.h) << c.seed;
-        EXPECT_EQ(img.rgba.size(), static_cast<std::size_t>(c.w * c.h * 4)) << c.seed;
+        EXPECT_EQ(decodePicture(c.bytes, img, reason), c.w > 0) << c.name << ": " << reason;
+        EXPECT_EQ(reason, c.w > 0 ? "" : "bad-image") << c.name;
+        EXPECT_EQ(img.width, c.w) << c.name;
+        EXPECT_EQ(img.height, c.h) << c.name;
+        EXPECT_EQ(img.rgba.size(), static_cast<std::size_t>(c.w * c.h * 4)) << c.name;
     }
 }
 
@@ -121,24 +135,30 @@ TEST(FuzzFindings, HostilePicturesAreRefusedWithTheirReason) {
         std::string bytes;
         const char* reason;
     } cases[] = {
-        // stb wrote past its Huffman table: 16 lengths of 255 codes each, 4080 symbols for 256.
+        // The earlier decoder wrote past its Huffman table: 16 lengths of 255 codes each, 4080 symbols for 256.
         {"JPEG Huffman table of 4080 codes", tooManyCodes, "bad-image"},
         {"the fuzzer's JPEG with such a table", corpusPicture("jpeg_dht_overflow"), "bad-image"},
-        // stb asked for 2 GiB at once for a chunk the file does not hold.
+        {"the fuzzer's JPEG that shifted a bit buffer too far", corpusPicture("jpeg_bitbuffer_shift"), "bad-image"},
+        // It asked for 2 GiB at once for a chunk the file does not hold.
         {"PNG chunk claiming 2 GiB", corpusPicture("png_idat_2gib_length"), "bad-image"},
-        // A 1 x 1 picture whose data inflates to 100 MiB: stb grew its buffer until it all fit.
-        {"PNG data inflating to 100 MiB", inflatingPng(100), "bad-image"},
-        // stb's PNM reader overflowed a signed int on a long width.
         {"PNM with a 45-digit width", "P6\n" + std::string(45, '2') + " 4\n255\n" + std::string(24, '\0'), "bad-image"},
         {"PNG of 1025 x 1", corpusPicture("png_1025x1_header"), "image-too-large"},
         {"PNG of 2000 x 2000", corpusPicture("png_2000x2000_header"), "image-too-large"},
+        {"JPEG of 1025 x 1025", testing_support::noiseJpeg(1025, 1025), "image-too-large"},
+        // 4 MiB of empty progressive scans: seconds of work for any decoder that reads them all.
+        {"JPEG of 400,000 empty scans", testing_support::scanBombJpeg(1024, 400'000), "image-over-budget"},
+        {"the scan-bomb seed", corpusPicture("jpeg_scan_bomb"), "image-over-budget"},
     };
     for (auto& c : cases) {
         platform::Image img;
         std::string reason;
+        auto t0 = std::chrono::steady_clock::now();
         EXPECT_FALSE(decodePicture(c.bytes, img, reason)) << c.name;
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         EXPECT_EQ(reason, c.reason) << c.name;
         EXPECT_TRUE(img.rgba.empty()) << c.name;
+        // Within the CPU budget of a picture, with room for a sanitizer build.
+        EXPECT_LT(ms, 1000 * platform::kPictureCpuSeconds * 5) << c.name;
     }
 }
 

@@ -3,18 +3,12 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <stdexcept>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBI_WRITE_NO_STDIO
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#endif
-#include <stb_image_write.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+#include <cstdio>  // jpeglib.h needs FILE
+#include <jpeglib.h>
+#include <png.h>
 
 namespace testing_support {
 
@@ -69,24 +63,65 @@ std::string pngPicture(int width, int height, std::uint32_t rgba) {
         px[i + 2] = static_cast<unsigned char>(rgba >> 8);
         px[i + 3] = static_cast<unsigned char>(rgba);
     }
-    std::string out;
-    stbi_write_png_to_func([](void* ctx, void* data, int size) {
-        static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
-    }, &out, width, height, 4, px.data(), width * 4);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, px.data(), 0, nullptr)) return {};
+    std::string out(size, '\0');
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, px.data(), 0, nullptr)) return {};
+    out.resize(size);
     return out;
 }
 
-std::string noiseJpeg(int width, int height, unsigned seed) {
+std::string noiseJpeg(int width, int height, unsigned seed, bool progressive) {
     std::vector<unsigned char> px(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
     for (auto& p : px) {
         seed = seed * 1103515245u + 12345u;
         p = static_cast<unsigned char>(seed >> 16);
     }
-    std::string out;
-    stbi_write_jpg_to_func([](void* ctx, void* data, int size) {
-        static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
-    }, &out, width, height, 3, px.data(), 90);
+    jpeg_compress_struct c{};
+    jpeg_error_mgr err{};
+    c.err = jpeg_std_error(&err);  // a fault here is the test's own: libjpeg's default ends the run
+    jpeg_create_compress(&c);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &buffer, &size);
+    c.image_width = static_cast<JDIMENSION>(width);
+    c.image_height = static_cast<JDIMENSION>(height);
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 90, TRUE);
+    if (progressive) jpeg_simple_progression(&c);
+    jpeg_start_compress(&c, TRUE);
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW row = px.data() + static_cast<std::size_t>(c.next_scanline) * static_cast<std::size_t>(width) * 3;
+        jpeg_write_scanlines(&c, &row, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    std::string out(reinterpret_cast<const char*>(buffer), size);
+    std::free(buffer);
     return out;
+}
+
+std::string scanBombJpeg(int side, std::size_t scans) {
+    auto be16 = [](unsigned v) { return std::string{static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)}; };
+    std::string out("\xFF\xD8", 2);
+    out += std::string("\xFF\xDB", 2) + be16(67) + std::string(1, '\0') + std::string(64, '\x01');  // quantisation: all 1
+    // Progressive, one grey component of side x side.
+    out += std::string("\xFF\xC2", 2) + be16(11) + "\x08" + be16(side) + be16(side) + std::string("\x01\x01\x11\x00", 4);
+    // A DC table of one code.
+    out += std::string("\xFF\xC4", 2) + be16(20) + std::string(1, '\0') + "\x01" + std::string(15, '\0') + std::string(1, '\0');
+    // The same first DC scan again and again, each with no data: a decoder goes over every block
+    // of the picture for each of them.
+    std::string scan = std::string("\xFF\xDA", 2) + be16(8) + std::string("\x01\x01\x00\x00\x00\x00", 6);
+    out.reserve(out.size() + scans * scan.size() + 2);
+    for (std::size_t i = 0; i < scans; ++i) out += scan;
+    return out + std::string("\xFF\xD9", 2);
 }
 
 FeedServer::FeedServer(std::string host) : server_(std::make_unique<httplib::Server>()), host_(std::move(host)) {
@@ -138,6 +173,7 @@ Reply FeedServer::next(const std::string& target) {
     std::lock_guard<std::mutex> lock(mutex_);
     requests_.push_back(target);
     auto it = routes_.find(target);
+    if (it == routes_.end()) it = routes_.find(target.substr(0, target.find('?')));  // a route of the bare path
     if (it == routes_.end()) return Reply::text("not here", 404);
     Route& r = it->second;
     if (!r.first.empty()) {

@@ -48,7 +48,10 @@ std::string feedJson(const std::vector<FeedRecord>& records, bool spaced = false
 /// A PNG picture of one colour.
 std::string pngPicture(int width, int height, std::uint32_t rgba = 0xff66ccffu);
 /// A JPEG of random pixels: slow to decode for its size, like a photo.
-std::string noiseJpeg(int width, int height, unsigned seed = 1);
+std::string noiseJpeg(int width, int height, unsigned seed = 1, bool progressive = false);
+/// A progressive JPEG of `scans` empty scans: small for the work it asks of a decoder (4 MiB
+/// holds about 400,000 of them). tools/bench/scan_bomb.py writes the same file.
+std::string scanBombJpeg(int side, std::size_t scans);
 
 class FeedServer {
 public:
@@ -61,7 +64,8 @@ public:
     int port() const { return port_; }
     /// "http://<host>:<port><path>"
     std::string url(const std::string& path) const;
-    /// Answers GET `path` with `reply` from now on.
+    /// Answers GET `path` with `reply` from now on (also with any query after it, unless a
+    /// route names that query).
     void serve(const std::string& path, Reply reply);
     /// Answers the next requests of `path` with `first`, one each, then with `then`.
     void serveSequence(const std::string& path, std::vector<Reply> first, Reply then);
