@@ -8,8 +8,9 @@
 set(SLIME_ASSET_OUT "${CMAKE_BINARY_DIR}/assets")
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 
-add_executable(sprite_manifest tools/sprite_manifest.cpp)
-target_include_directories(sprite_manifest PRIVATE ${STB_INCLUDE_DIRS})
+add_executable(sprite_manifest tools/sprite_manifest.cpp platform/picture/png.cpp)  # the game's PNG reader
+target_include_directories(sprite_manifest PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(sprite_manifest PRIVATE PkgConfig::PNG)
 add_executable(style_sprites tools/style_sprites.cpp)
 if(EXISTS "${CMAKE_SOURCE_DIR}/tools/synth.cpp")
   add_executable(synth tools/synth.cpp platform/sound_recipe.cpp platform/file_text.cpp)

@@ -8,9 +8,7 @@
 #include <string>
 #include <vector>
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#include <stb_image.h>
+#include "platform/picture/png.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -30,12 +28,16 @@ int main(int argc, char** argv) {
             return 1;
         }
         auto be32 = [&](int o) { return (h[o] << 24) | (h[o + 1] << 16) | (h[o + 2] << 8) | h[o + 3]; };
-        int w = 0, ht = 0, n = 0;
-        unsigned char* px = stbi_load(e.path().c_str(), &w, &ht, &n, 4);
-        if (!px) {
+        in.seekg(0);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        platform::Image picture;
+        auto data = reinterpret_cast<const unsigned char*>(bytes.data());
+        if (platform::picture::readPng(data, bytes.size(), picture) != platform::picture::DecodeFailure::None) {
             std::fprintf(stderr, "sprite_manifest: %s cannot be decoded\n", e.path().c_str());
             return 1;
         }
+        const int w = picture.width, ht = picture.height;
+        const unsigned char* px = picture.rgba.data();
         int left = w, right = -1;
         for (int y = 0; y < ht; ++y)
             for (int x = 0; x < w; ++x)
@@ -43,7 +45,6 @@ int main(int argc, char** argv) {
                     left = std::min(left, x);
                     right = std::max(right, x);
                 }
-        stbi_image_free(px);
         if (right < 0) left = 0, right = w - 1;  // nothing shows: the whole canvas
         lines.push_back(e.path().stem().string() + " " + std::to_string(be32(16)) + " " + std::to_string(be32(20)) + " " +
                         std::to_string(left) + " " + std::to_string(right + 1));
