@@ -1,4 +1,5 @@
-// Downloaded pictures from any bytes: decoded within the size limits, or refused with a reason.
+// Downloaded pictures from any bytes, through the native decoders (libpng, libjpeg-turbo): decoded
+// within the size limits, or refused with a reason. The seeds include a JPEG scan bomb.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,10 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (img.rgba.size() != static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height) * 4) std::abort();
         // The same picture scaled down to an icon's size, as the feed's icons are.
         platform::Image icon;
-        if (!platform::detail::decodePicture(bytes, icon, reason, 140)) std::abort();
-        if (icon.width > 140 || icon.height > 140 || icon.width <= 0 || icon.height <= 0) std::abort();
+        // (Only the CPU budget may refuse it now: the same picture took about that much before.)
+        if (!platform::detail::decodePicture(bytes, icon, reason, 140) && reason != "image-over-budget") std::abort();
+        if (reason.empty() && (icon.width > 140 || icon.height > 140 || icon.width <= 0 || icon.height <= 0)) std::abort();
         if (icon.rgba.size() != static_cast<std::size_t>(icon.width) * static_cast<std::size_t>(icon.height) * 4) std::abort();
-    } else if (reason != "bad-image" && reason != "image-too-large") {
+    } else if (reason != "bad-image" && reason != "image-too-large" && reason != "image-over-budget") {
         std::abort();
     }
     return 0;

@@ -172,18 +172,24 @@ DecodeFailure readPng(const unsigned char* data, std::size_t size, Image& out, c
     return r.failure;
 }
 
-bool writePng(const std::string& path, const Image& image) {
+std::string encodePng(const Image& image) {
     if (image.width <= 0 || image.height <= 0 ||
         image.rgba.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
-        return false;
+        return {};
     png_image w{};
     w.version = PNG_IMAGE_VERSION;
     w.width = static_cast<png_uint_32>(image.width);
     w.height = static_cast<png_uint_32>(image.height);
     w.format = PNG_FORMAT_RGBA;
-    bool ok = png_image_write_to_file(&w, path.c_str(), 0, image.rgba.data(), 0, nullptr) != 0;
+    png_alloc_size_t size = 0;
+    std::string out;
+    if (png_image_write_to_memory(&w, nullptr, &size, 0, image.rgba.data(), 0, nullptr)) {
+        out.resize(size);
+        if (!png_image_write_to_memory(&w, out.data(), &size, 0, image.rgba.data(), 0, nullptr)) out.clear();
+        else out.resize(size);
+    }
     png_image_free(&w);
-    return ok;
+    return out;
 }
 
 }  // namespace platform::picture

@@ -14,7 +14,7 @@ bool looksLikePng(const unsigned char* data, std::size_t size);
 /// Decodes to RGBA, 8 bits a channel, whatever the file's colour type and depth. On failure
 /// `out` is left empty.
 DecodeFailure readPng(const unsigned char* data, std::size_t size, Image& out, const DecodeLimits& limits = {});
-/// Writes RGBA pixels; false when the file cannot be written.
-bool writePng(const std::string& path, const Image& image);
+/// RGBA pixels as a PNG file's bytes; empty when the picture has no pixels.
+std::string encodePng(const Image& image);
 
 }  // namespace platform::picture

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/picture/png.h"
+#include "platform/safe_file.h"
 
 namespace platform::sdl {
 
@@ -42,7 +43,8 @@ bool writePng(const std::string& path, const Image& image) {
     p.width = image.width;
     p.height = image.height;
     p.rgba = image.rgba;
-    return picture::writePng(path, p);
+    std::string bytes = picture::encodePng(p);
+    return !bytes.empty() && platform::replaceFile(path, bytes);  // as every file the game writes
 }
 
 }  // namespace platform::sdl

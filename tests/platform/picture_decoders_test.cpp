@@ -120,6 +120,7 @@ TEST(PictureDecoders, ClosingWaitsForNoPicture) {
     auto t0 = std::chrono::steady_clock::now();
     worker.reset();
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    RecordProperty("close_ms", std::to_string(ms));
     EXPECT_LT(ms, 500);
 }
 

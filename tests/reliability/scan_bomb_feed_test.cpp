@@ -6,11 +6,24 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
 
 #include "promo/promo_fixture.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
 
 namespace {
 
@@ -50,16 +63,20 @@ TEST_F(ScanBombFeedTest, FramesStayShortAndMemoryFlatOverTwentyVisitsOfAChanging
             recs.push_back(record(id, "/bomb.jpg?visit=" + std::to_string(visit) + "&id=" + std::to_string(id)));
         server.serve("/feed", Reply::text(testing_support::feedJson(recs)));
         auto* f = makeFetcher(server.url("/feed"));
-        // A short visit, in live frames: the menu is left as soon as the first bomb has been
-        // refused, while the others are still on their way or waiting for the decoder.
+        // A visit in live frames. Every other one lasts until the picture budget is spent; the
+        // others end as soon as the first bomb has been refused, while the rest are still on
+        // their way or waiting for the decoder.
         std::string address = "visit=" + std::to_string(visit) + "&";
-        auto refused = [&] {
+        const std::string spent = "Promo pictures reached their budget";
+        std::size_t spentBefore = lines(spent).size();
+        auto over = [&] {
+            if (visit % 2) return lines(spent).size() > spentBefore;
             for (auto& l : lines(address))
                 if (l.ends_with(" image-over-budget")) return true;
             return false;
         };
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!refused() && std::chrono::steady_clock::now() < until) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!over() && std::chrono::steady_clock::now() < until) {
             auto t0 = std::chrono::steady_clock::now();
             e().frame(1.0 / 60);
             longestMs = std::max(longestMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
@@ -75,15 +92,23 @@ TEST_F(ScanBombFeedTest, FramesStayShortAndMemoryFlatOverTwentyVisitsOfAChanging
         wholeBombs.push_back(whole);
         resident.push_back(residentBytes());
     }
+    // The figures, for tools/bench/big_icons.sh (the test's XML output).
+    RecordProperty("longest_frame_ms", std::to_string(longestMs));
+    RecordProperty("resident_mb_first", std::to_string(resident.front() >> 20));
+    RecordProperty("resident_mb_most", std::to_string(*std::max_element(resident.begin(), resident.end()) >> 20));
+    RecordProperty("resident_mb_last", std::to_string(resident.back() >> 20));
+    RecordProperty("whole_bombs_most", std::to_string(*std::max_element(wholeBombs.begin(), wholeBombs.end())));
     EXPECT_LT(longestMs, 50) << "the longest frame";
     // No visit downloads more than its 16 MiB of budget.
     for (int v = 0; v < kVisits; ++v) {
-        EXPECT_GE(wholeBombs[v], 1) << "visit " << v + 1;  // they did come, and were refused
+        EXPECT_GE(wholeBombs[v], v % 2 ? 1 : 2) << "visit " << v + 1;  // they did come, and were refused
         EXPECT_LE(wholeBombs[v] * bomb.size(), ServerIconAD::kPictureBudget) << "visit " << v + 1;
     }
-    // Flat: no visit holds more than the first did, give or take one visit's downloads.
+    // Flat: no visit holds more than the first did, give or take one visit's downloads. (Under
+    // the address sanitizer freed memory waits in its quarantine, 256 MiB, before it is reused:
+    // resident memory says nothing there, and leaks are the sanitizer's own check.)
     long grown = *std::max_element(resident.begin(), resident.end()) - resident.front();
-    EXPECT_LT(grown, 16L << 20) << "resident bytes grew by " << grown << " from the first visit";
+    if (!kAddressSanitizer) EXPECT_LT(grown, 16L << 20) << "resident bytes grew by " << grown << " from the first visit";
     EXPECT_FALSE(lines("http GET").empty());
 }
 

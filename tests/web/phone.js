@@ -166,7 +166,8 @@ async function modestPhone(browser, errors) {
 }
 
 /// A first visit on the modest phone up to the game's own first frame: what the page shows and the
-/// bar's width a few times a second meanwhile, the page's first picture and that first frame, in
+/// bar's width ten times a second meanwhile (the download takes about two seconds, so the bar's
+/// steps are seen however small the code gets), the page's first picture and that first frame, in
 /// ms after navigation.
 async function firstVisit(page, url) {
   await page.goto(url, { waitUntil: 'commit' });
@@ -186,7 +187,7 @@ async function firstVisit(page, url) {
       if (splash === null) splash = seen.splash;
       bar.push(seen.width);
     }
-    await page.waitForTimeout(250);
+    await page.waitForTimeout(100);
   }
   const first = await page.evaluate(() => window.slimeFirstFrameMs);
   const picture = await page.evaluate(() => {

@@ -292,6 +292,8 @@ async function playScript(browser, o, name, errors) {
   if (feed) {
     name += '.play with the icon feed';
     check(lines.some(l => / http GET .*200$/.test(l)), name + ': the page fetched the feed and its icons');
+    // A slot's frame comes on when its icon shows: the page decoded the pictures (createImageBitmap).
+    check(lines.some(l => / active \S*IconAdSlot\d+\/Frame 1$/.test(l)), name + ': the feed\'s icons are shown');
   } else {
     name += '.play';
   }
