@@ -62,6 +62,10 @@ void DrawList::build(Engine& e, double realTime) {
             if (w.object->spriteRenderer()->extendToScreen) addExtension(w.item);
         }
     }
+    // The rings of tools on their way lie over the world.
+    for (Scene* s : scenes)
+        if (s)
+            for (std::size_t i = 0; i < s->roots().size(); ++i) addWaitRings(e, *s->roots()[i]);
     // Confetti falls over the world but under the UI, so no button is ever covered.
     addConfetti(e);
     // UI in hierarchy order; the persistent scene's canvas lies over the scene's.

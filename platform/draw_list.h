@@ -104,6 +104,7 @@ private:
     /// Stretches a held picture's corners between its two holders.
     static void applyHeldPicture(GameObject& o, Vec3 corners[4]);
     void addSparks(Engine& e);
+    void addWaitRings(Engine& e, GameObject& o);
     void addConfetti(Engine& e);
     void addSolid(const Vec2 corners[4], Color c);
     Vec2 toTopLeft(Vec2 screen) const { return {screen.x, screen_.y - screen.y}; }

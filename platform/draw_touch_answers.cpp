@@ -131,6 +131,23 @@ void DrawList::addSparks(Engine& e) {
                          {c.x + std::cos(a1) * inner, c.y + std::sin(a1) * inner}};
             addSolid(q, ring);
         }
+        if (s.bubbles) {
+            // bubbles rise from under the finger, wobbling, and fade: what is at work can be played with
+            for (int b = 0; b < 5; ++b) {
+                float rise = tip * (0.3f + 1.2f * out) * (0.6f + 0.25f * static_cast<float>(b));
+                float x = c.x + tip * 0.35f * static_cast<float>(b - 2) + tip * 0.08f * std::sin(t * 12 + static_cast<float>(b));
+                float rad = tip * (0.1f + 0.04f * static_cast<float>(b % 3));
+                Vec2 bc{x, c.y - rise};
+                for (int k = 0; k < 10; ++k) {
+                    float a0 = 2 * kPi * static_cast<float>(k) / 10, a1 = 2 * kPi * static_cast<float>(k + 1) / 10;
+                    Vec2 q[4] = {{bc.x + std::cos(a0) * rad * 0.7f, bc.y + std::sin(a0) * rad * 0.7f},
+                                 {bc.x + std::cos(a0) * rad, bc.y + std::sin(a0) * rad},
+                                 {bc.x + std::cos(a1) * rad, bc.y + std::sin(a1) * rad},
+                                 {bc.x + std::cos(a1) * rad * 0.7f, bc.y + std::sin(a1) * rad * 0.7f}};
+                    addSolid(q, {0.75f, 0.92f, 1, 0.9f * (1 - t)});
+                }
+            }
+        }
         for (int i = 0; i < 6; ++i) {
             float ang = degToRad(static_cast<float>(i) * 60 + 15);
             float d = tip * (0.15f + 0.6f * out), half = tip * (0.2f - 0.1f * t);
@@ -143,6 +160,30 @@ void DrawList::addSparks(Engine& e) {
             addSolid(q, col);
         }
     }
+}
+
+void DrawList::addWaitRings(Engine& e, GameObject& o) {
+    if (!o.activeInHierarchy()) return;
+    if (const WaitRing* ring = o.waitRing(); ring && ring->fill() >= 0) {
+        float fill = ring->fill();
+        Vec2 c = toTopLeft(e.worldToScreen({o.position().x, o.position().y}));
+        float r = e.worldToScreen({ring->radius, 0}).x - e.worldToScreen({0, 0}).x;
+        float width = 0.22f * r;
+        // a soft glow that breathes, a faint track, and the part filled so far from the top, clockwise
+        float glow = 0.5f + 0.5f * std::sin(static_cast<float>(e.time().realTime()) * 2 * kPi / 1.2f);
+        const int segments = 40;
+        for (int i = 0; i < segments; ++i) {
+            float t0 = static_cast<float>(i) / segments, t1 = static_cast<float>(i + 1) / segments;
+            float a0 = -kPi / 2 + 2 * kPi * t0, a1 = -kPi / 2 + 2 * kPi * t1;
+            auto at = [&](float a, float rad) { return Vec2{c.x + std::cos(a) * rad, c.y + std::sin(a) * rad}; };
+            Vec2 halo[4] = {at(a0, r * 0.55f), at(a0, r + width * 1.6f), at(a1, r + width * 1.6f), at(a1, r * 0.55f)};
+            addSolid(halo, {1, 0.95f, 0.7f, 0.10f + 0.12f * glow});
+            bool filled = t1 <= fill + 1e-4f;
+            Vec2 q[4] = {at(a0, r - width / 2), at(a0, r + width / 2), at(a1, r + width / 2), at(a1, r - width / 2)};
+            addSolid(q, filled ? Color{1, 0.55f, 0.75f, 0.95f} : Color{1, 1, 1, 0.35f});
+        }
+    }
+    for (const auto& child : o.children()) addWaitRings(e, *child);
 }
 
 void DrawList::addConfetti(Engine& e) {

@@ -435,9 +435,18 @@ void Engine::dispatchPointer() {
         GameObject* pressed = pressedUi_.get();
         pressedUi_.reset();
         if (pressed && pressed->activeInHierarchy() && pressed->button() && pressed->button()->enabled &&
-            pressed->button()->interactable && uiHit(screen) == pressed)
+            pressed->button()->interactable && (uiHit(screen) == pressed || droppedOnTarget(*pressed->button(), world)))
             pressed->button()->click();
     }
+}
+
+bool Engine::droppedOnTarget(const Button& b, Vec2 world) {
+    if (b.clickWhenDroppedOn.empty() || !activeScene()) return false;
+    GameObject* target = nullptr;
+    for (GameObject* a = b.owner; a && !target; a = a->parent()) target = a->find(b.clickWhenDroppedOn);
+    if (!target) target = activeScene()->findPath(b.clickWhenDroppedOn);
+    SpriteRenderer* sr = target && target->activeInHierarchy() ? target->spriteRenderer() : nullptr;
+    return sr && sr->sprite && sr->worldBounds().contains(world);
 }
 
 void Engine::markForRemoval(GameObject& obj) { removals_.push_back(obj.weak_from_this()); }

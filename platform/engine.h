@@ -175,6 +175,7 @@ public:
 private:
     void startPendingScripts();
     void dispatchPointer();
+    bool droppedOnTarget(const Button& b, Vec2 world);
     void updateScripts();
     void endOfFrame();
     void switchScene(const std::string& name);

@@ -8,6 +8,7 @@
 
 #include "platform/math.h"
 #include "platform/gesture.h"
+#include "platform/wait_ring.h"
 #include "platform/parts.h"
 #include "platform/ref.h"
 #include "platform/held_picture.h"
@@ -85,6 +86,7 @@ public:
     Gesture* gesture() { return gesture_ ? &*gesture_ : nullptr; }
     HeldPicture* heldPicture() { return heldPicture_ ? &*heldPicture_ : nullptr; }
     SpritePicture* spritePicture() { return spritePicture_ ? &*spritePicture_ : nullptr; }
+    WaitRing* waitRing() { return waitRing_ ? &*waitRing_ : nullptr; }
 
     SpriteRenderer& addSpriteRenderer();
     BoxCollider& addBoxCollider();
@@ -100,6 +102,7 @@ public:
     HeldPicture& addHeldPicture() { return heldPicture_.emplace(); }
     /// A UI element that draws a kept picture inside its box (platform/sprite_picture.h).
     SpritePicture& addSpritePicture() { return spritePicture_.emplace(); }
+    WaitRing& addWaitRing() { return waitRing_.emplace(); }
     /// Takes effect at the end of the frame.
     void removeBoxCollider();
 
@@ -162,6 +165,7 @@ private:
     std::optional<Gesture> gesture_;
     std::optional<HeldPicture> heldPicture_;
     std::optional<SpritePicture> spritePicture_;
+    std::optional<WaitRing> waitRing_;
 
     std::vector<std::shared_ptr<Script>> scripts_;
     std::vector<Script*> scriptsToRemove_;

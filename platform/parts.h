@@ -88,6 +88,10 @@ struct Button {
     std::vector<std::function<void()>> listeners;  ///< added by code
     bool attention = false;  ///< the gentle pulse that draws a child's eye
     bool enabled = true;     ///< a disabled button takes no pointer and never clicks
+    /// A world object, by its path from the nearest of the button's ancestors that holds it (or
+    /// from the scene): a press on the button let go over its picture clicks it too, as a tool
+    /// dragged onto what it works on. Empty: only a release on the button itself clicks.
+    std::string clickWhenDroppedOn;
     GameObject* owner = nullptr;
     void setInteractable(bool value);
     void setAttention(bool on) { attention = on; }

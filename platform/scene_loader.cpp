@@ -289,11 +289,12 @@ public:
         }
     }
     void buttonPart(GameObject& o, const json& b, const std::string& w, GameObject* base, bool) {
-        checkKeys(b, w, {"interactable", "attention", "onClick"});
+        checkKeys(b, w, {"interactable", "attention", "onClick", "clickWhenDroppedOn"});
         auto& btn = o.addButton();
         if (b.contains("interactable")) btn.interactable = boolean(b["interactable"], w + ".interactable");
         if (b.contains("attention")) btn.attention = boolean(b["attention"], w + ".attention");
         if (b.contains("onClick")) bindings(b["onClick"], w + ".onClick", btn.onClick, base);
+        if (b.contains("clickWhenDroppedOn")) btn.clickWhenDroppedOn = text(b["clickWhenDroppedOn"], w + ".clickWhenDroppedOn");
     }
     void pointerDownPart(GameObject& o, const json& list, const std::string& w, GameObject* base, bool) {
         auto& t = o.addPointerDownTrigger();
@@ -332,6 +333,22 @@ public:
         if (g.contains("again")) ge.again = number(g["again"], w + ".again");
         if (g.contains("about")) ge.about = text(g["about"], w + ".about");
         if ((ge.again > 0) != !ge.about.empty()) fail(w, "a hint shown again names what it is about, and when (again, about)");
+    }
+    void waitRingPart(GameObject& o, const json& r, const std::string& w, GameObject*, bool) {
+        checkKeys(r, w, {"after", "seconds", "radius"});
+        auto& ring = o.addWaitRing();
+        if (!r.contains("after") || !r["after"].is_array()) fail(w + ".after", "expected the names of the tools");
+        if (!r.contains("seconds") || !r["seconds"].is_array() || r["seconds"].size() != r["after"].size())
+            fail(w + ".seconds", "expected one time for each tool in after");
+        for (std::size_t i = 0; i < r["after"].size(); ++i) {
+            std::string at = "[" + std::to_string(i) + "]";
+            ring.after.push_back(text(r["after"][i], w + ".after" + at));
+            float s = number(r["seconds"][i], w + ".seconds" + at);
+            if (s <= 0) fail(w + ".seconds" + at, "expected more than 0");
+            ring.seconds.push_back(s);
+        }
+        if (r.contains("radius")) ring.radius = number(r["radius"], w + ".radius");
+        ring.wasLive.assign(ring.after.size(), false);
     }
     void spanPart(GameObject& o, const json& s, const std::string& w, GameObject*, bool) {
         checkKeys(s, w, {"between", "grip"});
@@ -586,6 +603,7 @@ const PartKind kPartKinds[] = {
     {"onPointerDown", &Loader::pointerDownPart},
     {"particles", &Loader::particlesPart},
     {"gesture", &Loader::gesturePart},
+    {"waitRing", &Loader::waitRingPart},
     {"span", &Loader::spanPart},
     {"audio", &Loader::audioPart},
     {"camera", &Loader::cameraPart},

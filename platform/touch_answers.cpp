@@ -68,6 +68,42 @@ void keepHintClock(Engine& e, GameObject& o, Gesture& g, float dt) {
     g.dueAgain = due;
 }
 
+/// The ring starts when a listed tool's turn ends and stops when one's turn begins or it is full
+/// (a moment later, so the full ring is seen).
+void keepWaitRing(Engine& e, GameObject& o, WaitRing& ring, float dt) {
+    if (!o.activeInHierarchy()) {
+        ring.running = -1;
+        return;
+    }
+    if (ring.running >= 0) ring.elapsed += dt;
+    for (std::size_t i = 0; i < ring.after.size(); ++i) {
+        GameObject* tool = hintSubject(e, o, ring.after[i]);
+        bool live = tool && tool->activeInHierarchy() && movableByTouch(*tool);
+        if (ring.wasLive[i] && !live) {
+            ring.running = static_cast<int>(i);
+            ring.elapsed = 0;
+        } else if (!ring.wasLive[i] && live) {
+            ring.running = -1;
+        }
+        ring.wasLive[i] = live;
+    }
+    if (ring.running >= 0 && ring.elapsed > ring.seconds[static_cast<std::size_t>(ring.running)] + 0.5) ring.running = -1;
+}
+
+/// The tool whose work a shown wait ring waits for, when its picture lies under `world`.
+GameObject* toolAtWorkAt(Engine& e, Vec2 world) {
+    GameObject* found = nullptr;
+    e.forEachObject([&](GameObject& o) {
+        const WaitRing* ring = o.waitRing();
+        if (!ring || ring->fill() < 0 || !o.activeInHierarchy()) return true;
+        GameObject* tool = hintSubject(e, o, ring->after[static_cast<std::size_t>(ring->running)]);
+        SpriteRenderer* sr = tool && tool->activeInHierarchy() ? tool->spriteRenderer() : nullptr;
+        if (sr && sr->sprite && sr->worldBounds().contains(world)) found = tool;
+        return !found;
+    });
+    return found;
+}
+
 }  // namespace
 
 void TouchAnswers::pointerDown(Engine& e, Vec2 screen, GameObject* world, GameObject* ui) {
@@ -100,9 +136,19 @@ void TouchAnswers::pointerDown(Engine& e, Vec2 screen, GameObject* world, GameOb
             if (traced_) trace("touchfx", "touch " + at(screen) + " " + world->path());
         } else {
             wobbles_.push_back({world->ref(), now});
+            sparks_.back().bubbles = true;
             if (traced_) trace("touchfx", "wobble " + world->path());
         }
         return;
+    }
+    // The tool at work (its collider gone while it pours) can be touched too: it wobbles and bubbles rise.
+    if (!ui) {
+        if (GameObject* busy = toolAtWorkAt(e, e.screenToWorld(screen))) {
+            wobbles_.push_back({busy->ref(), now});
+            sparks_.back().bubbles = true;
+            if (traced_) trace("touchfx", "wobble " + busy->path());
+            return;
+        }
     }
     // A tap on nothing: a trail of sparkles follows the finger while it stays down.
     trailing_ = true;
@@ -138,6 +184,7 @@ void TouchAnswers::update(Engine& e) {
     float dt = e.time().deltaTime();
     e.forEachObject([&e, dt](GameObject& o) {
         if (Gesture* g = o.gesture()) keepHintClock(e, o, *g, dt);
+        if (WaitRing* r = o.waitRing()) keepWaitRing(e, o, *r, dt);
         return true;
     });
     std::erase_if(sparks_, [now](const Spark& s) { return now - s.at > kSparkSeconds; });

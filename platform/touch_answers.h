@@ -30,6 +30,7 @@ public:
     struct Spark {
         Vec2 screen;  ///< engine screen pixels, origin bottom left
         double at;    ///< real time
+        bool bubbles = false;  ///< a touch on something at work (a pouring tool, the bowl): bubbles rise
     };
     struct Wobble {
         Ref<GameObject> object;
