@@ -24,7 +24,7 @@ for size in desktop phone; do
   for style in rainbow pink blue; do
     dir="$work/$size/$style"
     mkdir -p "$dir"
-    xvfb-run -a "$bin" "${profile[@]}" --prefs "$dir/settings.txt" --play "plays/shots/touchAnswers_$style.play" \
+    xvfb-run -a "$bin" "${profile[@]}" --prefs "$dir/settings.txt" --play "plays/shots/feel_$style.play" \
       --screenshot "$dir" >"$dir/log" 2>&1 &
     pids+=("$!:$size/$style")
   done

@@ -68,6 +68,7 @@ const { wholeSlimeByTouch } = require('./ad_rhythm');
 const { sharpSprites } = require('./sharp');
 const { lateSprites } = require('./late_sprites');
 const { addressTrustedForNothing } = require('./address');
+const { touchGrid } = require('./touch_grid');
 
 /// How much is on a screenshot: distinct colours (in steps of 8) and the spread of brightness.
 async function pictureContent(page, png) {
@@ -329,6 +330,7 @@ async function playScript(browser, o, name, errors) {
     await sharpSprites(browser, o, errors);
     await ratePopupFits(browser, o, errors);
     await wholeSlimeByTouch(browser, o, errors);
+    if (process.env.TOUCH_GRID !== '0') await touchGrid(browser, o, errors);
     if (process.env.PRESS_AREAS !== '0') await pressAreas(browser, o, errors);
     if (process.env.THROTTLED !== '0') await throttled(browser, o, errors);
     for (const name of o.plays) await playScript(browser, o, name, errors);
