@@ -167,7 +167,7 @@ TEST_F(CommandLine, VersionAndHelpGoToStandardOutputAndAUsageErrorPointsAtHelp) 
 
 TEST_F(CommandLine, QuietKeepsTheLogOffStandardErrorButNotTheErrors) {
     const std::string run5s = "--headless --seconds 5 --prefs prefs.txt";
-    auto damagedPrefs = [&] { write("prefs.txt", std::string("\x01\x02 not settings\n", 18)); };
+    auto damagedPrefs = [&] { write("prefs.txt", "\x01\x02 not settings\n"); };
     damagedPrefs();
     Outcome loud = run(run5s);
     ASSERT_EQ(loud.code, 0) << loud.err;

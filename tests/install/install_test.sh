@@ -64,8 +64,11 @@ grep -qF "$prefix/share/slime/scenes/$first.json: not valid JSON" "$work/broken.
 cp "$work/first-scene.json" "$prefix/share/slime/scenes/$first.json"
 
 # --- the window: it opens from the installed files and carries the game's icon -----------------
+# In a sanitizer tree the window's leaks are tools/ci/sanitize.sh's to judge (it keeps Mesa's driver
+# loaded so that what the driver holds at exit is not read as leaked from an unknown module); here
+# only the files and the icon are.
 if command -v xvfb-run >/dev/null && command -v xprop >/dev/null; then
-  xvfb-run -a bash -c '
+  ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 xvfb-run -a bash -c '
     SDL_AUDIODRIVER=dummy "$1/bin/slime" --quiet --seconds 4 --prefs "$2/prefs.txt" --screenshot "$2/shots" &
     game=$!
     for _ in $(seq 40); do xprop -name Slime -f _NET_WM_ICON 32c "=\$0,\$1\n" _NET_WM_ICON >"$2/icon.txt" 2>/dev/null && break; sleep 0.1; done
