@@ -4,11 +4,25 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "platform/engine.h"
 #include "platform/sdl/image_io.h"
 #include "platform/sdl/quiet_stderr.h"
 
 namespace platform::sdl {
+
+/// Decoded pictures (up to 7 MB at 1x, 29 MB at twice the pixels) come and go with the scenes. By
+/// default glibc raises its mmap threshold to the largest block freed, after which such pictures
+/// come from the heap and the decoding workers' arenas, where the holes they leave stay resident.
+/// A fixed threshold keeps every block this large in its own mapping, given back when freed.
+static void keepLargeBlocksApart() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
 
 static double nowSeconds() { return static_cast<double>(SDL_GetTicks64()) / 1000.0; }
 
@@ -32,6 +46,7 @@ std::unique_ptr<DesktopBackend> DesktopBackend::create(const BackendOptions& opt
         if (error) *error = why;
         return nullptr;
     };
+    keepLargeBlocksApart();
     // Touches arrive as finger events; no mouse copies of them.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

@@ -36,6 +36,8 @@ std::vector<unsigned char> shapePixels(int n, F shape) {
 
 Renderer::Renderer(SDL_Renderer* r) : r_(r) {
     if (SDL_Window* w = SDL_RenderGetWindow(r)) windowFormat_ = SDL_GetWindowPixelFormat(w);
+    SDL_RendererInfo info{};
+    scalesFreely_ = SDL_GetRendererInfo(r, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE);
     dot_ = makeTexture(preparePicture(shapePixels(32, [](float u, float v) {
                                           float d = std::sqrt(u * u + v * v);
                                           return clampf((1.0f - d) * 4.0f, 0, 1);  // round with a soft rim
@@ -147,7 +149,7 @@ Renderer::Tex& Renderer::store(const Sprite* s, const PreparedPicture& p) {
 }
 
 std::string Renderer::picturePath(Engine& e, const Sprite& s) const {
-    if (dense_) {
+    if (dense_ && static_cast<long long>(s.width) * s.height <= kSharpMaxPixels) {
         std::string sharp = e.assets().sharpSpritePath(s);
         std::error_code ec;
         if (std::filesystem::exists(sharp, ec)) return sharp;
@@ -284,7 +286,7 @@ void Renderer::drawItem(Engine& e, const DrawItem& it) {
     if (upright) {
         bool whole = it.u0 == 0 && it.v0 == 0 && it.u1 == 1 && it.v1 == 1;
         int dw = static_cast<int>(std::lround(w[1].x - w[0].x)), dh = static_cast<int>(std::lround(w[3].y - w[0].y));
-        if (whole && (dw != t->w || dh != t->h)) {
+        if (whole && !scalesFreely_ && (dw != t->w || dh != t->h)) {
             if (SDL_Texture* sized = sizedCopy(*t, dw, dh)) {
                 blendFor(sized, *t, c);
                 SDL_SetTextureColorMod(sized, byte(c.r), byte(c.g), byte(c.b));

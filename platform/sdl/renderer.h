@@ -65,13 +65,19 @@ private:
         bool failed = false;
         bool opaque = false;  // every pixel of the picture is opaque: drawn without blending
         // A copy at the size the sprite keeps being drawn at: the software renderer copies a
-        // picture 1:1 many times faster than it scales and blends one.
+        // picture 1:1 many times faster than it scales and blends one. A renderer that scales as
+        // it draws (OpenGL) makes none: the copy would only hold memory.
         SDL_Texture* sized = nullptr;
         int sizedW = 0, sizedH = 0;
         int wantW = 0, wantH = 0, wantFrames = 0;
         std::uint64_t lastDrawn = 0;  // frame number
     };
-    /// Where a sprite's picture is read from: at twice the pixels on a dense output, when there.
+    /// Pictures of more than this many 1x pixels (the scenes' backdrops, 1.8 million pixels: 29 MB
+    /// each at twice the pixels) stay at 1x on a dense output too: soft gradients, where sharpness
+    /// shows least. The page's sharper sprites keep to the same limit (web/sharp_sprites.js).
+    static constexpr long long kSharpMaxPixels = 1'000'000;
+    /// Where a sprite's picture is read from: at twice the pixels on a dense output, when there
+    /// and not over kSharpMaxPixels.
     std::string picturePath(Engine& e, const Sprite& s) const;
     /// Queues for the worker the wanted sprites that have no texture yet; after a scene switch,
     /// marks the textures to drop at the end of the frame.
@@ -108,6 +114,7 @@ private:
     SpritesInUse followed_, scratch_;
     bool dropPending_ = false;
     std::uint64_t frame_ = 0;
+    bool scalesFreely_ = false;  // not the software renderer: scaling costs no more than copying
     bool dense_ = false;  // the output has more than 1.1 pixels per pixel of the 1280x720 picture
     SDL_Texture* fontTexture_ = nullptr;
     SDL_Texture* dot_ = nullptr;     // soft round particle
