@@ -34,7 +34,14 @@ struct FrameProfile {
     void print(std::FILE* out, const char* prefix) const;
 };
 
-/// Times one phase of a frame while it lives.
+/// Times one phase of a frame while it lives. The browser build times nothing: nothing there
+/// reads the profile, and a clock read costs a call out to the page.
+#ifdef __EMSCRIPTEN__
+class PhaseTimer {
+public:
+    PhaseTimer(FrameProfile&, FramePhase) {}
+};
+#else
 class PhaseTimer {
 public:
     PhaseTimer(FrameProfile& profile, FramePhase phase) : profile_(profile), phase_(phase), start_(Clock::now()) {}
@@ -48,5 +55,6 @@ private:
     FramePhase phase_;
     Clock::time_point start_;
 };
+#endif
 
 }  // namespace platform
