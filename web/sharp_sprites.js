@@ -163,6 +163,7 @@ var SlimeSharpSprites = {
           S.scratch.drawImage(Slime.makeTint(p, job.key), 0, 0, 4, 4);
         }
       }
+      Slime.dirty = true;  // the next frame may draw from what is ready now
       if (S.jobs.length) setTimeout(S.work, 0);
       else S.running = false;
     },

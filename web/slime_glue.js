@@ -105,6 +105,82 @@ var SlimeGlue = {
       return { img: img, w: img.width, h: img.height, kx: img.width / Math.max(1, w), ky: img.height / Math.max(1, h),
                tints: new Map(), name: name, sw: Math.max(1, w), sh: Math.max(1, h) };
     },
+    /// What of this frame differs from the canvas's last frame: 'none' (the same commands and
+    /// texts over the same pictures and backing store: nothing is drawn), a box [x0, y0, x1, y1]
+    /// of canvas pixels around every command that changed, as it was and as it is, or 'all'.
+    /// The new commands become the last drawn. A test's log of the next frame asks for all of it.
+    lastCommands: null,
+    lastTexts: null,
+    dirty: true,
+    drawn: 0,
+    kept: 0,   // frames not drawn again: the canvas showed them already
+    changedArea: function (commands, texts) {
+      // &drawAll=1 in the address draws every frame whole, for measuring what this saves.
+      if (Slime.drawAll === undefined) Slime.drawAll = new URLSearchParams(location.search).get('drawAll') === '1';
+      const last = Slime.lastCommands, c = Slime.canvas;
+      let area = 'all';
+      if (!Slime.drawAll && !Slime.dirty && !Slime.textLog && !SlimeSharp.log && last !== null && last.length === commands.length &&
+          Slime.lastTexts === texts) {
+        const box = [Infinity, Infinity, -Infinity, -Infinity];
+        for (let o = 0; o < commands.length && area; o += 16) {
+          let same = true;
+          for (let k = 0; k < 16; k++) if (last[o + k] !== commands[o + k]) { same = false; break; }
+          if (!same && !(Slime.bounds(last, o, box) && Slime.bounds(commands, o, box))) area = null;
+        }
+        if (area && box[0] === Infinity) area = 'none';
+        else if (area) {
+          // Whole pixels, a little wider for antialiased edges; most of the canvas is drawn whole.
+          const x0 = Math.max(0, Math.floor(box[0]) - 2), y0 = Math.max(0, Math.floor(box[1]) - 2);
+          const x1 = Math.min(c.width, Math.ceil(box[2]) + 2), y1 = Math.min(c.height, Math.ceil(box[3]) + 2);
+          area = x1 <= x0 || y1 <= y0 ? 'none' : (x1 - x0) * (y1 - y0) > 0.5 * c.width * c.height ? 'all' : [x0, y0, x1, y1];
+        }
+        if (!area) area = 'all';
+      }
+      if (area === 'none') {
+        Slime.kept++;
+        return area;
+      }
+      Slime.drawn++;
+      if (!last || last.length !== commands.length) Slime.lastCommands = new Float32Array(commands);
+      else last.set(commands);
+      Slime.lastTexts = texts;
+      Slime.dirty = false;
+      return area;
+    },
+    /// Grows `box` by the canvas pixels command `o` of `f` can touch; false when that is not known
+    /// (a clip, a line of text without its room), which draws the frame whole.
+    bounds: function (f, o, box) {
+      const op = f[o], a = f[o + 2], b = f[o + 3], c = f[o + 4], d = f[o + 5], e = f[o + 6], g = f[o + 7];
+      const add = (x0, y0, x1, y1) => {
+        box[0] = Math.min(box[0], x0, x1);
+        box[1] = Math.min(box[1], y0, y1);
+        box[2] = Math.max(box[2], x0, x1);
+        box[3] = Math.max(box[3], y0, y1);
+      };
+      const parallelogram = (w, h) => {
+        add(e, g, e + a * w + c * h, g + b * w + d * h);
+        add(e + a * w, g + b * w, e + c * h, g + d * h);
+      };
+      const round = (x, y, r) => add(x - r, y - r, x + r, y + r);
+      switch (op) {
+        case 1: case 4: case 7: add(a, b, a + c, b + d); return true;
+        case 2: {
+          const s = Slime.sprites[f[o + 1]];
+          if (s) parallelogram(f[o + 10] * s.sw, f[o + 11] * s.sh);
+          return true;
+        }
+        case 3: parallelogram(1, 1); return true;
+        case 5: round(a, b, Math.max(d, e, 0.1)); return true;
+        case 6: round(a, b, d); return true;
+        case 11: case 12: round(a, b, Math.max(c, 0.1)); return true;
+        case 8:
+          if (!(e > 0)) return false;
+          add(d === 0 ? a - e / 2 : a, b - c, d === 0 ? a + e / 2 : a + e, b + c);
+          return true;
+        case 13: return true;  // draws nothing
+        default: return false;
+      }
+    },
     font: function (px) { return 'bold ' + px.toFixed(1) + 'px "DejaVu Sans", Verdana, sans-serif'; },
     textLog: null,
     consoleLogs: undefined,  // whether the game's log lines go to the console (log=1)
@@ -138,13 +214,17 @@ var SlimeGlue = {
       if (!img && !Slime.allPictures) Slime.awaited[id] = { name: UTF8ToString(name), w: w, h: h };
     }
     Slime.sprites[id] = img ? Slime.spriteOf(img, rgba ? '' : UTF8ToString(name), w, h) : null;
+    Slime.dirty = true;
   },
   slime_sprites_ready__deps: ['$Slime'],
   slime_sprites_ready: function () {
     let ready = 1;
     for (const id in Slime.awaited) {
       const a = Slime.awaited[id], img = Slime.images[a.name];
-      if (img) Slime.sprites[id] = Slime.spriteOf(img, a.name, a.w, a.h);
+      if (img) {
+        Slime.sprites[id] = Slime.spriteOf(img, a.name, a.w, a.h);
+        Slime.dirty = true;
+      }
       else if (!Slime.allPictures) {
         ready = 0;
         continue;
@@ -166,10 +246,24 @@ var SlimeGlue = {
     const ctx = Slime.ctx;
     if (!ctx) return;
     const f = HEAPF32;
-    const texts = textsPtr ? UTF8ToString(textsPtr).split('\x1f') : [];
+    const textLine = textsPtr ? UTF8ToString(textsPtr) : '';
+    // A still frame costs nothing: the canvas keeps the last one, so the same commands over the
+    // same pictures on the same backing store are not drawn again.
+    const commands = f.subarray(ptr >> 2, (ptr >> 2) + count * 16);
+    const changed = Slime.changedArea(commands, textLine);
+    if (changed === 'none') return;
+    const texts = textLine ? textLine.split('\x1f') : [];
     SlimeSharp.onFrame();
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
+    // Only the pixels that can differ from the canvas's last frame are drawn again: the whole
+    // frame, clipped to the box around what moved.
+    if (changed !== 'all') {
+      ctx.save();
+      ctx.beginPath();
+      ctx.rect(changed[0], changed[1], changed[2] - changed[0], changed[3] - changed[1]);
+      ctx.clip();
+    }
     for (let i = 0, o = ptr >> 2; i < count; i++, o += 16) {
       const op = f[o], id = f[o + 1];
       const a = f[o + 2], b = f[o + 3], c = f[o + 4], d = f[o + 5], e = f[o + 6], g = f[o + 7];
@@ -275,6 +369,7 @@ var SlimeGlue = {
           break;
       }
     }
+    if (changed !== 'all') ctx.restore();
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
   },
@@ -763,6 +858,13 @@ var SlimeGlue = {
           _free(s);
           return local;
         },
+        /// The time between frames on screen (animation frame to animation frame, the browser's
+        /// work included), since the first frame or the last reset: frames, p50, p99, max in ms.
+        frameIntervals(reset) { return SlimeBoot.intervalStats(reset); },
+        /// Bytes held for the game's pictures: decoded pictures (1x and 2x ImageBitmaps), canvas
+        /// backing stores (the game's canvas, tinted copies, pictures made from pixels) and the
+        /// WebAssembly memory.
+        memory() { return SlimeBoot.memory(); },
         /// Milliseconds of game and drawing per animation frame.
         frameStats() { return JSON.parse(UTF8ToString(Module['_slime_frame_stats']())); },
         /// With &pressAreas=1: what a press could reach in the play script so far, in CSS pixels.
@@ -786,6 +888,51 @@ var SlimeGlue = {
         /// The game's screen and safe area, in pixels.
         screen() { return JSON.parse(UTF8ToString(Module['_slime_screen']())); },
       };
+    },
+    intervals: [],
+    lastFrameAt: 0,
+    /// Records the time between animation frames from the first frame on (a play script's length
+    /// of them at most: 200 000, an hour at 60 Hz).
+    countFrames: function () {
+      const tick = now => {
+        if (SlimeBoot.lastFrameAt && SlimeBoot.intervals.length < 200000) SlimeBoot.intervals.push(now - SlimeBoot.lastFrameAt);
+        SlimeBoot.lastFrameAt = now;
+        requestAnimationFrame(tick);
+      };
+      requestAnimationFrame(tick);
+    },
+    intervalStats: function (reset) {
+      const v = SlimeBoot.intervals.slice().sort((a, b) => a - b), n = v.length;
+      const at = q => n ? v[Math.min(n - 1, Math.floor(q * n))] : 0;
+      const out = { frames: n, p50: at(0.5), p99: at(0.99), max: n ? v[n - 1] : 0, drawn: Slime.drawn, kept: Slime.kept };
+      if (reset) {
+        SlimeBoot.intervals = [];
+        Slime.drawn = Slime.kept = 0;
+      }
+      return out;
+    },
+    memory: function () {
+      let decoded = 0;
+      for (const k in Slime.images) decoded += Slime.images[k].width * Slime.images[k].height * 4;
+      const canvases = new Set([Slime.canvas]);
+      const tintsOf = s => { if (s && s.tints) for (const t of s.tints.values()) canvases.add(t); };
+      for (const id in Slime.sprites) {
+        const s = Slime.sprites[id];
+        if (!s) continue;
+        if (s.img instanceof HTMLCanvasElement) canvases.add(s.img);
+        tintsOf(s);
+      }
+      if (SlimeSharp.pictures) {
+        for (const p of SlimeSharp.pictures.values()) {
+          if (p.img) decoded += p.img.width * p.img.height * 4;
+          tintsOf(p);
+        }
+      }
+      let canvasBytes = 0;
+      for (const c of canvases) canvasBytes += c.width * c.height * 4;
+      const wasm = HEAP8.buffer.byteLength;
+      return { decoded: decoded, canvases: canvasBytes, pictures: decoded + canvasBytes, wasm: wasm,
+               total: decoded + canvasBytes + wasm, canvas: [Slime.canvas.width, Slime.canvas.height] };
     },
     shown: 0,  // the bar never goes back
     progress: function (f) {
@@ -944,6 +1091,7 @@ var SlimeGlue = {
       ctx.setTransform(1, 0, 0, 1, 0, 0);
       ctx.globalAlpha = 1;
       for (const name of names) ctx.drawImage(Slime.images[name], 0, 0, 1, 1);
+      Slime.dirty = true;
     },
     /// Draws every picture and the overlays' font once on the game's canvas while the splash
     /// still covers it: a scene's first frame then finds them on the canvas's side (uploaded,
@@ -956,15 +1104,22 @@ var SlimeGlue = {
       ctx.fillText('Ag', 0, 20);
       ctx.fillStyle = '#18121e';
       ctx.fillRect(0, 0, c.width, c.height);
+      Slime.dirty = true;
     },
     fail: function (text) {
       const label = document.getElementById('boot-label');
       if (label) label.textContent = text;
     },
-    /// The canvas's backing store follows the screen's density, up to 3 device pixels per CSS
-    /// pixel and at most 12 million pixels (48 MB), beyond which no phone shows more detail.
+    /// The canvas's backing store follows the screen's density up to `maxRatio` device pixels per
+    /// CSS pixel and at most `maxCanvasPixels` (a budget of memory, and of the pixels every frame
+    /// fills: a modest phone's canvas is drawn in software). `&pixelRatio=N` in the address sets
+    /// another cap, for measuring.
+    maxRatio: 3,
     maxCanvasPixels: 12e6,
-    pixelRatio: function () { return Math.min(Math.max(window.devicePixelRatio || 1, 1), 3); },
+    pixelRatio: function () {
+      const asked = Number(new URLSearchParams(location.search).get('pixelRatio'));
+      return Math.min(Math.max(window.devicePixelRatio || 1, 1), asked > 0 ? asked : SlimeBoot.maxRatio);
+    },
     canvasRatio: 0,
     fit: function () {
       const c = Slime.canvas, cw = Math.max(1, c.clientWidth), ch = Math.max(1, c.clientHeight);
@@ -974,6 +1129,7 @@ var SlimeGlue = {
       if (c.width !== w || c.height !== h) {
         c.width = w;
         c.height = h;
+        Slime.dirty = true;  // a new backing store starts blank
       }
     },
     /// Decodes every sprite before the first scene, so no frame waits for a picture (off the
@@ -1091,6 +1247,7 @@ var SlimeGlue = {
   slime_first_frame__deps: ['$SlimeBoot', '$SlimeAudio'],
   slime_first_frame: function () {
     window.slimeFirstFrameMs = performance.now();
+    SlimeBoot.countFrames();
     const boot = document.getElementById('boot');
     if (boot) boot.style.display = 'none';
     SlimeBoot.showBar(Slime.waiting);

@@ -220,28 +220,105 @@ async function throttled(browser, o, errors) {
     .then(h => h.jsonValue(), () => 0);
   check(rest > first, 'throttled: the sprites the first scene does not show are all in ' + rest.toFixed(0) +
         ' ms after navigation, after the game\'s first frame');
+  const brotli = await firstFrameFloor(page, first);
+  check(first <= 1.2 * brotli.floor, 'throttled, compressed host: the first frame ' + first.toFixed(0) + ' ms, within 1.2x of its network floor ' +
+        brotli.floor.toFixed(0) + ' ms (' + brotli.bytes + ' bytes over 1.6 Mbit/s and two round trips)');
+  // From here the time between frames on screen, the browser's drawing included.
+  await page.evaluate(() => window.slime.frameIntervals(true));
   await page.waitForFunction(() => window.slimeDone, null, { timeout: 600000, polling: 500 });
   const stats = await page.evaluate(() => window.slime.frameStats());
+  const intervals = await page.evaluate(() => window.slime.frameIntervals());
+  const memory = await page.evaluate(() => window.slime.memory());
   const error = await page.evaluate(() => window.slimeError);
   check(error === null, 'throttled, plays/rainbow.play runs to its end drawn in the page');
   check(stats.p99 < 16.7, 'throttled, plays/rainbow.play drawn: work per frame p99 ' + stats.p99.toFixed(1) +
         ' ms (wanted under 16.7, a frame of a 60 Hz screen)');
+  check(intervals.p50 <= 17 && intervals.p99 < 33, 'throttled, plays/rainbow.play drawn: time between frames on screen p50 ' +
+        intervals.p50.toFixed(1) + ' ms (wanted at most 17), p99 ' + intervals.p99.toFixed(1) + ' ms (wanted under 33), over ' +
+        intervals.frames + ' frames');
   await context.close();
-  let gzipFirst = 0;
+  let gzipFirst = 0, plain = null;
   if (o.gzipSite) {
     const gzip = await modestPhone(browser, errors);
     gzipFirst = (await firstVisit(gzip.page, o.gzipSite + '?play=plays/shell.play')).first;
     await gzip.context.close();
   }
+  if (o.plainSite) {
+    const host = await modestPhone(browser, errors);
+    const first = (await firstVisit(host.page, o.plainSite + '?play=plays/shell.play')).first;
+    plain = { first, ...(await firstFrameFloor(host.page, first)) };
+    await host.context.close();
+  }
   // The gzip-only host's first frame is printed, not held: that host is not the one the 3 s is for.
   console.log('info throttled (CPU 4x, 1.6 Mbit/s, 150 ms, 844x390 at 3): the page\'s first picture ' + picture.toFixed(0) +
-              ' ms, the game\'s first frame ' + first.toFixed(0) + ' ms' +
+              ' ms, the game\'s first frame ' + first.toFixed(0) + ' ms (network floor ' + brotli.floor.toFixed(0) + ' ms for ' +
+              brotli.bytes + ' bytes)' +
               (gzipFirst ? ' (' + gzipFirst.toFixed(0) + ' ms from a host that sends gzip only)' : '') +
+              (plain ? ' (' + plain.first.toFixed(0) + ' ms from a host that does not compress, network floor ' + plain.floor.toFixed(0) +
+                       ' ms for ' + plain.bytes + ' bytes; wanted within 3000)' : '') +
               ', every sprite in ' + rest.toFixed(0) +
               ' ms after navigation; rainbow.play drawn: ' + stats.frames +
               ' frames, work per frame p50 ' + stats.p50.toFixed(1) + ' ms, p99 ' + stats.p99.toFixed(1) +
-              ' ms, max ' + stats.max.toFixed(1) + ' ms');
-  return { picture, first, gzipFirst, rest, stats };
+              ' ms, max ' + stats.max.toFixed(1) + ' ms; between frames on screen p50 ' + intervals.p50.toFixed(1) + ' ms, p99 ' +
+              intervals.p99.toFixed(1) + ' ms, max ' + intervals.max.toFixed(1) + ' ms; slime.memory() at its end ' + mib(memory));
+  return { picture, first, gzipFirst, rest, stats, intervals, memory, plain };
 }
 
-module.exports = { portrait, shapes, ratePopupFits, throttled };
+function mib(m) {
+  const f = n => (n / 1048576).toFixed(1);
+  return 'decoded ' + f(m.decoded) + ' MiB + canvases ' + f(m.canvases) + ' MiB (' + m.canvas.join('x') + ' game canvas) = ' +
+         f(m.pictures) + ' MiB, WebAssembly ' + f(m.wasm) + ' MiB';
+}
+
+/// What the first frame waited for on the network: the bytes of every response in before it
+/// (as sent, compressed or not), over the modest phone's 1.6 Mbit/s, plus two round trips of 150 ms.
+async function firstFrameFloor(page, first) {
+  const bytes = await page.evaluate(at => performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))
+    .filter(e => e.responseEnd <= at).reduce((n, e) => n + (e.transferSize || e.encodedBodySize || 0), 0), first);
+  return { bytes, floor: bytes / (1.6e6 / 8) * 1000 + 2 * 150 };
+}
+
+/// An idle main menu: the share of one core the page's thread is busy over 5 s (Chromium's task
+/// time), at the phone's size, not throttled; printed.
+async function idleMenu(browser, o, errors) {
+  const context = await phoneContext(browser, 844, 390, 3);
+  const page = await context.newPage();
+  watch(page, errors);
+  await page.goto(o.site);
+  const menu = await traced(page, 'scene MainMenu', 30).then(() => true, () => false);
+  await page.waitForTimeout(3000);
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Performance.enable');
+  const busy = async () => (await cdp.send('Performance.getMetrics')).metrics.find(m => m.name === 'TaskDuration').value;
+  const b0 = await busy(), t0 = Date.now();
+  await page.waitForTimeout(5000);
+  const share = (await busy() - b0) / ((Date.now() - t0) / 1000);
+  check(menu, 'the idle main menu is reached live');
+  console.log('info the idle main menu at 844x390 at 3 keeps the page\'s thread busy ' + (share * 100).toFixed(2) +
+              ' % of one core (wanted under 2 %)');
+  await context.close();
+  return share;
+}
+
+/// plays/all.play drawn at 844x390 at 3 (40 times its speed): the page's own count of its pictures'
+/// memory, sampled every half second, must stay within 128 MiB (decoded pictures and canvases).
+async function allPlayMemory(browser, o, errors) {
+  const context = await phoneContext(browser, 844, 390, 3);
+  const page = await context.newPage();
+  watch(page, errors);
+  await page.goto(o.site + '?play=plays/all.play&speed=40');
+  let peak = null;
+  for (const until = Date.now() + 300000; Date.now() < until;) {
+    const m = await page.evaluate(() => window.slimeFirstFrameMs ? window.slime.memory() : null).catch(() => null);
+    if (m && (!peak || m.pictures > peak.pictures)) peak = m;
+    if (await page.evaluate(() => window.slimeDone)) break;
+    await page.waitForTimeout(500);
+  }
+  const done = await page.evaluate(() => window.slimeDone && window.slimeError === null);
+  check(done && peak && peak.pictures <= 128 * 1048576, 'plays/all.play drawn at 844x390 at 3 to its end (' + done +
+        '): slime.memory() at its peak ' + (peak ? mib(peak) : 'none') + ' (wanted within 128 MiB of pictures and canvases)');
+  await context.close();
+  return peak;
+}
+
+module.exports = { portrait, shapes, ratePopupFits, throttled, idleMenu, allPlayMemory };

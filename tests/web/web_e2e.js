@@ -44,6 +44,7 @@ function options() {
     else if (a[i] === '--serve-dir') o.serveDir = a[i + 1];
     else if (a[i] === '--native') o.native = a[i + 1];
     else if (a[i] === '--gzip-site') o.gzipSite = a[i + 1];
+    else if (a[i] === '--plain-site') o.plainSite = a[i + 1];
     else throw new Error('unknown option ' + a[i]);
   }
   o.shotDir = path.dirname(o.shot);
@@ -61,7 +62,7 @@ function chromiumPath() {
 
 const { check, failed, watch, traced, tapOverlay, essential } = require('./common');
 const { installAndOffline } = require('./offline');
-const { portrait, shapes, ratePopupFits, throttled } = require('./phone');
+const { portrait, shapes, ratePopupFits, throttled, idleMenu, allPlayMemory } = require('./phone');
 const { recordAndReplay } = require('./record');
 const { pressAreas } = require('./press_areas');
 const { wholeSlimeByTouch } = require('./ad_rhythm');
@@ -333,6 +334,8 @@ async function playScript(browser, o, name, errors) {
     if (process.env.TOUCH_GRID !== '0') await touchGrid(browser, o, errors);
     if (process.env.PRESS_AREAS !== '0') await pressAreas(browser, o, errors);
     if (process.env.THROTTLED !== '0') await throttled(browser, o, errors);
+    await idleMenu(browser, o, errors);
+    await allPlayMemory(browser, o, errors);
     for (const name of o.plays) await playScript(browser, o, name, errors);
     if (o.plays.includes('shell')) await lateSprites(browser, o, errors);
   } finally {

@@ -10,7 +10,7 @@ a file that compressing does not make smaller (PNGs, the sprite packs) goes as i
 
     serve_site.py PORT --directory DIR [--bind ADDRESS] [--encodings br,gzip]
 
---encodings gzip stands for a host that sends gzip only.
+--encodings gzip stands for a host that sends gzip only, --encodings "" for one that compresses nothing.
 """
 import argparse
 import errno
@@ -175,7 +175,7 @@ def main():
         why = 'is busy (another server is listening there)' if e.errno == errno.EADDRINUSE else 'cannot be used: ' + e.strerror
         sys.exit('serve_site: port %d on %s %s; stop it or pick another port' % (a.port, a.bind, why))
     with server:
-        print('serving %s on http://%s:%d/ (%s for what it shrinks)' % (a.directory, a.bind, a.port, ' or '.join(encodings)),
+        print('serving %s on http://%s:%d/ (%s for what it shrinks)' % (a.directory, a.bind, a.port, ' or '.join(encodings) or 'nothing'),
               flush=True)
         server.serve_forever()
 

@@ -52,7 +52,12 @@ gzip_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1",
 timeout 900 python3 "$root/tools/web/serve_site.py" "$gzip_port" --bind 127.0.0.1 --directory "$serve" --encodings gzip \
   >"$root/build-web/server-gzip.log" 2>&1 &
 gzip_server=$!
-trap 'kill "$server" "$gzip_server" 2>/dev/null || true' EXIT
+# And a plain static host that sends every file as it is.
+plain_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+timeout 900 python3 "$root/tools/web/serve_site.py" "$plain_port" --bind 127.0.0.1 --directory "$serve" --encodings '' \
+  >"$root/build-web/server-plain.log" 2>&1 &
+plain_server=$!
+trap 'kill "$server" "$gzip_server" "$plain_server" 2>/dev/null || true' EXIT
 for _ in $(seq 50); do
   python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/index.html', timeout=1)" 2>/dev/null && break
   sleep 0.1
@@ -77,7 +82,7 @@ done
 
 node "$root/tests/web/web_e2e.js" --site "http://127.0.0.1:$port/" --traces "$traces" --root "$root" --plays "$plays" \
   --feed "$feed" --shot "$root/build-web/web-selection.png" --site-dir "$site" --serve-dir "$serve" \
-  --native "$native/slime" --gzip-site "http://127.0.0.1:$gzip_port/"
+  --native "$native/slime" --gzip-site "http://127.0.0.1:$gzip_port/" --plain-site "http://127.0.0.1:$plain_port/"
 
 # The other engines: Firefox ESR and WebKitGTK (tests/web/engines.js serves the site itself, so it
 # can take the network away). WebKit's MiniBrowser needs a display; Firefox's sound a sound card,
