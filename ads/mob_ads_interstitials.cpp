@@ -42,7 +42,8 @@ void MobAdsNetwork::requestSlot(int slot) {
                 return;
             }
             isAdRunning = false;
-            logError("interstitial ad" + digit + " failed to load an ad with error : " + (error ? error->toString() : ""));
+            logError("interstitial ad" + digit +
+                     " failed to load an ad with error : " + (error ? error->toString() : ""));
             isAdLoad = false;
         }));
 }

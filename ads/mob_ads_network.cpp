@@ -99,7 +99,8 @@ void MobAdsNetwork::InitializeConsentBasedAds() {
     if (!_consentController) {
         // Scene data normally names it; the component on our own object is the usual one.
         if (auto* own = gameObject().getScript<ConsentController>())
-            _consentController = Ref<ConsentController>(std::static_pointer_cast<ConsentController>(own->shared_from_this()));
+            _consentController =
+                Ref<ConsentController>(std::static_pointer_cast<ConsentController>(own->shared_from_this()));
     }
     if (!_consentController) {
         logError("No consent controller: ads stay off");
@@ -112,7 +113,8 @@ void MobAdsNetwork::InitializeConsentBasedAds() {
 
 void MobAdsNetwork::InitializePelmoConsent() {
     _consentController->gatherConsent(
-        whileAlive([this](const std::optional<std::string>& error) { ConsentGathered(error); }), tagForUnderAgeOfConsent);
+        whileAlive([this](const std::optional<std::string>& error) { ConsentGathered(error); }),
+        tagForUnderAgeOfConsent);
 }
 
 void MobAdsNetwork::ConsentGathered(const std::optional<std::string>& error) {

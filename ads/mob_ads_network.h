@@ -189,7 +189,7 @@ private:
         return [w = weak_from_this(), f, gone] { return w.expired() ? gone : f(); };
     }
 
-    bool adsInitialized_ = false;    // InitializeAds has run
+    bool adsInitialized_ = false;     // InitializeAds has run
     bool mainMenuScheduled_ = false;  // LoadMainMenu or LoadSceneWithoutAds is on its way
 };
 

@@ -56,9 +56,10 @@ void MobAdsNetwork::ShowRewardedAd(std::function<void()> success, std::function<
             if (rewardedAd) {
                 auto ad = rewardedAd;
                 CheckRewardAdStatus(ad);
-                if (ad->canShow()) ad->show(whileAlive([this](const Reward&) {
-                    if (successAction) successAction();
-                }));
+                if (ad->canShow())
+                    ad->show(whileAlive([this](const Reward&) {
+                        if (successAction) successAction();
+                    }));
             }
         } else if (second.isInitialized()) {
             isAdClosed = true;

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -58,8 +58,8 @@ public:
         platform::Rect v = view.viewRect();
         std::fprintf(out, "slime: %zu frames drawn (%s renderer, view %.0fx%.0f); first frame %.0f ms after start\n",
                      all_.size(), renderer, v.max.x - v.min.x, v.max.y - v.min.y, first_);
-        std::fprintf(out, "slime:   %-18s %7s  %-24s %-24s %-22s %s\n", "", "frames", "work p50/p99/max ms", "drawing p50/p99/max ms",
-                     "drawing CPU p50/p99 ms", "present p50/p99 ms");
+        std::fprintf(out, "slime:   %-18s %7s  %-24s %-24s %-22s %s\n", "", "frames", "work p50/p99/max ms",
+                     "drawing p50/p99/max ms", "drawing CPU p50/p99 ms", "present p50/p99 ms");
         line(out, "all scenes", all_);
         for (auto& [scene, samples] : perScene_) line(out, scene.c_str(), samples);
     }
@@ -73,9 +73,11 @@ private:
             c.push_back(s.drawCpu);
             p.push_back(s.present);
         }
-        FrameTimes a = summarizeFrameTimes(f), b = summarizeFrameTimes(d), k = summarizeFrameTimes(c), v = summarizeFrameTimes(p);
-        std::fprintf(out, "slime:   %-18s %7zu  %6.2f %6.2f %8.2f   %6.2f %6.2f %8.2f   %6.2f %6.2f          %6.2f %6.2f\n", name,
-                     samples.size(), a.p50, a.p99, a.max, b.p50, b.p99, b.max, k.p50, k.p99, v.p50, v.p99);
+        FrameTimes a = summarizeFrameTimes(f), b = summarizeFrameTimes(d), k = summarizeFrameTimes(c),
+                   v = summarizeFrameTimes(p);
+        std::fprintf(out,
+                     "slime:   %-18s %7zu  %6.2f %6.2f %8.2f   %6.2f %6.2f %8.2f   %6.2f %6.2f          %6.2f %6.2f\n",
+                     name, samples.size(), a.p50, a.p99, a.max, b.p50, b.p99, b.max, k.p50, k.p99, v.p50, v.p99);
     }
     std::vector<Sample> all_;
     std::map<std::string, std::vector<Sample>> perScene_;
@@ -91,7 +93,9 @@ public:
         if (dir_.empty()) return;
         std::error_code ec;
         std::filesystem::create_directories(dir_, ec);
-        if (ec) std::fprintf(stderr, "slime: cannot make the screenshot folder %s: %s\n", dir_.c_str(), ec.message().c_str());
+        if (ec)
+            std::fprintf(stderr, "slime: cannot make the screenshot folder %s: %s\n", dir_.c_str(),
+                         ec.message().c_str());
     }
     void afterDraw(platform::Engine& e, platform::WindowBackend& b) {
         if (dir_.empty()) return;
@@ -109,16 +113,19 @@ public:
         if (!named_.empty()) {
             std::string path = (std::filesystem::path(dir_) / (named_ + ".png")).string();
             named_.clear();
-            if (b.saveScreenshot(path)) { if (!quiet_) std::fprintf(stderr, "slime: screenshot %s\n", path.c_str()); }
-            else std::fprintf(stderr, "slime: could not write the screenshot %s\n", path.c_str());
+            if (b.saveScreenshot(path)) {
+                if (!quiet_) std::fprintf(stderr, "slime: screenshot %s\n", path.c_str());
+            } else std::fprintf(stderr, "slime: could not write the screenshot %s\n", path.c_str());
         }
         if (!s || taken_ || e.time().realTime() - start_ < 1.0 - 1e-6) return;
         taken_ = true;
         char name[32];
         std::snprintf(name, sizeof name, "%02d-", ++count_);
-        std::string path = (std::filesystem::path(dir_) / (name + s->name() + (stage_.empty() ? "" : "-" + stage_) + ".png")).string();
-        if (b.saveScreenshot(path)) { if (!quiet_) std::fprintf(stderr, "slime: screenshot %s\n", path.c_str()); }
-        else std::fprintf(stderr, "slime: could not write the screenshot %s\n", path.c_str());
+        std::string path =
+            (std::filesystem::path(dir_) / (name + s->name() + (stage_.empty() ? "" : "-" + stage_) + ".png")).string();
+        if (b.saveScreenshot(path)) {
+            if (!quiet_) std::fprintf(stderr, "slime: screenshot %s\n", path.c_str());
+        } else std::fprintf(stderr, "slime: could not write the screenshot %s\n", path.c_str());
     }
     /// A new game starts in the same window.
     void newGame() { scene_ = nullptr; }
@@ -169,9 +176,10 @@ struct Pacing {
         }
         Clock::time_point end = Clock::now();
         const double present = loop.presentSeconds();
-        stats.frameDone({static_cast<float>((seconds(end - begin) - present) * 1000), static_cast<float>(loop.drawSeconds() * 1000),
-                         static_cast<float>(loop.drawCpuSeconds() * 1000), static_cast<float>(present * 1000)},
-                        end, e.activeScene() ? e.activeScene()->name() : "");
+        stats.frameDone(
+            {static_cast<float>((seconds(end - begin) - present) * 1000), static_cast<float>(loop.drawSeconds() * 1000),
+             static_cast<float>(loop.drawCpuSeconds() * 1000), static_cast<float>(present * 1000)},
+            end, e.activeScene() ? e.activeScene()->name() : "");
         // Pace by the clock unless presenting really waits for the display: some drivers say
         // they do and then return at once, so keep checking.
         if (trustVsync && backend.presentWaitsForDisplay() && lastEnd != Clock::time_point{}) {
@@ -290,8 +298,10 @@ int runDesktop(const Options& o) {
     // settings. The recorder outlives the engine it listens to.
     std::unique_ptr<SessionRecorder> recording;
     const std::string prefsPath = plan->games.front().options.prefsPath;
-    g_crashPath = crashRecordingPath(std::filesystem::path(prefsPath.empty() ? defaultPrefsPath() : prefsPath).parent_path().string());
-    g_crashMessage = "slime: the session so far is recorded in " + g_crashPath + " (replay: slime --headless --play " + g_crashPath + ")\n";
+    g_crashPath = crashRecordingPath(
+        std::filesystem::path(prefsPath.empty() ? defaultPrefsPath() : prefsPath).parent_path().string());
+    g_crashMessage = "slime: the session so far is recorded in " + g_crashPath + " (replay: slime --headless --play " +
+                     g_crashPath + ")\n";
     g_crashFailed = "slime: the crash could not be recorded in " + g_crashPath + "\n";
     installCrashHandler();
     int code = 0;
@@ -301,7 +311,8 @@ int runDesktop(const Options& o) {
             current = game.script;
             Session session(game.options);
             g_crashRecorder.store(nullptr);  // the old recorder goes below
-            recording = std::make_unique<SessionRecorder>(SessionRecorder::Header{game.options.seed, game.profileFile, game.options.fps});
+            recording = std::make_unique<SessionRecorder>(
+                SessionRecorder::Header{game.options.seed, game.profileFile, game.options.fps});
             recording->listen(session.engine());
             recording->prepareCrashFile(g_crashPath);
             g_crashRecorder.store(recording.get());
@@ -324,7 +335,8 @@ int runDesktop(const Options& o) {
             }
             phases.merge(session.engine().profile());
             if (loop.ended() == FrameLoop::End::WindowClosed && game.scripted) {
-                std::fprintf(stderr, "slime: the window was closed before %s had run to its end\n", game.script.c_str());
+                std::fprintf(stderr, "slime: the window was closed before %s had run to its end\n",
+                             game.script.c_str());
                 code = 1;
                 break;
             }

@@ -9,7 +9,9 @@ namespace app {
 
 namespace {
 
-double wallSeconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+double wallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 /// CPU time of this thread: what drawing costs on one core, whatever else the machine runs.
 double threadCpuSeconds() {
@@ -76,7 +78,8 @@ bool FrameLoop::step(double now) {
         return false;
     }
     draw();
-    if (end_ == End::Running && options_.source == FrameSource::Script && (!scriptMore_ || quit)) end_ = End::ScriptDone;
+    if (end_ == End::Running && options_.source == FrameSource::Script && (!scriptMore_ || quit))
+        end_ = End::ScriptDone;
     if (end_ == End::Running && session_.engine().time().realTime() >= options_.maxGameSeconds) end_ = End::Limit;
     return end_ == End::Running;
 }

@@ -99,7 +99,9 @@ std::vector<Spot> spots(Engine& e) {
         bool ui = o.uiRect() && ((o.button() && o.button()->interactable) || o.pointerDownTrigger());
         if (ui) {
             Vec2 p = e.uiScreenRect(o).center();
-            if (onScreen(p)) out.push_back({e.screenToWorld(p), o.path(), true, o.path().find("SettingPopup/") != std::string::npos});
+            if (onScreen(p))
+                out.push_back(
+                    {e.screenToWorld(p), o.path(), true, o.path().find("SettingPopup/") != std::string::npos});
         } else if (auto* c = o.boxCollider()) {
             platform::Vec3 w = o.localToWorld().apply({c->offset.x, c->offset.y, 0});
             if (onScreen(e.worldToScreen({w.x, w.y}))) out.push_back({{w.x, w.y}, o.path(), false, false});
@@ -128,8 +130,8 @@ public:
     /// A new launch: the input starts from a clean slate; returns its start scene ("" for the
     /// first of the build list, as a real launch) and its length. A launch that starts elsewhere
     /// starts where the run has been least, so that every scene gets its share.
-    std::string launch(const std::vector<std::string>& scenes, const std::map<std::string, long>& frames, double& seconds,
-                       const double range[2]) {
+    std::string launch(const std::vector<std::string>& scenes, const std::map<std::string, long>& frames,
+                       double& seconds, const double range[2]) {
         pending_.clear();
         paused_ = false;
         network_ = true;
@@ -198,7 +200,8 @@ private:
         } else if (r < 54 && !world.empty()) {
             const Spot& from = world[pick(world.size())];
             Vec2 to = !all.empty() && chance(0.6) ? all[pick(all.size())].world : randomPoint(e);
-            pending_.push_back("drag " + point(from.world) + " to " + point(to) + " in " + secs(uniform(0.1, 1.5)) + note(from));
+            pending_.push_back("drag " + point(from.world) + " to " + point(to) + " in " + secs(uniform(0.1, 1.5)) +
+                               note(from));
         } else if (r < 59 && !all.empty()) {
             const Spot& s = all[pick(all.size())];
             pending_.push_back("hold " + point(s.world) + " for " + secs(uniform(0.2, 3)) + note(s));
@@ -264,7 +267,8 @@ std::string readFile(const std::string& path, bool* exists = nullptr) {
     return s.str();
 }
 
-std::string firstDifference(const std::map<std::string, std::int32_t>& want, const std::map<std::string, std::int32_t>& got) {
+std::string firstDifference(const std::map<std::string, std::int32_t>& want,
+                            const std::map<std::string, std::int32_t>& got) {
     for (auto& [k, v] : want) {
         auto it = got.find(k);
         if (it == got.end()) return k + " (" + std::to_string(v) + ") is missing";
@@ -310,13 +314,15 @@ MonkeyReport runMonkey(const SessionOptions& base, const MonkeyOptions& o) {
         const ScreenShape* shape = nullptr;
         if (rep.launches > 0 && o.everyScreenShape) {
             if (rep.launches == 1) firstShape = gen.firstOf(std::size(kScreenShapes));
-            shape = &kScreenShapes[(firstShape + static_cast<std::size_t>(rep.launches) - 1) % std::size(kScreenShapes)];
+            shape =
+                &kScreenShapes[(firstShape + static_cast<std::size_t>(rep.launches) - 1) % std::size(kScreenShapes)];
             launchOptions.profile.screen = shape->screen;
             launchOptions.profile.safeArea = shape->safeArea;
         }
         ++rep.shapeLaunches[shape ? shape->name : "the profile's screen"];
         rep.script = "# monkey seed " + std::to_string(o.seed) + ", launch " + std::to_string(rep.launches + 1) +
-                     (scene.empty() ? "" : ", from " + scene) + (shape ? std::string(", on ") + shape->name : "") + "\n";
+                     (scene.empty() ? "" : ", from " + scene) + (shape ? std::string(", on ") + shape->name : "") +
+                     "\n";
         if (shape) rep.script += screenLine(*shape);
         ++rep.launches;
         std::vector<std::string> unexpected;
@@ -353,7 +359,8 @@ MonkeyReport runMonkey(const SessionOptions& base, const MonkeyOptions& o) {
                 rep.seconds += dt;
                 ++rep.sceneFrames[e.activeScene() ? e.activeScene()->name() : "(none)"];
                 if (o.afterFrame) o.afterFrame(e);
-                if (!unexpected.empty()) throw MonkeyFailure("an error line the game does not expect: " + unexpected.front());
+                if (!unexpected.empty())
+                    throw MonkeyFailure("an error line the game does not expect: " + unexpected.front());
                 std::string why = gen.paused() ? "" : stuckReason(e);
                 stuckFor = why.empty() ? 0 : stuckFor + dt;
                 if (stuckFor >= o.stuckSeconds) {
@@ -372,7 +379,8 @@ MonkeyReport runMonkey(const SessionOptions& base, const MonkeyOptions& o) {
             };
             // One generated line at a time, each aimed at what the game shows once the last is done.
             loop.moreCommands = [&]() -> std::optional<std::vector<PlayCommand>> {
-                if (!(rep.seconds < o.seconds && rep.seconds < launchEnd && !e.device().quitRequested())) return std::nullopt;
+                if (!(rep.seconds < o.seconds && rep.seconds < launchEnd && !e.device().quitRequested()))
+                    return std::nullopt;
                 std::string line = gen.next(e);
                 rep.script += line + "\n";
                 ++rep.commands;
@@ -425,12 +433,15 @@ int runMonkeyCommand(const Options& o, SessionOptions so) {
     std::string scenes;
     for (auto& [name, frames] : r.sceneFrames) {
         char b[96];
-        std::snprintf(b, sizeof b, "%s%s %.0f%%", scenes.empty() ? "" : ", ", name.c_str(), 100.0 * static_cast<double>(frames) / static_cast<double>(std::max(1L, r.frames)));
+        std::snprintf(b, sizeof b, "%s%s %.0f%%", scenes.empty() ? "" : ", ", name.c_str(),
+                      100.0 * static_cast<double>(frames) / static_cast<double>(std::max(1L, r.frames)));
         scenes += b;
     }
-    std::fprintf(stderr, "monkey: seed %llu: %.1f s in %ld launch%s on %zu screen shapes, %ld commands, %ld frames, %ld expected error lines; scenes: %s\n",
-                 o.monkeySeed, r.seconds, r.launches, r.launches == 1 ? "" : "es", r.shapeLaunches.size(), r.commands, r.frames,
-                 r.expectedErrors, scenes.c_str());
+    std::fprintf(
+        stderr,
+        "monkey: seed %llu: %.1f s in %ld launch%s on %zu screen shapes, %ld commands, %ld frames, %ld expected error lines; scenes: %s\n",
+        o.monkeySeed, r.seconds, r.launches, r.launches == 1 ? "" : "es", r.shapeLaunches.size(), r.commands, r.frames,
+        r.expectedErrors, scenes.c_str());
     if (!tmp.empty()) {  // a failure prints the file the failing launch started from
         std::error_code ec;
         std::filesystem::remove_all(tmp, ec);
@@ -451,7 +462,8 @@ int runMonkeyCommand(const Options& o, SessionOptions so) {
                  "--- monkey.prefs\n%s"
                  "--- monkey.play\n%s"
                  "--- end\n",
-                 o.monkeySeed, r.seconds, r.launches, r.failure.c_str(), replay.c_str(), r.prefsAtLaunch.c_str(), r.script.c_str());
+                 o.monkeySeed, r.seconds, r.launches, r.failure.c_str(), replay.c_str(), r.prefsAtLaunch.c_str(),
+                 r.script.c_str());
     return 1;
 }
 

@@ -24,12 +24,12 @@
 namespace app {
 
 struct MonkeyOptions {
-    std::uint64_t seed = 1;     ///< the input's random numbers (the game's own come from --seed)
-    double seconds = 60;        ///< game seconds to play, over all launches
-    double stuckSeconds = 10;   ///< how long the game may show no way on before that is a failure
-    std::string firstScene;     ///< where the first launch starts ("" the build list's first)
+    std::uint64_t seed = 1;              ///< the input's random numbers (the game's own come from --seed)
+    double seconds = 60;                 ///< game seconds to play, over all launches
+    double stuckSeconds = 10;            ///< how long the game may show no way on before that is a failure
+    std::string firstScene;              ///< where the first launch starts ("" the build list's first)
     double launchSeconds[2] = {15, 60};  ///< a launch lasts a random while in this range
-    bool keepTrace = false;     ///< the report keeps the trace of the last launch
+    bool keepTrace = false;              ///< the report keeps the trace of the last launch
     /// Launches after the first play on the screen shapes of app/screen_shapes.h in turn.
     bool everyScreenShape = true;
     /// Called after every frame, before the checks (tests bring faults in here).
@@ -44,9 +44,9 @@ struct MonkeyReport {
     std::string sceneAtLaunch;  ///< the scene it started at ("" the build list's first)
     double seconds = 0;         ///< game seconds played
     long frames = 0, commands = 0, launches = 0, expectedErrors = 0;
-    std::map<std::string, long> sceneFrames;  ///< frames spent in each scene
+    std::map<std::string, long> sceneFrames;    ///< frames spent in each scene
     std::map<std::string, long> shapeLaunches;  ///< launches on each screen shape
-    std::vector<std::string> trace;           ///< with keepTrace: the last launch's trace
+    std::vector<std::string> trace;             ///< with keepTrace: the last launch's trace
 };
 
 /// Plays from `base` (its prefsPath must name a settings file) until `o.seconds` have passed or

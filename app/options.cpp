@@ -85,22 +85,37 @@ const std::vector<OptionSpec>& optionSpecs() {
         {{"--profile", "FILE", "the device profile: screen, network, ads, consent, feed"},
          [](Options& o, const std::string&, const char* v) { o.profileFile = v; }},
         {{"--prefs", "FILE", "the settings file (headless: a fresh, empty one in memory)"},
-         [](Options& o, const std::string&, const char* v) { o.prefsFile = v; o.prefsGiven = true; }},
+         [](Options& o, const std::string&, const char* v) {
+             o.prefsFile = v;
+             o.prefsGiven = true;
+         }},
         {{"--fps", "N", "frames a second of the virtual clock and of scripts (default 60)"},
          [](Options& o, const std::string& f, const char* v) { o.fps = number(f, v, 1, 1000); }},
         {{"--seed", "N", "random numbers (cheers, monkey play): a whole number"},
-         [](Options& o, const std::string& f, const char* v) { o.seed = wholeNumber(f, v, kMaxSeed); o.seedGiven = true; }},
+         [](Options& o, const std::string& f, const char* v) {
+             o.seed = wholeNumber(f, v, kMaxSeed);
+             o.seedGiven = true;
+         }},
         {{"--trace-touch", "", "the trace also gets the touch answers' touchfx and touchsound lines"},
          [](Options& o, const std::string&, const char*) { o.traceTouches = true; }},
         {{"--seconds", "S", "stop after S seconds (a headless run, a --play script, a window)"},
-         [](Options& o, const std::string& f, const char* v) { o.seconds = number(f, v, 0, 1e7); o.secondsGiven = true; }},
+         [](Options& o, const std::string& f, const char* v) {
+             o.seconds = number(f, v, 0, 1e7);
+             o.secondsGiven = true;
+         }},
         {{"--scene", "NAME", "headless: start at this scene instead of the build list's first"},
          [](Options& o, const std::string&, const char* v) { o.scene = v; }},
         {{"--monkey", "SEED", "headless: random play from this seed, checked every frame"},
-         [](Options& o, const std::string& f, const char* v) { o.monkeySeed = wholeNumber(f, v, kMaxSeed); o.monkey = true; }},
+         [](Options& o, const std::string& f, const char* v) {
+             o.monkeySeed = wholeNumber(f, v, kMaxSeed);
+             o.monkey = true;
+         }},
         {{"--autoplay", styles.c_str(), "desktop: the game plays a slime by itself"}, autoplay},
         {{"--speed", "N", "desktop: a play script or autoplay N times faster than real time"},
-         [](Options& o, const std::string& f, const char* v) { o.speed = number(f, v, 0.1, 1000); o.speedGiven = true; }},
+         [](Options& o, const std::string& f, const char* v) {
+             o.speed = number(f, v, 0.1, 1000);
+             o.speedGiven = true;
+         }},
         {{"--screenshot", "DIR", "desktop: a PNG of each scene after one second, into DIR"},
          [](Options& o, const std::string&, const char* v) { o.screenshotDir = v; }},
         {{"--stats", "", "desktop: frame times and each frame phase's time at exit"},
@@ -111,8 +126,7 @@ const std::vector<OptionSpec>& optionSpecs() {
          [](Options& o, const std::string& f, const char* v) { windowSize(f, v, o); }},
         {{"--quiet", "", "only error lines on standard error (as --log-level error)"},
          [](Options& o, const std::string&, const char*) { o.quiet = true; }},
-        {{"--log-level", "error|info", "on standard error: errors only, or the log too (default info)"},
-         logLevel},
+        {{"--log-level", "error|info", "on standard error: errors only, or the log too (default info)"}, logLevel},
         {{"--version", "", "print the version and exit"},
          [](Options& o, const std::string&, const char*) { o.version = true; }},
         {{"--help", "", "print this help and exit (also -h)"},
@@ -138,9 +152,10 @@ std::vector<OptionHelp> optionHelp() {
 
 const char* usageText() {
     static const std::string text = [] {
-        std::string t = "usage: slime [OPTION]...\n"
-                        "With no options the game opens in a window; --headless runs it on a virtual clock.\n"
-                        "Every option that takes a value takes it as --opt VALUE or --opt=VALUE.\n\n";
+        std::string t =
+            "usage: slime [OPTION]...\n"
+            "With no options the game opens in a window; --headless runs it on a virtual clock.\n"
+            "Every option that takes a value takes it as --opt VALUE or --opt=VALUE.\n\n";
         for (const OptionSpec& s : optionSpecs()) {
             std::string left = std::string("  ") + s.help.name + (*s.help.value ? std::string(" ") + s.help.value : "");
             left.resize(std::max<std::size_t>(left.size() + 2, 36), ' ');
@@ -181,7 +196,8 @@ Options parseOptions(int argc, char** argv) {
         }
         spec->apply(o, a, value);
     }
-    if (o.monkey && (!o.headless || !o.playFile.empty())) throw std::runtime_error("--monkey runs headless, without --play");
+    if (o.monkey && (!o.headless || !o.playFile.empty()))
+        throw std::runtime_error("--monkey runs headless, without --play");
     return o;
 }
 

@@ -12,20 +12,20 @@ struct Options {
     bool prefsGiven = false;
     double fps = 60;
     unsigned long long seed = 1;
-    bool seedGiven = false;  ///< --seed was given: a play script's `seed` line gives way to it
+    bool seedGiven = false;     ///< --seed was given: a play script's `seed` line gives way to it
     bool traceTouches = false;  ///< --trace-touch: the touch answers' `touchfx` lines too
-    double seconds = 10;  ///< headless without a play script: how long to run
+    double seconds = 10;        ///< headless without a play script: how long to run
     bool secondsGiven = false;  ///< the window closes after `seconds` only when asked to
     std::string screenshotDir;
     std::string recordFile;  ///< desktop: the session written down as a play script (app/session_recorder.h)
     bool stats = false;
     int windowWidth = 0, windowHeight = 0;  ///< --window WxH: the window's first size (0: 1280x720)
-    std::string autoplay;  ///< a name of app/slime_styles.h, or "all"
+    std::string autoplay;                   ///< a name of app/slime_styles.h, or "all"
     double speed = 1;
     bool speedGiven = false;
     bool help = false;
     bool version = false;
-    bool quiet = false;  ///< --quiet or --log-level error: only error lines reach stderr
+    bool quiet = false;                 ///< --quiet or --log-level error: only error lines reach stderr
     std::string scene;                  ///< headless: start at this scene, not the build list's first
     bool monkey = false;                ///< headless monkey play (app/monkey.h)
     unsigned long long monkeySeed = 0;  ///< its input's random numbers

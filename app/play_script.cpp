@@ -1,7 +1,7 @@
 #include "app/play_script.h"
 
-#include <cmath>
 #include <cctype>
+#include <cmath>
 #include <coroutine>
 #include <exception>
 #include <filesystem>
@@ -10,9 +10,9 @@
 
 #include "app/options.h"
 #include "platform/ads/overlay.h"
-#include "platform/touch_answers.h"
 #include "platform/file_text.h"
 #include "platform/script_registry.h"
+#include "platform/touch_answers.h"
 #include "platform/window/overlays.h"
 
 namespace app {
@@ -30,13 +30,21 @@ std::vector<std::string> words(const std::string& line, int lineNo) {
     bool quoted = false, inWord = false;
     for (char c : line) {
         if (quoted) {
-            if (c == '"') { quoted = false; out.push_back(cur); cur.clear(); inWord = false; }
-            else cur += c;
+            if (c == '"') {
+                quoted = false;
+                out.push_back(cur);
+                cur.clear();
+                inWord = false;
+            } else cur += c;
         } else if (c == '"') {
             if (inWord) throw PlayError(lineNo, "a quote inside a word");
             quoted = true;
         } else if (c == ' ' || c == '\t') {
-            if (inWord) { out.push_back(cur); cur.clear(); inWord = false; }
+            if (inWord) {
+                out.push_back(cur);
+                cur.clear();
+                inWord = false;
+            }
         } else {
             cur += c;
             inWord = true;
@@ -101,7 +109,8 @@ struct Budget {
 };
 }  // namespace
 
-static std::vector<PlayCommand> parseScript(const std::string& text, const std::string& file, int depth, Budget& budget);
+static std::vector<PlayCommand> parseScript(const std::string& text, const std::string& file, int depth,
+                                            Budget& budget);
 
 static std::string readScript(const std::string& path) {
     return platform::readInputFile(path, "play script", platform::kMaxPlayScriptBytes);
@@ -122,7 +131,8 @@ static std::vector<PlayCommand> checkSetup(std::vector<PlayCommand> commands) {
     return commands;
 }
 
-void applyScriptSetup(const std::vector<PlayCommand>& commands, SessionOptions& options, bool seedGiven, bool profileGiven) {
+void applyScriptSetup(const std::vector<PlayCommand>& commands, SessionOptions& options, bool seedGiven,
+                      bool profileGiven) {
     bool screenSet = false;
     for (const PlayCommand& c : commands) {
         if (c.verb == Verb::Seed) {
@@ -161,7 +171,8 @@ std::vector<PlayCommand> parsePlayScript(const std::string& text, const std::str
 
 static std::vector<PlayCommand> parseLines(const std::string& text, const std::string& file, int depth, Budget& budget);
 
-static std::vector<PlayCommand> parseScript(const std::string& text, const std::string& file, int depth, Budget& budget) {
+static std::vector<PlayCommand> parseScript(const std::string& text, const std::string& file, int depth,
+                                            Budget& budget) {
     try {
         return parseLines(text, file, depth, budget);
     } catch (const PlayError& e) {
@@ -171,7 +182,8 @@ static std::vector<PlayCommand> parseScript(const std::string& text, const std::
     }
 }
 
-static std::vector<PlayCommand> parseLines(const std::string& text, const std::string& file, int depth, Budget& budget) {
+static std::vector<PlayCommand> parseLines(const std::string& text, const std::string& file, int depth,
+                                           Budget& budget) {
     std::vector<PlayCommand> out;
     platform::TextLines lines(text);
     int lineNo = 0;
@@ -183,8 +195,9 @@ static std::vector<PlayCommand> parseLines(const std::string& text, const std::s
         auto w = words(stripComment(raw), lineNo);
         if (w.empty()) continue;
         if (++budget.commands > kMaxPlayCommands)
-            throw PlayError(lineNo, "the script and its includes hold more than " + std::to_string(kMaxPlayCommands) +
-                                        " commands", file);
+            throw PlayError(
+                lineNo, "the script and its includes hold more than " + std::to_string(kMaxPlayCommands) + " commands",
+                file);
         PlayCommand c;
         c.line = lineNo;
         c.file = file;
@@ -192,9 +205,12 @@ static std::vector<PlayCommand> parseLines(const std::string& text, const std::s
         if (v == "include") {
             if (w.size() != 2) throw PlayError(lineNo, "expected: include FILE", file);
             if (depth >= kMaxIncludeDepth)
-                throw PlayError(lineNo, "scripts include each other too deep (more than " + std::to_string(kMaxIncludeDepth) +
-                                            " levels)", file);
-            std::filesystem::path base = file.empty() ? std::filesystem::path(".") : std::filesystem::path(file).parent_path();
+                throw PlayError(
+                    lineNo,
+                    "scripts include each other too deep (more than " + std::to_string(kMaxIncludeDepth) + " levels)",
+                    file);
+            std::filesystem::path base =
+                file.empty() ? std::filesystem::path(".") : std::filesystem::path(file).parent_path();
             std::string path = (base / w[1]).lexically_normal().string();
             std::string body;
             try {
@@ -231,14 +247,18 @@ static std::vector<PlayCommand> parseLines(const std::string& text, const std::s
             c.text = w[1];
         } else if (v == "move") {
             if (w.size() == 2) c.target = w[1];
-            else if (w.size() == 4 && w[2] == "in") { c.target = w[1]; c.seconds = seconds(w[3], lineNo); c.hasSeconds = true; }
-            else throw PlayError(lineNo, "expected: move TARGET [in SECONDS]");
+            else if (w.size() == 4 && w[2] == "in") {
+                c.target = w[1];
+                c.seconds = seconds(w[3], lineNo);
+                c.hasSeconds = true;
+            } else throw PlayError(lineNo, "expected: move TARGET [in SECONDS]");
             c.verb = Verb::Move;
         } else if (v == "release") {
             need(1, "release");
             c.verb = Verb::Release;
         } else if (v == "drag") {
-            if (w.size() != 6 || w[2] != "to" || w[4] != "in") throw PlayError(lineNo, "expected: drag TARGET to TARGET in SECONDS");
+            if (w.size() != 6 || w[2] != "to" || w[4] != "in")
+                throw PlayError(lineNo, "expected: drag TARGET to TARGET in SECONDS");
             c.verb = Verb::Drag;
             c.target = w[1];
             c.target2 = w[3];
@@ -257,17 +277,22 @@ static std::vector<PlayCommand> parseLines(const std::string& text, const std::s
             if (*end != '\0' || f < 0 || f > 9) throw PlayError(lineNo, "touch number must be 0 to 9");
             c.finger = static_cast<int>(f);
             c.text = w[2];
-            if (c.text != "down" && c.text != "move" && c.text != "up") throw PlayError(lineNo, "expected down, move or up");
+            if (c.text != "down" && c.text != "move" && c.text != "up")
+                throw PlayError(lineNo, "expected down, move or up");
             c.target = w[3];
-            if (w.size() == 6 && w[4] == "in" && c.text == "move") { c.seconds = seconds(w[5], lineNo); c.hasSeconds = true; }
-            else if (w.size() == 5 && w[4] == "now") c.now = true;
+            if (w.size() == 6 && w[4] == "in" && c.text == "move") {
+                c.seconds = seconds(w[5], lineNo);
+                c.hasSeconds = true;
+            } else if (w.size() == 5 && w[4] == "now") c.now = true;
             else if (w.size() != 4) throw PlayError(lineNo, "expected: touch I down|move|up TARGET [in SECONDS | now]");
         } else if (v == "key") {
             c.now = w.size() == 4 && w[3] == "now";
-            if (w.size() < 2 || w[1] != "back" || w.size() > (c.now ? 4u : 3u)) throw PlayError(lineNo, "expected: key back [down|up [now]]");
+            if (w.size() < 2 || w[1] != "back" || w.size() > (c.now ? 4u : 3u))
+                throw PlayError(lineNo, "expected: key back [down|up [now]]");
             c.verb = Verb::Key;
             c.text = w.size() >= 3 ? w[2] : "";
-            if (c.text.empty() ? c.now : c.text != "down" && c.text != "up") throw PlayError(lineNo, "expected: key back [down|up [now]]");
+            if (c.text.empty() ? c.now : c.text != "down" && c.text != "up")
+                throw PlayError(lineNo, "expected: key back [down|up [now]]");
         } else if (v == "pause" || v == "resume") {
             c.now = w.size() == 2 && w[1] == "now";
             need(c.now ? 2 : 1, "pause | resume [now]");
@@ -306,10 +331,12 @@ static std::vector<PlayCommand> parseLines(const std::string& text, const std::s
             c.verb = Verb::Screen;
             c.screen[0] = pixels(w[1], lineNo);
             c.screen[1] = pixels(w[2], lineNo);
-            if (c.screen[0] < 16 || c.screen[1] < 16) throw PlayError(lineNo, "a screen side must be 16 to 16384 pixels");
+            if (c.screen[0] < 16 || c.screen[1] < 16)
+                throw PlayError(lineNo, "a screen side must be 16 to 16384 pixels");
             if (safe) {
                 for (int i = 0; i < 4; ++i) c.screen[2 + i] = pixels(w[4 + static_cast<std::size_t>(i)], lineNo);
-                if (c.screen[2] > c.screen[4] || c.screen[3] > c.screen[5] || c.screen[4] > c.screen[0] || c.screen[5] > c.screen[1])
+                if (c.screen[2] > c.screen[4] || c.screen[3] > c.screen[5] || c.screen[4] > c.screen[0] ||
+                    c.screen[5] > c.screen[1])
                     throw PlayError(lineNo, "the safe area must lie on the screen");
             } else {
                 c.screen[4] = c.screen[0];
@@ -328,7 +355,8 @@ static std::vector<PlayCommand> parseLines(const std::string& text, const std::s
         } else if (v == "profile") {
             need(2, "profile FILE");
             c.verb = Verb::Profile;
-            std::filesystem::path base = file.empty() ? std::filesystem::path(".") : std::filesystem::path(file).parent_path();
+            std::filesystem::path base =
+                file.empty() ? std::filesystem::path(".") : std::filesystem::path(file).parent_path();
             c.target = (base / w[1]).lexically_normal().string();
         } else {
             throw PlayError(lineNo, "unknown command '" + v + "'");
@@ -355,7 +383,10 @@ GameObject* findTarget(Engine& e, const std::string& target) {
     GameObject* hit = nullptr;
     auto first = [&](auto pred) {
         e.forEachObject([&](GameObject& o) {
-            if (o.activeInHierarchy() && pred(o)) { hit = &o; return false; }
+            if (o.activeInHierarchy() && pred(o)) {
+                hit = &o;
+                return false;
+            }
             return true;
         });
         return hit;
@@ -397,7 +428,10 @@ GameObject* findTarget(Engine& e, const std::string& target) {
         e.forEachObject([&](GameObject& o) {
             if (!o.activeInHierarchy()) return true;
             for (auto& s : o.scripts())
-                if (s->type() && s->type()->name == type) { script = s.get(); return false; }
+                if (s->type() && s->type()->name == type) {
+                    script = s.get();
+                    return false;
+                }
             return true;
         });
         if (!script) return nullptr;
@@ -444,8 +478,10 @@ std::string probeLine(Engine&, GameObject& o) {
     char buf[256];
     platform::Vec3 p = o.position(), l = o.localPosition(), s = o.localScale();
     float alpha = o.spriteRenderer() ? o.spriteRenderer()->color.a : (o.image() ? o.image()->color.a : 1);
-    const platform::Sprite* sp = o.spriteRenderer() ? o.spriteRenderer()->sprite : (o.image() ? o.image()->sprite : nullptr);
-    std::snprintf(buf, sizeof buf, " active=%d pos=%.3f,%.3f,%.3f local=%.3f,%.3f,%.3f rot=%.2f scale=%.3f alpha=%.3f sprite=",
+    const platform::Sprite* sp =
+        o.spriteRenderer() ? o.spriteRenderer()->sprite : (o.image() ? o.image()->sprite : nullptr);
+    std::snprintf(buf, sizeof buf,
+                  " active=%d pos=%.3f,%.3f,%.3f local=%.3f,%.3f,%.3f rot=%.2f scale=%.3f alpha=%.3f sprite=",
                   o.activeInHierarchy() ? 1 : 0, p.x, p.y, p.z, l.x, l.y, l.z, o.eulerAngles().z, s.x, alpha);
     return o.path() + buf + (sp ? sp->name : "none");
 }
@@ -563,7 +599,8 @@ PlayScriptPlayer::Steps PlayScriptPlayer::script() {
                     long n = std::max(1L, frameCount(c.hasSeconds ? c.seconds : 0));
                     for (long i = 1; i <= n; ++i) {
                         float t = static_cast<float>(i) / static_cast<float>(n);
-                        in.setRawTouch(c.finger, {platform::lerp(from.x, to.x, t), platform::lerp(from.y, to.y, t)}, true);
+                        in.setRawTouch(c.finger, {platform::lerp(from.x, to.x, t), platform::lerp(from.y, to.y, t)},
+                                       true);
                         co_yield 0;
                     }
                 }
@@ -602,8 +639,7 @@ PlayScriptPlayer::Steps PlayScriptPlayer::script() {
                 if (c.density > 0) e.device().setDensity(c.density);
                 break;
             case Verb::Seed:
-            case Verb::Profile:
-                break;  // the session was set up with them (applyScriptSetup)
+            case Verb::Profile: break;  // the session was set up with them (applyScriptSetup)
             case Verb::TapGrid: {
                 // The middle of every cell, row by row from the top; a point where the press
                 // would reach something live is left out, so the grid only meets what has no
@@ -615,7 +651,8 @@ PlayScriptPlayer::Steps PlayScriptPlayer::script() {
                                size.y * (1 - (static_cast<float>(r) + 0.5f) / static_cast<float>(c.rows))};
                         if (platform::TouchAnswers::pressReachesSomethingLive(e, p)) continue;
                         char at[48];
-                        std::snprintf(at, sizeof at, "%d %d", static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
+                        std::snprintf(at, sizeof at, "%d %d", static_cast<int>(std::lround(p.x)),
+                                      static_cast<int>(std::lround(p.y)));
                         e.trace().write("tapgrid", at);
                         in.setRawTouch(0, p, true);
                         co_yield 0;
@@ -656,7 +693,9 @@ PlayScriptPlayer::Steps PlayScriptPlayer::script() {
                     auto adUp = [overlay] { return overlay && overlay->adUp(); };
                     double deadline = e.time().realTime() + c.seconds;
                     while (adUp() && e.time().realTime() < deadline - 1e-9 && !e.device().quitRequested()) co_yield 0;
-                    if (adUp()) throw PlayError(c.line, "a full-screen ad was still up after " + std::to_string(c.seconds) + " s", c.file);
+                    if (adUp())
+                        throw PlayError(
+                            c.line, "a full-screen ad was still up after " + std::to_string(c.seconds) + " s", c.file);
                     break;
                 }
                 bool seen = false;
@@ -665,7 +704,9 @@ PlayScriptPlayer::Steps PlayScriptPlayer::script() {
                                     })};
                 double deadline = e.time().realTime() + c.seconds;
                 while (!seen && e.time().realTime() < deadline - 1e-9 && !e.device().quitRequested()) co_yield 0;
-                if (!seen) throw PlayError(c.line, "\"" + c.text + "\" did not appear within " + std::to_string(c.seconds) + " s", c.file);
+                if (!seen)
+                    throw PlayError(
+                        c.line, "\"" + c.text + "\" did not appear within " + std::to_string(c.seconds) + " s", c.file);
                 break;
             }
         }
@@ -683,7 +724,8 @@ bool PlayScriptPlayer::advance() {
     if (!steps_ || steps_->handle.done()) return false;
     steps_->handle.resume();
     if (!steps_->handle.done()) return true;
-    if (std::exception_ptr error = std::exchange(steps_->handle.promise().error, nullptr)) std::rethrow_exception(error);
+    if (std::exception_ptr error = std::exchange(steps_->handle.promise().error, nullptr))
+        std::rethrow_exception(error);
     return false;
 }
 

@@ -14,7 +14,10 @@ namespace app {
 
 struct PlayError : std::runtime_error {
     PlayError(int line, const std::string& why, std::string file = "")
-        : std::runtime_error("line " + std::to_string(line) + ": " + why), line(line), file(std::move(file)), why(why) {}
+        : std::runtime_error("line " + std::to_string(line) + ": " + why),
+          line(line),
+          file(std::move(file)),
+          why(why) {}
     int line;
     std::string file;  ///< the script the line is in ("" for a script given as text)
     std::string why;
@@ -24,7 +27,28 @@ struct PlayError : std::runtime_error {
 /// in (`script` when the error does not say).
 std::string playErrorLine(const PlayError& e, const std::string& script);
 
-enum class Verb { Wait, Tap, Press, Move, Release, Drag, Hold, Touch, Key, Pause, Resume, Network, Probe, Until, Shot, Screen, Seed, Profile, Overlay, TapGrid };
+enum class Verb {
+    Wait,
+    Tap,
+    Press,
+    Move,
+    Release,
+    Drag,
+    Hold,
+    Touch,
+    Key,
+    Pause,
+    Resume,
+    Network,
+    Probe,
+    Until,
+    Shot,
+    Screen,
+    Seed,
+    Profile,
+    Overlay,
+    TapGrid
+};
 
 struct PlayCommand {
     int line = 0;
@@ -34,12 +58,12 @@ struct PlayCommand {
     double seconds = 0;                 ///< wait, in, for, within
     bool hasSeconds = false;
     int finger = 0;
-    int columns = 0, rows = 0;          ///< tapgrid
-    bool flag = false;                  ///< network on; until no ad
-    bool now = false;                   ///< touch, key, pause, resume: set, with no frame of its own
-    float screen[6] = {};               ///< screen W H safe X0 Y0 X1 Y1
-    float density = 0;                  ///< screen ... density D; 0: not given, the density stays
-    unsigned long long seed = 0;        ///< seed N
+    int columns = 0, rows = 0;    ///< tapgrid
+    bool flag = false;            ///< network on; until no ad
+    bool now = false;             ///< touch, key, pause, resume: set, with no frame of its own
+    float screen[6] = {};         ///< screen W H safe X0 Y0 X1 Y1
+    float density = 0;            ///< screen ... density D; 0: not given, the density stays
+    unsigned long long seed = 0;  ///< seed N
 };
 
 /// How deep includes may nest, and how many commands (include lines among them) a script and its
@@ -57,7 +81,8 @@ std::vector<PlayCommand> loadPlayScript(const std::string& path);
 /// session that runs it. A seed or profile given on the command line (`seedGiven`,
 /// `profileGiven`) stays; a first `screen` line sets the screen the session starts with. Throws
 /// PlayError when the profile cannot be read.
-void applyScriptSetup(const std::vector<PlayCommand>& commands, SessionOptions& options, bool seedGiven, bool profileGiven);
+void applyScriptSetup(const std::vector<PlayCommand>& commands, SessionOptions& options, bool seedGiven,
+                      bool profileGiven);
 
 /// The profile a script's `profile` line names ("" when it names none).
 std::string scriptProfileFile(const std::vector<PlayCommand>& commands);

@@ -9,7 +9,8 @@
 
 namespace app {
 
-RunPlan::RunPlan(RunPlan&& other) noexcept : games(std::move(other.games)), trace(std::exchange(other.trace, nullptr)) {}
+RunPlan::RunPlan(RunPlan&& other) noexcept
+    : games(std::move(other.games)), trace(std::exchange(other.trace, nullptr)) {}
 
 RunPlan::~RunPlan() {
     if (trace && trace != stdout) std::fclose(trace);
@@ -27,7 +28,9 @@ RunPlan readPlan(const Options& o, bool headless) {
     RunPlan plan;
     std::vector<std::string> paths;
     if (!o.autoplay.empty()) {
-        std::vector<std::string> styles = o.autoplay == "all" ? std::vector<std::string>(kSlimeStyles.begin(), kSlimeStyles.end()) : std::vector<std::string>{o.autoplay};
+        std::vector<std::string> styles = o.autoplay == "all"
+                                              ? std::vector<std::string>(kSlimeStyles.begin(), kSlimeStyles.end())
+                                              : std::vector<std::string>{o.autoplay};
         for (const std::string& style : styles) paths.push_back(slimeStylePlay(dataDirs().plays, style));
     } else if (!o.playFile.empty()) {
         paths.push_back(o.playFile);

@@ -22,7 +22,8 @@ namespace app {
 std::string defaultPrefsPath() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
-    std::filesystem::path dir = xdg && *xdg ? std::filesystem::path(xdg) : std::filesystem::path(home ? home : ".") / ".local/share";
+    std::filesystem::path dir =
+        xdg && *xdg ? std::filesystem::path(xdg) : std::filesystem::path(home ? home : ".") / ".local/share";
     dir /= "slime";
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
@@ -56,7 +57,8 @@ int runHeadless(const Options& o) {
         try {
             session.start(o.scene);
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "slime: %s%s\n", o.scene.empty() ? "" : ("--scene " + o.scene + ": ").c_str(), e.what());
+            std::fprintf(stderr, "slime: %s%s\n", o.scene.empty() ? "" : ("--scene " + o.scene + ": ").c_str(),
+                         e.what());
             return 2;
         }
         std::unique_ptr<platform::WindowBackend> none = platform::openWindowless();
@@ -69,7 +71,8 @@ int runHeadless(const Options& o) {
         FrameLoop loop(session, *none, lo);
         if (game.scripted) loop.play(std::move(game.commands));
         if (loop.runToEnd() == FrameLoop::End::Limit && game.scripted)
-            std::fprintf(stderr, "slime: stopped after %g s (--seconds), before the end of %s\n", o.seconds, o.playFile.c_str());
+            std::fprintf(stderr, "slime: stopped after %g s (--seconds), before the end of %s\n", o.seconds,
+                         o.playFile.c_str());
         none->detach();
     } catch (...) {
         std::fprintf(stderr, "slime: %s\n", failureLine(std::current_exception(), o.playFile).c_str());

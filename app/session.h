@@ -16,7 +16,7 @@ std::string keptPathBeside(const std::string& prefsPath);
 
 struct SessionOptions {
     platform::DeviceProfile profile;
-    std::string prefsPath;         ///< "" keeps settings in memory
+    std::string prefsPath;  ///< "" keeps settings in memory
     std::FILE* traceSink = nullptr;
     bool echoLogs = true;
     bool quiet = false;  ///< --quiet: of the log lines only errors reach stderr

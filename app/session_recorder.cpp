@@ -28,8 +28,8 @@ std::string waitLine(long frames, double fps) {
 /// The density only when it is not 1, so that a window's recordings read as they always have.
 std::string screenLine(platform::Vec2 size, platform::Rect safe, float density) {
     char buf[128];
-    int n = std::snprintf(buf, sizeof buf, "screen %.9g %.9g safe %.9g %.9g %.9g %.9g", size.x, size.y, safe.min.x, safe.min.y,
-                          safe.max.x, safe.max.y);
+    int n = std::snprintf(buf, sizeof buf, "screen %.9g %.9g safe %.9g %.9g %.9g %.9g", size.x, size.y, safe.min.x,
+                          safe.min.y, safe.max.x, safe.max.y);
     if (density != 1 && n > 0 && n < static_cast<int>(sizeof buf))
         std::snprintf(buf + n, sizeof buf - static_cast<std::size_t>(n), " density %.9g", density);
     return std::string(buf) + "\n";
@@ -136,7 +136,8 @@ static std::string noteLines(const std::vector<std::string>& notes) {
 }
 
 std::string SessionRecorder::setupLines(const std::string& scriptPath) const {
-    return seedAndProfile(header_.seed, header_.profileFile, scriptPath) + std::string(firstScreen_, firstScreenLength_.load());
+    return seedAndProfile(header_.seed, header_.profileFile, scriptPath) +
+           std::string(firstScreen_, firstScreenLength_.load());
 }
 
 std::string SessionRecorder::script(const std::string& scriptPath) const {
@@ -162,7 +163,8 @@ std::string crashRecordingPath(const std::string& folder) {
     fs::path oldest;
     fs::file_time_type oldestTime = fs::file_time_type::max();
     for (int n = 1; n <= 10; ++n) {
-        fs::path p = fs::path(folder) / (n == 1 ? std::string("crashed-session.play") : "crashed-session-" + std::to_string(n) + ".play");
+        fs::path p = fs::path(folder) /
+                     (n == 1 ? std::string("crashed-session.play") : "crashed-session-" + std::to_string(n) + ".play");
         if (!fs::exists(fs::symlink_status(p, ec))) return p.string();
         fs::file_time_type t = fs::last_write_time(p, ec);
         if (ec) t = fs::file_time_type::min();  // unreadable time: the first to go
@@ -178,7 +180,8 @@ void SessionRecorder::prepareCrashFile(const std::string& path) {
     crashPath_ = path;
     crashTemp_ = platform::tempPathFor(path);
     char buf[160];
-    std::snprintf(buf, sizeof buf, "# a recorded session, written as the game crashed: %g frames a second\n", header_.fps);
+    std::snprintf(buf, sizeof buf, "# a recorded session, written as the game crashed: %g frames a second\n",
+                  header_.fps);
     crashHeader_ = buf + noteLines(notes_) + seedAndProfile(header_.seed, header_.profileFile, path);
 }
 
@@ -214,7 +217,8 @@ bool SessionRecorder::writeAfterCrash() const noexcept {
     int slot = pendingSlot_.load();
     using platform::writeAllBytes;
     bool ok = writeAllBytes(fd, crashHeader_.data(), crashHeader_.size()) &&
-              writeAllBytes(fd, firstScreen_, firstScreenLength_.load()) && writeAllBytes(fd, body_.data(), body_.size()) &&
+              writeAllBytes(fd, firstScreen_, firstScreenLength_.load()) &&
+              writeAllBytes(fd, body_.data(), body_.size()) &&
               writeAllBytes(fd, pending_[slot], pendingLength_[slot].load());
     if (ok && frames_ > written_) {
         char line[48];

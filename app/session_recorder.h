@@ -19,7 +19,7 @@
 namespace platform {
 class Device;
 class Engine;
-}
+}  // namespace platform
 
 namespace app {
 
@@ -84,10 +84,10 @@ private:
 
     Header header_;
     std::vector<std::string> notes_;
-    GrowingText body_;     ///< the commands so far (a crash reads them from a signal handler)
+    GrowingText body_;  ///< the commands so far (a crash reads them from a signal handler)
     std::string crashPath_, crashTemp_, crashHeader_;
-    long frames_ = 0;      ///< frames the session has run
-    long written_ = 0;     ///< frames the commands in body_ run
+    long frames_ = 0;   ///< frames the session has run
+    long written_ = 0;  ///< frames the commands in body_ run
     /// The last command, whose frame has not run yet: a second change in that frame turns it
     /// into its `now` form. Double-buffered so a crash never reads one being written.
     void setPending(const std::string& command);

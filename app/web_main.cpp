@@ -37,8 +37,8 @@
 #include "app/session_recorder.h"
 #include "platform/ads/banner_frame.h"
 #include "platform/engine.h"
-#include "platform/popup_cover.h"
 #include "platform/http/address.h"
+#include "platform/popup_cover.h"
 #include "platform/press_survey.h"
 #include "platform/web/page.h"
 #include "platform/window/backend.h"
@@ -116,7 +116,7 @@ private:
     std::unique_ptr<platform::PressSurvey> survey_;  // only with &pressAreas=1
     std::string playFile_;
     bool done_ = false, drewFirst_ = false;
-    bool live_ = false;  ///< a person plays, unrecorded: the game hears the browser's network
+    bool live_ = false;        ///< a person plays, unrecorded: the game hears the browser's network
     std::vector<float> work_;  // milliseconds of game and drawing per animation frame
     long coverFrames_ = 0, bannerOverPopup_ = 0;
     const platform::Scene* coverScene_ = nullptr;
@@ -148,10 +148,12 @@ bool Page::start() {
     if (!addressTrusted) {
         std::string ignored;
         for (const char* name : {"profile", "feed", "allowLocalFeed", "seed"})
-            if (!query(name).empty() && setUp(name).empty()) ignored += (ignored.empty() ? "" : ", ") + std::string(name);
+            if (!query(name).empty() && setUp(name).empty())
+                ignored += (ignored.empty() ? "" : ", ") + std::string(name);
         if (!ignored.empty())
             emscripten_console_warn(("The page's address sets " + ignored +
-                                     ": live play ignores it (only a play script or a recording reads it)").c_str());
+                                     ": live play ignores it (only a play script or a recording reads it)")
+                                        .c_str());
     }
     app::SessionOptions so;
     std::vector<app::PlayCommand> commands;
@@ -186,7 +188,7 @@ bool Page::start() {
         finish(app::failureLine(std::current_exception(), playFile_));
         return false;
     }
-    so.echoLogs = false;  // the trace listener below shows them in the console
+    so.echoLogs = false;       // the trace listener below shows them in the console
     so.keepTraceLines = true;  // until the page listens: the profile's first lines
     so.loadSamples = !headless;
     session_ = std::make_unique<app::Session>(so);
@@ -216,7 +218,8 @@ bool Page::start() {
         recorder_ = std::make_unique<app::SessionRecorder>(app::SessionRecorder::Header{so.seed, profile, so.fps});
         // The address's changes to the profile have no file a replay could read.
         if (!setUp("feed").empty())
-            recorder_->note("the page's feed was " + setUp("feed") + (so.profile.allowLocalFeed ? " (allowLocalFeed)" : "") +
+            recorder_->note("the page's feed was " + setUp("feed") +
+                            (so.profile.allowLocalFeed ? " (allowLocalFeed)" : "") +
                             ": a replay needs --profile with a profile that names it");
         recorder_->listen(e);
         slime_recording_offer();
@@ -301,14 +304,16 @@ void Page::countCover() {
 }
 
 std::string Page::coverStats() const {
-    return "{\"frames\":" + std::to_string(coverFrames_) + ",\"bannerOverPopup\":" + std::to_string(bannerOverPopup_) + "}";
+    return "{\"frames\":" + std::to_string(coverFrames_) + ",\"bannerOverPopup\":" + std::to_string(bannerOverPopup_) +
+           "}";
 }
 
 std::string Page::frameStats() const {
     if (work_.empty()) return "{}";
     app::FrameTimes t = app::summarizeFrameTimes(work_);
     char buf[160];
-    std::snprintf(buf, sizeof buf, "{\"frames\":%zu,\"p50\":%.3f,\"p99\":%.3f,\"max\":%.3f}", work_.size(), t.p50, t.p99, t.max);
+    std::snprintf(buf, sizeof buf, "{\"frames\":%zu,\"p50\":%.3f,\"p99\":%.3f,\"max\":%.3f}", work_.size(), t.p50,
+                  t.p99, t.max);
     return buf;
 }
 
@@ -356,8 +361,9 @@ EMSCRIPTEN_KEEPALIVE const char* slime_overlay_buttons() {
         for (const auto& b : p.buttons) {
             // The centre, then the size of the area a press reaches it in, in CSS pixels.
             char buf[96];
-            std::snprintf(buf, sizeof buf, "\t%.1f\t%.1f\t%.1f\t%.1f\n", b.rect.center().x / ratio, b.rect.center().y / ratio,
-                          (b.touch.max.x - b.touch.min.x) / ratio, (b.touch.max.y - b.touch.min.y) / ratio);
+            std::snprintf(buf, sizeof buf, "\t%.1f\t%.1f\t%.1f\t%.1f\n", b.rect.center().x / ratio,
+                          b.rect.center().y / ratio, (b.touch.max.x - b.touch.min.x) / ratio,
+                          (b.touch.max.y - b.touch.min.y) / ratio);
             out += b.label + buf;
         }
     return out.c_str();

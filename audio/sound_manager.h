@@ -16,8 +16,8 @@ public:
     Clip buttonClick = nullptr, SelectClick = nullptr, hitPSEffect = nullptr, ThinkSoundEffect = nullptr,
          PlayGamesound = nullptr, PlacementSound = nullptr, ThingTapSound = nullptr, NormalButtonSound = nullptr,
          CharacterScreenInSound = nullptr, CharacterScreenOutSound = nullptr, LevelArrowsound = nullptr,
-         lightOnOFF = nullptr, windowSound = nullptr, TaskComplete = nullptr, watersound = nullptr,
-         gluesound = nullptr, BreakSound = nullptr, SoundForMascara = nullptr, slimeFold = nullptr;
+         lightOnOFF = nullptr, windowSound = nullptr, TaskComplete = nullptr, watersound = nullptr, gluesound = nullptr,
+         BreakSound = nullptr, SoundForMascara = nullptr, slimeFold = nullptr;
     std::vector<Clip> arrayOfCheerUps;
     Clip LetsPlay = nullptr, DrillMachineSound = nullptr, DrillingSound = nullptr, spooninGlass = nullptr,
          handMovement = nullptr;

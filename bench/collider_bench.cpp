@@ -51,9 +51,9 @@ void BM_CollidersMovingFrame(benchmark::State& state) {
         e.frame(1.0 / 60);
     }
     bench::reportPhases(state, phases, e.profile());
-    state.counters["per_collider"] = benchmark::Counter(
-        double(state.iterations()) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-        benchmark::Counter::OneK::kIs1000);
+    state.counters["per_collider"] = benchmark::Counter(double(state.iterations()) * count,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
+                                                        benchmark::Counter::OneK::kIs1000);
 }
 BENCHMARK(BM_CollidersMovingFrame)
     ->ArgsProduct({{10, 100, 1000, 3000, 10000}, {0, 1}})

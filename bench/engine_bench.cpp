@@ -118,8 +118,9 @@ void BM_SceneLoad300Objects(benchmark::State& state) {
                 R"(", "position": [10, 20], "rect": {"size": [50, 50]}, "image": "dot", "button": {}})";
     text += "]}";
     for (int i = 0; i < 199; ++i)
-        text += R"(, {"name": "O)" + std::to_string(i) +
-                R"(", "position": [1, 2, 0], "rotation": 30, "sprite": {"sprite": "dot", "order": 2}, "collider": "sprite", "body": "dynamic"})";
+        text +=
+            R"(, {"name": "O)" + std::to_string(i) +
+            R"(", "position": [1, 2, 0], "rotation": 30, "sprite": {"sprite": "dot", "order": 2}, "collider": "sprite", "body": "dynamic"})";
     text += "]}";
     for (auto _ : state) {
         auto scene = loadSceneText(e, "Big", text, "Big.json");
@@ -131,7 +132,8 @@ BENCHMARK(BM_SceneLoad300Objects)->Unit(benchmark::kMillisecond);
 struct RegisterSceneLoads {
     RegisterSceneLoads() {
         for (const auto& name : readBuildList(std::string(SLIME_SCENES_DIR) + "/build.json"))
-            benchmark::RegisterBenchmark(("BM_SceneLoad/" + name).c_str(), BM_SceneLoad, name)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("BM_SceneLoad/" + name).c_str(), BM_SceneLoad, name)
+                ->Unit(benchmark::kMillisecond);
     }
 } registerSceneLoads;
 

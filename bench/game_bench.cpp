@@ -3,9 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include "alloc_counter.h"
-#include "phase_counters.h"
 #include "app/play_script.h"
 #include "app/session.h"
+#include "phase_counters.h"
 
 namespace {
 

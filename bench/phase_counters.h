@@ -9,7 +9,8 @@
 
 namespace bench {
 
-inline void reportPhases(benchmark::State& state, const platform::FrameProfile& before, const platform::FrameProfile& after) {
+inline void reportPhases(benchmark::State& state, const platform::FrameProfile& before,
+                         const platform::FrameProfile& after) {
     const long frames = after.frames - before.frames;
     if (frames <= 0) return;
     for (int i = 0; i < platform::kFramePhases; ++i) {

@@ -73,8 +73,7 @@ void PinkSlimeGeneralScript::reattach(const Ref<GameObject>& piece) { piece->set
 
 void PinkSlimeGeneralScript::start() {
     SettingBtn->setInteractable(true);
-    chain()
-        .localMove(PinkNailPaint, kReadySpot, 0.5f, Ease::Linear, [this] { arm(PinkNailPaint); });
+    chain().localMove(PinkNailPaint, kReadySpot, 0.5f, Ease::Linear, [this] { arm(PinkNailPaint); });
 }
 
 // --- nail paint --------------------------------------------------------------------------------
@@ -82,13 +81,15 @@ void PinkSlimeGeneralScript::start() {
 void PinkSlimeGeneralScript::PinkNailPaintWork() {
     disarm(PinkNailPaint);
     chain()
-        .fade(PinkNailPaint, 0.0f, 1.0f, Ease::Linear, [this] { PinkNailPaint->spriteRenderer()->setSprite(PinkNailPaintOpen); })
+        .fade(PinkNailPaint, 0.0f, 1.0f, Ease::Linear,
+              [this] { PinkNailPaint->spriteRenderer()->setSprite(PinkNailPaintOpen); })
         .fade(PinkNailPaint, 1.0f, 1.0f, Ease::Linear)
         .localMove(PinkNailPaint, {-2.57f, -1.11f, 0}, 1.5f, Ease::Linear)
-        .rotate(PinkNailPaint, {0, 0, 103}, 0.5f, Ease::Linear, [this] {
-            PinkParticle->play();
-            SoundManager::effect(&SoundManager::watersound);
-        })
+        .rotate(PinkNailPaint, {0, 0, 103}, 0.5f, Ease::Linear,
+                [this] {
+                    PinkParticle->play();
+                    SoundManager::effect(&SoundManager::watersound);
+                })
         .fade(PinkNailPaintInTray, 0.4f, 4.0f)
         .fade(PinkNailPaintInTray, 0.7f, 3.0f)
         .fade(PinkNailPaintInTray, 1.0f, 3.0f, kDefaultEase, [this] { startRoutine(wait1()); });
@@ -108,7 +109,8 @@ Routine PinkSlimeGeneralScript::wait1() {
 void PinkSlimeGeneralScript::PinkMasacaraMethod() {
     disarm(MascaraPink);
     chain()
-        .fade(MascaraPink, 0.0f, 1.0f, Ease::Linear, [this] { MascaraPink->spriteRenderer()->setSprite(MascaraChange); })
+        .fade(MascaraPink, 0.0f, 1.0f, Ease::Linear,
+              [this] { MascaraPink->spriteRenderer()->setSprite(MascaraChange); })
         .fade(MascaraPink, 1.0f, 1.0f, Ease::Linear)
         .localMove(MascaraPink, {-0.71f, -2.92f, 0}, 1.0f, Ease::Linear)
         .fade(MasacaraAtTray, 1.0f, 3.0f, kDefaultEase, [this] {
@@ -153,10 +155,11 @@ void PinkSlimeGeneralScript::LIpGlossMehtod() {
         .fade(LipGlossOBj, 0.0f, 1.0f, Ease::Linear, [this] { LipGlossOBj->spriteRenderer()->setSprite(LipGlossOpen); })
         .fade(LipGlossOBj, 1.0f, 1.0f, Ease::Linear)
         .localMove(LipGlossOBj, {-0.57f, -0.11f, 0}, 1.5f, Ease::Linear)
-        .rotate(LipGlossOBj, {0, 0, 103}, 0.5f, Ease::Linear, [this] {
-            PinkLipsGloss->play();
-            SoundManager::effect(&SoundManager::watersound);
-        })
+        .rotate(LipGlossOBj, {0, 0, 103}, 0.5f, Ease::Linear,
+                [this] {
+                    PinkLipsGloss->play();
+                    SoundManager::effect(&SoundManager::watersound);
+                })
         .fade(LipGlossInTray, 0.4f, 4.0f)
         .fade(LipGlossInTray, 0.7f, 3.0f)
         .fade(LipGlossInTray, 1.0f, 3.0f, kDefaultEase, [this] { startRoutine(wait4()); });
@@ -209,9 +212,9 @@ void PinkSlimeGeneralScript::BaseMethod() {
 
 Routine PinkSlimeGeneralScript::wait6() {
     co_await waitSeconds(1);
-    chain()
-        .localMove(BaseBack, kExitSpot, 0.5f, Ease::Linear)
-        .localMove(Cream, kReadySpot, 0.5f, Ease::Linear, [this] { arm(Cream); });
+    chain().localMove(BaseBack, kExitSpot, 0.5f, Ease::Linear).localMove(Cream, kReadySpot, 0.5f, Ease::Linear, [this] {
+        arm(Cream);
+    });
 }
 
 // --- cream -------------------------------------------------------------------------------------

@@ -12,32 +12,32 @@ public:
     platform::Ref<platform::GameObject> PinkSlimeHandIndication;  ///< hint hand while a tool waits
     platform::Ref<platform::GameObject> PinkNailPaint;            ///< "PinkNailPaint"
     const platform::Sprite* PinkNailPaintOpen = nullptr;
-    platform::Ref<platform::GameObject> PinkNailPaintInTray;      ///< starts transparent
-    platform::PartRef<platform::ParticleEffect> PinkParticle;     ///< nail paint drops
-    platform::Ref<platform::GameObject> MascaraPink;              ///< "Mascara"
+    platform::Ref<platform::GameObject> PinkNailPaintInTray;   ///< starts transparent
+    platform::PartRef<platform::ParticleEffect> PinkParticle;  ///< nail paint drops
+    platform::Ref<platform::GameObject> MascaraPink;           ///< "Mascara"
     const platform::Sprite* MascaraChange = nullptr;
-    platform::Ref<platform::GameObject> MasacaraAtTray;           ///< starts transparent
-    platform::Ref<platform::GameObject> PinkLipstickObj;          ///< "LipStickLower", the case
-    platform::Ref<platform::GameObject> PinkLipstickPart;         ///< the stick; stays on the slime
-    const platform::Sprite* PinkPart = nullptr;                   ///< the stick's look on the slime
-    platform::Ref<platform::GameObject> LipGlossOBj;              ///< "LipGloss"
+    platform::Ref<platform::GameObject> MasacaraAtTray;    ///< starts transparent
+    platform::Ref<platform::GameObject> PinkLipstickObj;   ///< "LipStickLower", the case
+    platform::Ref<platform::GameObject> PinkLipstickPart;  ///< the stick; stays on the slime
+    const platform::Sprite* PinkPart = nullptr;            ///< the stick's look on the slime
+    platform::Ref<platform::GameObject> LipGlossOBj;       ///< "LipGloss"
     const platform::Sprite* LipGlossOpen = nullptr;
-    platform::Ref<platform::GameObject> LipGlossInTray;           ///< starts transparent
-    platform::PartRef<platform::ParticleEffect> PinkLipsGloss;    ///< lip gloss drops
-    platform::Ref<platform::GameObject> Foundation;               ///< "PurpleFoundation"
-    platform::Ref<platform::GameObject> LiquidFoundation;         ///< grows to scale 1 and stays
-    platform::Ref<platform::GameObject> BaseBack;                 ///< "BaseBack", the container
-    platform::Ref<platform::GameObject> BaseFront;                ///< the piece; stays on the slime
-    const platform::Sprite* BaseChange = nullptr;                 ///< the piece's look on the slime
-    platform::Ref<platform::GameObject> Cream;                    ///< "Cream", the tube
+    platform::Ref<platform::GameObject> LipGlossInTray;         ///< starts transparent
+    platform::PartRef<platform::ParticleEffect> PinkLipsGloss;  ///< lip gloss drops
+    platform::Ref<platform::GameObject> Foundation;             ///< "PurpleFoundation"
+    platform::Ref<platform::GameObject> LiquidFoundation;       ///< grows to scale 1 and stays
+    platform::Ref<platform::GameObject> BaseBack;               ///< "BaseBack", the container
+    platform::Ref<platform::GameObject> BaseFront;              ///< the piece; stays on the slime
+    const platform::Sprite* BaseChange = nullptr;               ///< the piece's look on the slime
+    platform::Ref<platform::GameObject> Cream;                  ///< "Cream", the tube
     platform::Ref<platform::GameObject> CreamCap;
-    platform::Ref<platform::GameObject> CreamLiquid;              ///< grows to scale 0.7 and stays
-    platform::Ref<platform::GameObject> NextBtn;                  ///< hidden until the cream is done
-    platform::Ref<platform::GameObject> PinkSlimetool;            ///< the pink tool stage
-    platform::Ref<platform::GameObject> PinkSlimeHand;            ///< the pink kneading stage
-    platform::Ref<platform::GameObject> BlueSlimetool;            ///< the blue tool stage
-    platform::Ref<platform::GameObject> BlueSlimeHand;            ///< the blue kneading stage
-    platform::PartRef<platform::Button> SettingBtn;               ///< the scene's settings button
+    platform::Ref<platform::GameObject> CreamLiquid;    ///< grows to scale 0.7 and stays
+    platform::Ref<platform::GameObject> NextBtn;        ///< hidden until the cream is done
+    platform::Ref<platform::GameObject> PinkSlimetool;  ///< the pink tool stage
+    platform::Ref<platform::GameObject> PinkSlimeHand;  ///< the pink kneading stage
+    platform::Ref<platform::GameObject> BlueSlimetool;  ///< the blue tool stage
+    platform::Ref<platform::GameObject> BlueSlimeHand;  ///< the blue kneading stage
+    platform::PartRef<platform::Button> SettingBtn;     ///< the scene's settings button
 
     void start() override;
 

@@ -22,8 +22,8 @@ PLATFORM_SCRIPT(PinkSlimeHandWork, t) {
 
 void PinkSlimeHandWork::start() {
     // The handler starts where the slide ends: that is the centre of the hand's circling.
-    chain()
-        .localMove(HandWorking, {0, -4.73f, 0}, 0.5f, Ease::Linear, [this] { HandWorking->addScript<PinkSlimeToolDrag>(); });
+    chain().localMove(HandWorking, {0, -4.73f, 0}, 0.5f, Ease::Linear,
+                      [this] { HandWorking->addScript<PinkSlimeToolDrag>(); });
     SettingBtn->setInteractable(true);
 }
 
@@ -38,18 +38,19 @@ void PinkSlimeHandWork::kneadingStep(int c) {
     // No guard against a run already under way: every run of one step fades the same frames to
     // the same alphas and sets the same count.
     const auto& frames = PinkSlimeHandsArray;
-    chain()
-        .fade(frames[c + 1], 1.0f, 0.4f, Ease::Linear)
-        .fade(frames[c], 0.0f, 0.2f, Ease::Linear, [this, c] {
-            count = c + 1;
-            if (c == 6) pinkSlimeStretchBtn->setActive(true);
-        });
+    chain().fade(frames[c + 1], 1.0f, 0.4f, Ease::Linear).fade(frames[c], 0.0f, 0.2f, Ease::Linear, [this, c] {
+        count = c + 1;
+        if (c == 6) pinkSlimeStretchBtn->setActive(true);
+    });
 }
 
 void PinkSlimeHandWork::lastKneadingStep() {
     const auto& frames = PinkSlimeHandsArray;
     chain()
-        .fade(frames[7], 0.0f, 0.2f, Ease::Linear, [this] { PinkSlimeHandsArray[8]->spriteRenderer()->color = {1, 1, 1, 1}; })
+        .fade(frames[7], 0.0f, 0.2f, Ease::Linear,
+              [this] {
+                  PinkSlimeHandsArray[8]->spriteRenderer()->color = {1, 1, 1, 1};
+              })
         .fade(frames[8], 1.0f, 0.4f, Ease::Linear, [] { SoundManager::effect(&SoundManager::TaskComplete); });
 }
 

@@ -11,7 +11,8 @@
 class PinkSlimeHandWork : public platform::Script {
 public:
     int count = 0;  ///< kneading stage, 0 to 7
-    std::vector<platform::Ref<platform::GameObject>> PinkSlimeHandsArray;  ///< frames 0 to 8; 0 visible, the rest transparent
+    std::vector<platform::Ref<platform::GameObject>>
+        PinkSlimeHandsArray;                                  ///< frames 0 to 8; 0 visible, the rest transparent
     platform::Ref<platform::GameObject> HandWorking;          ///< "HandWork", the hand the child drags
     platform::Ref<platform::GameObject> pinkSlimeStretchBtn;  ///< hidden until kneading is done
     platform::Ref<platform::GameObject> pinkSlimehand;        ///< this kneading stage

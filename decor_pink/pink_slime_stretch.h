@@ -7,6 +7,6 @@
 
 class PinkSlimeStrecth : public platform::Script {
 public:
-    platform::Ref<platform::GameObject> madePickSlime;       ///< the slime being stretched
-    std::vector<const platform::Sprite*> changeSlimePink;    ///< the stretch pictures
+    platform::Ref<platform::GameObject> madePickSlime;     ///< the slime being stretched
+    std::vector<const platform::Sprite*> changeSlimePink;  ///< the stretch pictures
 };

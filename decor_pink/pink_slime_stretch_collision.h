@@ -8,7 +8,7 @@ class PinkSlimeStrecth;
 
 class PinkSlimeStrecthCollision : public platform::Script {
 public:
-    int count = 0;  ///< pictures this hand has shown; the index of its next one
+    int count = 0;                                      ///< pictures this hand has shown; the index of its next one
     platform::Ref<PinkSlimeStrecth> _pinkSlimeStretch;  ///< found at start
 
     void start() override;

@@ -14,15 +14,15 @@ class PinkSlimeHandWork;
 
 class PinkSlimeToolDrag : public platform::Script {
 public:
-    platform::Vec3 offset{};                 ///< object minus pointer (world) at the press
-    platform::Notification ActionDownEvent;  ///< raised at the end of a handled press
-    platform::Notification ActionMoveEvent;  ///< raised at the end of a handled drag frame
-    platform::Notification ActionUpEvent;    ///< raised at the end of a handled release
+    platform::Vec3 offset{};                                        ///< object minus pointer (world) at the press
+    platform::Notification ActionDownEvent;                         ///< raised at the end of a handled press
+    platform::Notification ActionMoveEvent;                         ///< raised at the end of a handled drag frame
+    platform::Notification ActionUpEvent;                           ///< raised at the end of a handled release
     platform::Ref<PinkSlimeGeneralScript> _pinkSlimeGeneralScript;  ///< found at start: owner of the hint hand
-    platform::Vec3 startPosition{};          ///< rest place (world): glide target and circling centre
-    float RotateSpeed = 5;                   ///< circling speed, radians a second
-    float Radius = 1;                        ///< circling radius, world units
-    float _angle = 0;                        ///< circling angle; never reset, so a new drag goes on from it
+    platform::Vec3 startPosition{};  ///< rest place (world): glide target and circling centre
+    float RotateSpeed = 5;           ///< circling speed, radians a second
+    float Radius = 1;                ///< circling radius, world units
+    float _angle = 0;                ///< circling angle; never reset, so a new drag goes on from it
     platform::Ref<PinkSlimeHandWork> _pinkSlimeHandWork;  ///< found at start; empty outside kneading
 
     void start() override;

@@ -33,11 +33,10 @@ constexpr EllipseRow kEllipses[] = {
 void RainbowWorkingScript::EllipseChain(int value) {
     if (value < 9 || value > 14) return;
     const EllipseRow* row = &kEllipses[value - 9];
-    chain()
-        .localMove(this->*row->ellipse, {row->x, -2.61f, 0}, 0.5f, Linear, [this, row] {
-            ToolSound();
-            TakeSprite(this->*row->ellipse, this->*row->secondSprite);
-            EnableButton(row->nextButton, row->withAnimation);
-            Show(this->*row->hintHand);
-        });
+    chain().localMove(this->*row->ellipse, {row->x, -2.61f, 0}, 0.5f, Linear, [this, row] {
+        ToolSound();
+        TakeSprite(this->*row->ellipse, this->*row->secondSprite);
+        EnableButton(row->nextButton, row->withAnimation);
+        Show(this->*row->hintHand);
+    });
 }

@@ -60,8 +60,7 @@ void RainBOwHandWorlk::onPointerDown() {
                 handEntering_ = false;
             });
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

@@ -9,15 +9,15 @@
 
 class RainBOwHandWorlk : public platform::Script {
 public:
-    platform::Ref<platform::GameObject> MIxture;     ///< the slime being kneaded (has a sprite)
-    platform::Ref<platform::GameObject> HAnd;        ///< the kneading hand, object "Hand"
+    platform::Ref<platform::GameObject> MIxture;               ///< the slime being kneaded (has a sprite)
+    platform::Ref<platform::GameObject> HAnd;                  ///< the kneading hand, object "Hand"
     std::vector<const platform::Sprite*> MixtureSpriteChange;  ///< the slime's six stage pictures
-    int CountHands = 0;                              ///< kneading stage, 0 to 5
+    int CountHands = 0;                                        ///< kneading stage, 0 to 5
     platform::Ref<platform::GameObject> NextStretchBtn;
     platform::Ref<platform::GameObject> RainBOwHandScene;      ///< root of this stage
     platform::Ref<platform::GameObject> RainBOwStrectchScene;  ///< root of the stretch stage
-    platform::Ref<platform::GameObject> Hand1;       ///< hint hand over the slime, until the first press
-    platform::PartRef<platform::Button> SettingBtn;  ///< the scene's settings open button
+    platform::Ref<platform::GameObject> Hand1;                 ///< hint hand over the slime, until the first press
+    platform::PartRef<platform::Button> SettingBtn;            ///< the scene's settings open button
     /// The kneading sound stops when the finger lifts off the hand, as it does on the pink and blue
     /// hands, and the next drag starts it again. Off, it sounds on until kneading is done.
     bool kneadSoundStopsOnRelease = false;

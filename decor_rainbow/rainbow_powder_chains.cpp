@@ -11,10 +11,11 @@ void RainbowWorkingScript::EyeShadowChain() {
     platform::log("ComingBtnToolWorking");
     TakeSprite(PinkGlitter, EyePinkShadow1);
     chain()
-        .localMove(PinkGlitter, {1, -7.33f, 0}, 0.5f, Linear, [this] {
-            TakeSprite(PinkGlitter, EyePinkShadowPowder);
-            Reattach(PinkGlitter);
-        })
+        .localMove(PinkGlitter, {1, -7.33f, 0}, 0.5f, Linear,
+                   [this] {
+                       TakeSprite(PinkGlitter, EyePinkShadowPowder);
+                       Reattach(PinkGlitter);
+                   })
         .fade(EyePinkShadowBack, 0, 0.3f, Default, [this] {
             ToolSound();
             Hide(EyePinkShadowBack);
@@ -27,10 +28,11 @@ void RainbowWorkingScript::EyeShadowChain() {
 void RainbowWorkingScript::BasePowderChain() {
     platform::log("BaseBrown");
     chain()
-        .localMove(BrownBase, {-1, -6.33f, 0}, 0.5f, Linear, [this] {
-            TakeSprite(BrownBase, BasePowder);
-            Reattach(BrownBase);
-        })
+        .localMove(BrownBase, {-1, -6.33f, 0}, 0.5f, Linear,
+                   [this] {
+                       TakeSprite(BrownBase, BasePowder);
+                       Reattach(BrownBase);
+                   })
         .fade(BaseFront, 0, 0.3f, Default, [this] {
             ToolSound();
             Hide(BaseFront);

@@ -87,10 +87,11 @@ constexpr int kToolButtons = 20;
 
 // Value -> the tool its press slides in; the ellipses (9 to 14) appear in place instead.
 constexpr S::Object S::*kToolOf[kToolButtons] = {
-    &S::EyePinkShadowBack, &S::BaseFront, &S::Mascara, &S::BBCream, &S::FoundationBase, &S::Cream,
-    &S::GreenMascara, &S::RedLipStickLower, &S::PurpleLipStickLower,
-    &S::EllipseTYpe1, &S::EllipseTYpe2, &S::EllipseTYpe3, &S::EllipseTYpe4, &S::EllipseTYpe5, &S::EllipseTYpe6,
-    &S::BlueNailPaint, &S::RedNailPaint, &S::PinkNailPaint, &S::PurpleNailPaint, &S::YellowNailPaint,
+    &S::EyePinkShadowBack,   &S::BaseFront,     &S::Mascara,         &S::BBCream,
+    &S::FoundationBase,      &S::Cream,         &S::GreenMascara,    &S::RedLipStickLower,
+    &S::PurpleLipStickLower, &S::EllipseTYpe1,  &S::EllipseTYpe2,    &S::EllipseTYpe3,
+    &S::EllipseTYpe4,        &S::EllipseTYpe5,  &S::EllipseTYpe6,    &S::BlueNailPaint,
+    &S::RedNailPaint,        &S::PinkNailPaint, &S::PurpleNailPaint, &S::YellowNailPaint,
 };
 
 }  // namespace

@@ -20,12 +20,12 @@ public:
     using Object = platform::Ref<platform::GameObject>;
     using SpriteRef = const platform::Sprite*;
 
-    int SaveBtnValue = 0;   ///< value of the last tool button pressed (kept, never read)
-    int ValueCounter = 0;   ///< tool-button presses so far; never reset while the scene lives
-    bool _stop = false;     ///< the Next button has been shown
+    int SaveBtnValue = 0;  ///< value of the last tool button pressed (kept, never read)
+    int ValueCounter = 0;  ///< tool-button presses so far; never reset while the scene lives
+    bool _stop = false;    ///< the Next button has been shown
     Object NextBtn;
     std::vector<Object> AllButtonForScene;  ///< entry i is the tool button of value i
-    Object AllObjParent;    ///< finished make-up pieces are re-attached here so they stay
+    Object AllObjParent;                    ///< finished make-up pieces are re-attached here so they stay
 
     // The tools, their moving parts and their replacement sprites.
     Object EyePinkShadowBack, PinkGlitter;
@@ -54,12 +54,12 @@ public:
     SpriteRef EllipseTYpe5Change = nullptr;
     Object EllipseTYpe6;
     SpriteRef EllipseTYpe6Change = nullptr;
-    Object BlueNailPaint, BlueNailLIquid, RedNailPaint, RedNailLIquid, PinkNailPaint, PinkNailLIquid,
-        PurpleNailPaint, PurpleNailLIquid, YellowNailPaint, YellowNailLIquid;
+    Object BlueNailPaint, BlueNailLIquid, RedNailPaint, RedNailLIquid, PinkNailPaint, PinkNailLIquid, PurpleNailPaint,
+        PurpleNailLIquid, YellowNailPaint, YellowNailLIquid;
 
-    Object RainBowToolScene;   ///< this stage
-    Object RanibOwHandScene;   ///< the kneading stage
-    Object HandForAim;         ///< pointing hand shown while a tool waits for its tap
+    Object RainBowToolScene;                                  ///< this stage
+    Object RanibOwHandScene;                                  ///< the kneading stage
+    Object HandForAim;                                        ///< pointing hand shown while a tool waits for its tap
     Object handbtn1, handbtn2, handbtn3, handbtn4, handbtn5;  ///< hint hands over the button groups
     platform::PartRef<platform::Button> SettingBtn;
 
@@ -75,16 +75,16 @@ public:
     void OPenHandSceneOFRainBow();
 
     // --- the chains, by tool value (one file per group) ---------------------------------------
-    void EyeShadowChain();        // 0
-    void BasePowderChain();       // 1
-    void MascaraChain();          // 2
-    void BBCreamChain();          // 3
-    void FoundationChain();       // 4
-    void CreamChain();            // 5
-    void GreenMascaraChain();     // 6
-    void RedLipstickChain();      // 7
-    void PurpleLipstickChain();   // 8
-    void EllipseChain(int value); // 9 to 14
+    void EyeShadowChain();           // 0
+    void BasePowderChain();          // 1
+    void MascaraChain();             // 2
+    void BBCreamChain();             // 3
+    void FoundationChain();          // 4
+    void CreamChain();               // 5
+    void GreenMascaraChain();        // 6
+    void RedLipstickChain();         // 7
+    void PurpleLipstickChain();      // 8
+    void EllipseChain(int value);    // 9 to 14
     void NailPaintChain(int value);  // 15 to 19
 
     // The nail paints' end actions (the order differs from bottle to bottle).

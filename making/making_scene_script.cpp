@@ -59,11 +59,10 @@ static void removeDrag(const Ref<GameObject>& tool) {
 
 void MakingSceneScript::start() {
     hideBannerInline();
-    chain()
-        .localMove(WaterGlass, {5.03f, -2.98f, 0}, 0.5f, Ease::Linear, [this] {
-            attachDrag(WaterGlass);
-            HandIndication->setActive(true);
-        });
+    chain().localMove(WaterGlass, {5.03f, -2.98f, 0}, 0.5f, Ease::Linear, [this] {
+        attachDrag(WaterGlass);
+        HandIndication->setActive(true);
+    });
     SettingbBtn->setInteractable(true);
 }
 
@@ -74,10 +73,11 @@ void MakingSceneScript::ToolWorkingMenthood() {
     removeDrag(WaterGlass);
     chain()
         .rotate(WaterGlass, {0, 0, 120}, 1.0f, Ease::Linear)
-        .localMove(WaterGlass, {0.89f, 2.1f, 0}, 1.5f, Ease::Linear, [this] {
-            waterParticle->play();
-            SoundManager::effect(&SoundManager::watersound);
-        })
+        .localMove(WaterGlass, {0.89f, 2.1f, 0}, 1.5f, Ease::Linear,
+                   [this] {
+                       waterParticle->play();
+                       SoundManager::effect(&SoundManager::watersound);
+                   })
         .scale(GlassWater, 0.0f, 1.0f, Ease::Linear, [this] { startRoutine(wait1()); })
         .scale(BowlWater, 1.0f, 0.5f, Ease::Linear);  // the chain goes on from wait1
 }
@@ -87,7 +87,8 @@ Routine MakingSceneScript::wait1() {
     waterParticle->stop();
     chain()
         .rotate(WaterGlass, {0, 0, 0}, 0.7f, Ease::Linear)
-        .localMove(WaterGlass, {15, 0, 0}, 0.7f, Ease::Linear, [] { SoundManager::effect(&SoundManager::TaskComplete); })
+        .localMove(WaterGlass, {15, 0, 0}, 0.7f, Ease::Linear,
+                   [] { SoundManager::effect(&SoundManager::TaskComplete); })
         .localMove(GlueObj, {4.35f, -1.98f, 0}, 0.5f, Ease::Linear, [this] {
             attachDrag(GlueObj);
             HandIndication->setActive(true);
@@ -101,11 +102,13 @@ void MakingSceneScript::GlueToolMehtod() {
     removeDrag(GlueObj);
     chain()
         .rotate(GlueObj, {0, 0, 180}, 1.0f, Ease::Linear, [this] { glueParticle->play(); })
-        .localMove(GlueObj, {-1, 3.02f, 0}, 1.2f, Ease::Linear, [this] {
-            SoundManager::effect(&SoundManager::gluesound);
-            GlueObj->spriteRenderer()->setSprite(GlueChange);
-            startRoutine(wait2());
-        }).loops(1)
+        .localMove(GlueObj, {-1, 3.02f, 0}, 1.2f, Ease::Linear,
+                   [this] {
+                       SoundManager::effect(&SoundManager::gluesound);
+                       GlueObj->spriteRenderer()->setSprite(GlueChange);
+                       startRoutine(wait2());
+                   })
+        .loops(1)
         .fade(GlueinBowl, 1.0f, 3.0f);  // the chain goes on from wait2
 }
 
@@ -128,11 +131,13 @@ void MakingSceneScript::BorexMethod() {
     removeDrag(BorexOBj);
     chain()
         .rotate(BorexOBj, {0, 0, -100}, 1.0f, Ease::Linear, [this] { BorexPArticle->play(); })
-        .localMove(BorexOBj, {-2.06f, 2.35f, 0}, 1.2f, Ease::Linear, [this] {
-            SoundManager::effect(&SoundManager::gluesound);
-            BorexOBj->spriteRenderer()->setSprite(borexChange);
-            startRoutine(wait3());
-        }).loops(1)
+        .localMove(BorexOBj, {-2.06f, 2.35f, 0}, 1.2f, Ease::Linear,
+                   [this] {
+                       SoundManager::effect(&SoundManager::gluesound);
+                       BorexOBj->spriteRenderer()->setSprite(borexChange);
+                       startRoutine(wait3());
+                   })
+        .loops(1)
         .fade(PowderInBowl, 1.0f, 3.0f);  // the chain goes on from wait3
 }
 
@@ -155,10 +160,12 @@ void MakingSceneScript::VaselineMethod() {
     removeDrag(VaselineObj);
     chain()
         .rotate(VaselineObj, {0, 0, 25}, 1.0f, Ease::Linear, [this] { vaselineParticle->play(); })
-        .localMove(VaselineObj, {0.86f, 1.82f, 0}, 1.2f, Ease::Linear, [this] {
-            SoundManager::effect(&SoundManager::gluesound);  // the vaseline keeps its sprite
-            startRoutine(wait4());
-        }).loops(1)
+        .localMove(VaselineObj, {0.86f, 1.82f, 0}, 1.2f, Ease::Linear,
+                   [this] {
+                       SoundManager::effect(&SoundManager::gluesound);  // the vaseline keeps its sprite
+                       startRoutine(wait4());
+                   })
+        .loops(1)
         .fade(vaselineBowl, 1.0f, 3.0f);  // the chain goes on from wait4
 }
 
@@ -167,11 +174,12 @@ Routine MakingSceneScript::wait4() {
     vaselineParticle->stop();
     chain()
         .rotate(VaselineObj, {0, 0, 0}, 0.5f, Ease::Linear)
-        .localMove(VaselineObj, {15, 0, 0}, 0.5f, Ease::Linear, [this] {
-            SoundManager::effect(&SoundManager::TaskComplete);
-            engine().ratePopup().recordCustomEvent();
-            engine().ratePopup().showIfAllowed();
-        })
+        .localMove(VaselineObj, {15, 0, 0}, 0.5f, Ease::Linear,
+                   [this] {
+                       SoundManager::effect(&SoundManager::TaskComplete);
+                       engine().ratePopup().recordCustomEvent();
+                       engine().ratePopup().showIfAllowed();
+                   })
         .localMove(Spoon, {0.44f, -0.68f, 0}, 0.5f, Ease::Linear, [this] {
             attachDrag(Spoon);
             SpoonIndicationHand->setActive(true);
@@ -187,8 +195,10 @@ void MakingSceneScript::SpoonWorking() {
     switch (SpoonCount) {
         case 0:
             for (auto& layer : previousMakeingObj) chain().fade(layer, 0.0f, 0.5f, Ease::Linear);
-            chain()
-                .fade(mix1, 1.0f, 1.5f, Ease::Linear, [this] { SpoonCount = 1; logSpoonCount(); });
+            chain().fade(mix1, 1.0f, 1.5f, Ease::Linear, [this] {
+                SpoonCount = 1;
+                logSpoonCount();
+            });
             break;
         case 1: stirStage(mix1, mix2, 2); break;
         case 2: stirStage(mix2, mix3, 3); break;
@@ -196,10 +206,11 @@ void MakingSceneScript::SpoonWorking() {
         case 4:
             chain()
                 .fade(mix4, 0.0f, 0.5f, Ease::Linear)
-                .fade(mix5, 1.0f, 0.5f, Ease::Linear, [this] {
-                    logSpoonCount();  // stays 4
-                    SoundManager::stopLoop();
-                })
+                .fade(mix5, 1.0f, 0.5f, Ease::Linear,
+                      [this] {
+                          logSpoonCount();  // stays 4
+                          SoundManager::stopLoop();
+                      })
                 .localMove(Spoon, {15, -0.68f, 0}, 0.5f, Ease::Linear, [this] {
                     NextSceneBtn->setActive(true);
                     chain().fade(SpoonIndicationHand, 0.0f, 0.0f);  // at once
@@ -211,9 +222,10 @@ void MakingSceneScript::SpoonWorking() {
 }
 
 void MakingSceneScript::stirStage(Ref<GameObject>& from, Ref<GameObject>& to, int next) {
-    chain()
-        .fade(from, 0.0f, 0.5f, Ease::Linear)
-        .fade(to, 1.0f, 0.5f, Ease::Linear, [this, next] { SpoonCount = next; logSpoonCount(); });
+    chain().fade(from, 0.0f, 0.5f, Ease::Linear).fade(to, 1.0f, 0.5f, Ease::Linear, [this, next] {
+        SpoonCount = next;
+        logSpoonCount();
+    });
 }
 
 void MakingSceneScript::logSpoonCount() { log("SpoonCount:" + std::to_string(SpoonCount)); }

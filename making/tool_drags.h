@@ -13,16 +13,16 @@ class RainBOwHandWorlk;
 
 class ToolDrags : public platform::Script {
 public:
-    platform::Vec3 offset{};                   ///< object minus pointer (world) at the press
-    platform::Notification ActionDownEvent;    ///< raised at the end of a handled press
-    platform::Notification ActionMoveEvent;    ///< raised at the end of a handled drag frame
-    platform::Notification ActionUpEvent;      ///< raised at the end of a handled release
+    platform::Vec3 offset{};                             ///< object minus pointer (world) at the press
+    platform::Notification ActionDownEvent;              ///< raised at the end of a handled press
+    platform::Notification ActionMoveEvent;              ///< raised at the end of a handled drag frame
+    platform::Notification ActionUpEvent;                ///< raised at the end of a handled release
     platform::Ref<MakingSceneScript> makingSceneScript;  ///< found at start; empty outside the making scene
     platform::Ref<RainBOwHandWorlk> rainBOwHandWork;     ///< found at start; empty outside the decoration scene
-    platform::Vec3 startPosition{};            ///< rest place (world): glide target and circling centre
-    float RotateSpeed = 5;                     ///< circling speed, radians a second
-    float Radius = 1;                          ///< circling radius, world units
-    float _angle = 0;                          ///< circling angle; never reset, so a new drag goes on from it
+    platform::Vec3 startPosition{};                      ///< rest place (world): glide target and circling centre
+    float RotateSpeed = 5;                               ///< circling speed, radians a second
+    float Radius = 1;                                    ///< circling radius, world units
+    float _angle = 0;                                    ///< circling angle; never reset, so a new drag goes on from it
 
     /// A tool with this handler is the child's way on.
     bool handlesPointer() const override { return true; }

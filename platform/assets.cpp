@@ -67,7 +67,8 @@ public:
     bool number(int& out) {
         skipSpaces();
         std::string_view digits = rest_;
-        if (digits.size() > 1 && digits[0] == '+' && digits[1] != '-') digits.remove_prefix(1);  // from_chars takes no '+'
+        if (digits.size() > 1 && digits[0] == '+' && digits[1] != '-')
+            digits.remove_prefix(1);  // from_chars takes no '+'
         auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), out);
         if (ec != std::errc()) return false;
         rest_.remove_prefix(static_cast<std::size_t>(end - rest_.data()));

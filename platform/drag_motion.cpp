@@ -25,9 +25,8 @@ void DragMotion::follow() {
 
 void DragMotion::circle() {
     s_.angle = s_.angle + s_.rotateSpeed * handler_.engine().time().deltaTime();
-    handler_.gameObject().setPosition({s_.rest.x + std::sin(s_.angle) * s_.radius,
-                                       s_.rest.y + std::cos(s_.angle) * s_.radius,
-                                       s_.rest.z});
+    handler_.gameObject().setPosition(
+        {s_.rest.x + std::sin(s_.angle) * s_.radius, s_.rest.y + std::cos(s_.angle) * s_.radius, s_.rest.z});
 }
 
 void DragMotion::glideBack() {

@@ -21,11 +21,11 @@ class DragMotion {
 public:
     /// The handler's fields the motion reads and writes.
     struct State {
-        Vec3& offset;               ///< object minus pointer (world) at the press
-        Vec3& rest;                 ///< rest place (world): glide target and circling centre
-        float& angle;               ///< circling angle, radians; never reset
-        const float& rotateSpeed;   ///< circling speed, radians a second
-        const float& radius;        ///< circling radius, world units
+        Vec3& offset;              ///< object minus pointer (world) at the press
+        Vec3& rest;                ///< rest place (world): glide target and circling centre
+        float& angle;              ///< circling angle, radians; never reset
+        const float& rotateSpeed;  ///< circling speed, radians a second
+        const float& radius;       ///< circling radius, world units
     };
 
     /// How long the glide back to the rest place and the slide away last, seconds.

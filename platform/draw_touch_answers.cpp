@@ -135,7 +135,8 @@ void DrawList::addSparks(Engine& e) {
             // bubbles rise from under the finger, wobbling, and fade: what is at work can be played with
             for (int b = 0; b < 5; ++b) {
                 float rise = tip * (0.3f + 1.2f * out) * (0.6f + 0.25f * static_cast<float>(b));
-                float x = c.x + tip * 0.35f * static_cast<float>(b - 2) + tip * 0.08f * std::sin(t * 12 + static_cast<float>(b));
+                float x = c.x + tip * 0.35f * static_cast<float>(b - 2) +
+                          tip * 0.08f * std::sin(t * 12 + static_cast<float>(b));
                 float rad = tip * (0.1f + 0.04f * static_cast<float>(b % 3));
                 Vec2 bc{x, c.y - rise};
                 for (int k = 0; k < 10; ++k) {
@@ -192,7 +193,7 @@ void DrawList::addConfetti(Engine& e) {
     float t = static_cast<float>(e.time().realTime() - since);
     if (t < 0 || t > TouchAnswers::kConfettiSeconds) return;
     float unit = screen_.y / 720;
-    static const Color colours[6] = {{1, 0.36f, 0.55f, 1}, {1, 0.8f, 0.2f, 1}, {0.3f, 0.78f, 1, 1},
+    static const Color colours[6] = {{1, 0.36f, 0.55f, 1},    {1, 0.8f, 0.2f, 1},  {0.3f, 0.78f, 1, 1},
                                      {0.45f, 0.9f, 0.45f, 1}, {0.72f, 0.5f, 1, 1}, {1, 0.55f, 0.25f, 1}};
     const int pieces = 110;
     for (int i = 0; i < pieces; ++i) {
@@ -200,7 +201,8 @@ void DrawList::addConfetti(Engine& e) {
         float age = t - start;
         if (age < 0) continue;
         float speed = (170 + 160 * hash01(i, 1)) * unit;
-        float x = hash01(i, 2) * screen_.x + 30 * unit * std::sin(age * (1.5f + 2 * hash01(i, 3)) + 6.28f * hash01(i, 4));
+        float x =
+            hash01(i, 2) * screen_.x + 30 * unit * std::sin(age * (1.5f + 2 * hash01(i, 3)) + 6.28f * hash01(i, 4));
         float y = -20 * unit + speed * age;
         if (y > screen_.y + 20 * unit) continue;
         float spin = age * (200 + 300 * hash01(i, 5)) + 360 * hash01(i, 6);

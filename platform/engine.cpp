@@ -143,7 +143,10 @@ bool Engine::forEachObject(const std::function<bool(GameObject&)>& visit) const 
 GameObject* Engine::findActiveObject(const std::string& name) const {
     GameObject* hit = nullptr;
     forEachObject([&](GameObject& o) {
-        if (o.activeInHierarchy() && o.name() == name) { hit = &o; return false; }
+        if (o.activeInHierarchy() && o.name() == name) {
+            hit = &o;
+            return false;
+        }
         return true;
     });
     return hit;
@@ -174,7 +177,9 @@ struct CameraView {
     Vec2 centre, screen;
     float size;  // half the picture's world height
     // The picture's height on screen in pixels (exact on a 16:9 screen).
-    float pictureHeight() const { return std::min(screen.y, screen.x * Camera::kPictureHeight / Camera::kPictureWidth); }
+    float pictureHeight() const {
+        return std::min(screen.y, screen.x * Camera::kPictureHeight / Camera::kPictureWidth);
+    }
     float unitsPerPixel() const { return 2 * size / pictureHeight(); }
     float pixelsPerUnit() const { return pictureHeight() / (2 * size); }
 };
@@ -221,8 +226,8 @@ float Engine::canvasScale() const {
 
 namespace {
 struct UiFrame {
-    Rect rect;          // canvas units
-    Vec2 scale{1, 1};   // accumulated scale of the element itself and its ancestors
+    Rect rect;         // canvas units
+    Vec2 scale{1, 1};  // accumulated scale of the element itself and its ancestors
 };
 
 UiFrame uiFrame(GameObject& o, Vec2 canvasSize) {

@@ -12,19 +12,19 @@
 
 #include "platform/assets.h"
 #include "platform/audio/audio.h"
-#include "platform/touch_answers.h"
 #include "platform/device.h"
 #include "platform/frame_profile.h"
 #include "platform/http/http.h"
 #include "platform/input.h"
+#include "platform/kept_records.h"
 #include "platform/parental_gate.h"
 #include "platform/physics/physics.h"
 #include "platform/rate_popup.h"
 #include "platform/routine.h"
 #include "platform/scene.h"
-#include "platform/kept_records.h"
 #include "platform/settings_store.h"
 #include "platform/time.h"
+#include "platform/touch_answers.h"
 #include "platform/trace.h"
 #include "platform/tween.h"
 
@@ -85,7 +85,9 @@ public:
         return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
     }
     template <class T>
-    void setService(std::shared_ptr<T> s) { services_[typeid(T)] = std::move(s); }
+    void setService(std::shared_ptr<T> s) {
+        services_[typeid(T)] = std::move(s);
+    }
 
     // --- scenes -------------------------------------------------------------------------------
     /// Build list, from build.json.
@@ -229,7 +231,10 @@ public:
     T& get() const { return Engine::current().engineLocal<T>(this); }
     T& operator*() const { return get(); }
     T* operator->() const { return &get(); }
-    EngineLocal& operator=(const T& v) { get() = v; return *this; }
+    EngineLocal& operator=(const T& v) {
+        get() = v;
+        return *this;
+    }
     operator T&() const { return get(); }
 };
 

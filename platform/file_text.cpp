@@ -64,13 +64,15 @@ FileRead readRegularFile(const std::string& path, std::size_t maxBytes, std::str
 std::string readInputFile(const std::string& path, const char* kind, std::size_t maxBytes) {
     std::string text;
     switch (readRegularFile(path, maxBytes, text)) {
-    case FileRead::Ok: return text;
-    case FileRead::Folder: throw std::runtime_error(path + ": is a folder, not a " + kind);
-    case FileRead::NotAFile: throw std::runtime_error(path + ": is not a regular file (a device, a pipe or a socket), not a " + kind);
-    case FileRead::TooLarge:
-        throw std::runtime_error(path + ": is larger than " + std::to_string(maxBytes >> 20) + " MiB, the most a " + kind + " may hold");
-    case FileRead::Missing:
-    case FileRead::Failed: break;
+        case FileRead::Ok: return text;
+        case FileRead::Folder: throw std::runtime_error(path + ": is a folder, not a " + kind);
+        case FileRead::NotAFile:
+            throw std::runtime_error(path + ": is not a regular file (a device, a pipe or a socket), not a " + kind);
+        case FileRead::TooLarge:
+            throw std::runtime_error(path + ": is larger than " + std::to_string(maxBytes >> 20) + " MiB, the most a " +
+                                     kind + " may hold");
+        case FileRead::Missing:
+        case FileRead::Failed: break;
     }
     throw std::runtime_error(path + ": cannot be read");
 }

@@ -13,13 +13,9 @@ namespace platform {
 GameObject::GameObject(std::string name) : name_(std::move(name)) {}
 GameObject::~GameObject() = default;
 
-std::string GameObject::localPath() const {
-    return parent_ ? parent_->localPath() + "/" + name_ : name_;
-}
+std::string GameObject::localPath() const { return parent_ ? parent_->localPath() + "/" + name_ : name_; }
 
-std::string GameObject::path() const {
-    return scene_ ? scene_->name() + "/" + localPath() : localPath();
-}
+std::string GameObject::path() const { return scene_ ? scene_->name() + "/" + localPath() : localPath(); }
 
 // --- activity ---------------------------------------------------------------------------------
 
@@ -41,13 +37,22 @@ void GameObject::refreshHierarchyState(bool runHooks) {
         for (auto& s : scripts) {
             if (isRemoving(s.get())) continue;
             if (now) {
-                if (!s->awoken) { s->awoken = true; s->awake(); }
+                if (!s->awoken) {
+                    s->awoken = true;
+                    s->awake();
+                }
                 if (!activeInHierarchy_) break;  // awake deactivated us
-                if (!s->enabledState) { s->enabledState = true; s->onEnable(); }
+                if (!s->enabledState) {
+                    s->enabledState = true;
+                    s->onEnable();
+                }
                 e.scriptBecameActive(*s);
             } else {
                 e.scheduler().stopAll(s.get());
-                if (s->enabledState) { s->enabledState = false; s->onDisable(); }
+                if (s->enabledState) {
+                    s->enabledState = false;
+                    s->onDisable();
+                }
             }
         }
         if (!now) e.physics().release(*this);
@@ -75,7 +80,10 @@ void GameObject::destroyNow() {
         Engine& e = Engine::current();
         for (auto& s : scripts_) {
             e.scheduler().stopAll(s.get());
-            if (s->enabledState) { s->enabledState = false; s->onDisable(); }
+            if (s->enabledState) {
+                s->enabledState = false;
+                s->onDisable();
+            }
             if (s->awoken) s->onDestroy();
         }
         e.physics().release(*this);
@@ -180,26 +188,55 @@ Vec3 GameObject::lossyScale() const {
 
 // --- parts ------------------------------------------------------------------------------------
 
-SpriteRenderer& GameObject::addSpriteRenderer() { sprite_.emplace(); sprite_->owner = this; return *sprite_; }
+SpriteRenderer& GameObject::addSpriteRenderer() {
+    sprite_.emplace();
+    sprite_->owner = this;
+    return *sprite_;
+}
 BoxCollider& GameObject::addBoxCollider() {
     collider_.emplace();
     collider_->owner = this;
     colliderRemovePending_ = false;
     return *collider_;
 }
-PhysicsBody& GameObject::addBody(BodyType type) { body_.emplace(); body_->type = type; return *body_; }
-UiRect& GameObject::addUiRect() { rect_.emplace(); return *rect_; }
-UiImage& GameObject::addImage() { image_.emplace(); image_->owner = this; return *image_; }
-Button& GameObject::addButton() { button_.emplace(); button_->owner = this; return *button_; }
-PointerDownTrigger& GameObject::addPointerDownTrigger() { trigger_.emplace(); return *trigger_; }
-ParticleEffect& GameObject::addParticles() { particles_.emplace(); particles_->owner = this; return *particles_; }
+PhysicsBody& GameObject::addBody(BodyType type) {
+    body_.emplace();
+    body_->type = type;
+    return *body_;
+}
+UiRect& GameObject::addUiRect() {
+    rect_.emplace();
+    return *rect_;
+}
+UiImage& GameObject::addImage() {
+    image_.emplace();
+    image_->owner = this;
+    return *image_;
+}
+Button& GameObject::addButton() {
+    button_.emplace();
+    button_->owner = this;
+    return *button_;
+}
+PointerDownTrigger& GameObject::addPointerDownTrigger() {
+    trigger_.emplace();
+    return *trigger_;
+}
+ParticleEffect& GameObject::addParticles() {
+    particles_.emplace();
+    particles_->owner = this;
+    return *particles_;
+}
 AudioSource& GameObject::addAudioSource() {
     audio_.emplace();
     audio_->owner = this;
     audio_->id = Engine::exists() ? Engine::current().nextAudioSourceId() : 0;
     return *audio_;
 }
-Camera& GameObject::addCamera() { camera_.emplace(); return *camera_; }
+Camera& GameObject::addCamera() {
+    camera_.emplace();
+    return *camera_;
+}
 
 void GameObject::removeBoxCollider() {
     if (!collider_ || colliderRemovePending_) return;
@@ -248,7 +285,10 @@ void GameObject::flushRemovals() {
         std::shared_ptr<Script> keep = *it;
         scripts_.erase(it);
         if (e) e->scheduler().stopAll(s);
-        if (s->enabledState) { s->enabledState = false; s->onDisable(); }
+        if (s->enabledState) {
+            s->enabledState = false;
+            s->onDisable();
+        }
         if (s->awoken) s->onDestroy();
     }
 }

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/math.h"
 #include "platform/gesture.h"
-#include "platform/wait_ring.h"
+#include "platform/held_picture.h"
+#include "platform/math.h"
 #include "platform/parts.h"
 #include "platform/ref.h"
-#include "platform/held_picture.h"
 #include "platform/sprite_picture.h"
+#include "platform/wait_ring.h"
 
 namespace platform {
 
@@ -134,8 +134,8 @@ public:
 
     // --- engine internals -----------------------------------------------------------------
     void setSceneRecursive(Scene* s);
-    void flushRemovals();           ///< end-of-frame removal of parts and scripts
-    void destroyNow();              ///< tears the subtree down (hooks, physics, sound)
+    void flushRemovals();  ///< end-of-frame removal of parts and scripts
+    void destroyNow();     ///< tears the subtree down (hooks, physics, sound)
     bool isRemoving(const Script* s) const;
     void setActiveSilently(bool on) { activeSelf_ = on; }  ///< loader only, before awake
     void setParentForLoad(GameObject* p);                  ///< loader only, before awake

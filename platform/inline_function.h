@@ -26,7 +26,10 @@ public:
     }
     InlineFunction(InlineFunction&& o) noexcept { moveFrom(o); }
     InlineFunction& operator=(InlineFunction&& o) noexcept {
-        if (this != &o) { reset(); moveFrom(o); }
+        if (this != &o) {
+            reset();
+            moveFrom(o);
+        }
         return *this;
     }
     InlineFunction(const InlineFunction&) = delete;
@@ -36,7 +39,10 @@ public:
     explicit operator bool() const { return ops_ != nullptr; }
     R operator()(A... a) { return ops_->call(buf_, std::forward<A>(a)...); }
     void reset() {
-        if (ops_) { ops_->destroy(buf_); ops_ = nullptr; }
+        if (ops_) {
+            ops_->destroy(buf_);
+            ops_ = nullptr;
+        }
     }
 
 private:
@@ -48,11 +54,18 @@ private:
     template <class D>
     static constexpr Ops opsFor = {
         [](void* p, A&&... a) -> R { return (*static_cast<D*>(p))(std::forward<A>(a)...); },
-        [](void* dst, void* src) { new (dst) D(std::move(*static_cast<D*>(src))); static_cast<D*>(src)->~D(); },
+        [](void* dst, void* src) {
+            new (dst) D(std::move(*static_cast<D*>(src)));
+            static_cast<D*>(src)->~D();
+        },
         [](void* p) { static_cast<D*>(p)->~D(); },
     };
     void moveFrom(InlineFunction& o) {
-        if (o.ops_) { o.ops_->move(buf_, o.buf_); ops_ = o.ops_; o.ops_ = nullptr; }
+        if (o.ops_) {
+            o.ops_->move(buf_, o.buf_);
+            ops_ = o.ops_;
+            o.ops_ = nullptr;
+        }
     }
     alignas(std::max_align_t) unsigned char buf_[Size];
     const Ops* ops_ = nullptr;

@@ -14,7 +14,10 @@ void Input::setRawTouch(int fingerId, Vec2 pos, bool down) {
     }
     it->pos = pos;
     // A finger lifted before the frame saw it go down still gets its began, then its end.
-    if (!down && !it->wasDown) { it->pendingUp = true; return; }
+    if (!down && !it->wasDown) {
+        it->pendingUp = true;
+        return;
+    }
     it->down = down;
     if (down) it->pendingUp = false;
 }
@@ -46,7 +49,10 @@ void Input::beginFrame() {
         if (r.id == pointerFinger_) primary = &r;
     if (!primary)
         for (const Raw& r : raw_)
-            if (r.down && !r.wasDown) { primary = &r; break; }
+            if (r.down && !r.wasDown) {
+                primary = &r;
+                break;
+            }
     if (primary) {
         pointerFinger_ = primary->id;
         pointer_ = primary->pos;
@@ -62,7 +68,10 @@ void Input::beginFrame() {
     for (Raw& r : raw_) {
         r.wasDown = r.down;
         r.lastPos = r.pos;
-        if (r.pendingUp) { r.down = false; r.pendingUp = false; }
+        if (r.pendingUp) {
+            r.down = false;
+            r.pendingUp = false;
+        }
     }
 
     backDownThisFrame_ = backPressPending_;

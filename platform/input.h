@@ -54,7 +54,14 @@ public:
     bool anyRawTouch() const;
 
 private:
-    struct Raw { int id; Vec2 pos; bool down; bool wasDown; Vec2 lastPos; bool pendingUp; };
+    struct Raw {
+        int id;
+        Vec2 pos;
+        bool down;
+        bool wasDown;
+        Vec2 lastPos;
+        bool pendingUp;
+    };
     std::vector<Raw> raw_;
     std::vector<Touch> touches_;
     Vec2 pointer_;

@@ -76,7 +76,8 @@ void KeptRecords::open(KeptStorage storage) {
         return;
     }
     records_ = parse(*text, [&](int position) {
-        logError("Kept slime " + std::to_string(position) + " in " + storage_.name + " was damaged and has been skipped");
+        logError("Kept slime " + std::to_string(position) + " in " + storage_.name +
+                 " was damaged and has been skipped");
     });
 }
 

@@ -43,16 +43,23 @@ inline float clampf(float v, float lo, float hi) { return v < lo ? lo : (v > hi 
 struct Affine {
     float a = 1, b = 0, c = 0, d = 1;  // column-major 2x2: x' = a*x + c*y + tx
     float tx = 0, ty = 0, tz = 0;
-    float rotZ = 0;                    // accumulated rotation in degrees
-    float sx = 1, sy = 1, sz = 1;      // accumulated (lossy) scale
+    float rotZ = 0;                // accumulated rotation in degrees
+    float sx = 1, sy = 1, sz = 1;  // accumulated (lossy) scale
 
     static Affine trs(Vec3 pos, float rotDeg, Vec3 scale) {
         float r = degToRad(rotDeg), cs = std::cos(r), sn = std::sin(r);
         Affine m;
-        m.a = cs * scale.x; m.b = sn * scale.x;
-        m.c = -sn * scale.y; m.d = cs * scale.y;
-        m.tx = pos.x; m.ty = pos.y; m.tz = pos.z;
-        m.rotZ = rotDeg; m.sx = scale.x; m.sy = scale.y; m.sz = scale.z;
+        m.a = cs * scale.x;
+        m.b = sn * scale.x;
+        m.c = -sn * scale.y;
+        m.d = cs * scale.y;
+        m.tx = pos.x;
+        m.ty = pos.y;
+        m.tz = pos.z;
+        m.rotZ = rotDeg;
+        m.sx = scale.x;
+        m.sy = scale.y;
+        m.sz = scale.z;
         return m;
     }
     Vec3 apply(Vec3 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty, p.z * sz + tz}; }
@@ -64,11 +71,17 @@ struct Affine {
     }
     friend Affine operator*(const Affine& p, const Affine& l) {
         Affine m;
-        m.a = p.a * l.a + p.c * l.b; m.b = p.b * l.a + p.d * l.b;
-        m.c = p.a * l.c + p.c * l.d; m.d = p.b * l.c + p.d * l.d;
-        m.tx = p.a * l.tx + p.c * l.ty + p.tx; m.ty = p.b * l.tx + p.d * l.ty + p.ty;
+        m.a = p.a * l.a + p.c * l.b;
+        m.b = p.b * l.a + p.d * l.b;
+        m.c = p.a * l.c + p.c * l.d;
+        m.d = p.b * l.c + p.d * l.d;
+        m.tx = p.a * l.tx + p.c * l.ty + p.tx;
+        m.ty = p.b * l.tx + p.d * l.ty + p.ty;
         m.tz = p.tz + l.tz * p.sz;
-        m.rotZ = p.rotZ + l.rotZ; m.sx = p.sx * l.sx; m.sy = p.sy * l.sy; m.sz = p.sz * l.sz;
+        m.rotZ = p.rotZ + l.rotZ;
+        m.sx = p.sx * l.sx;
+        m.sy = p.sy * l.sy;
+        m.sz = p.sz * l.sz;
         return m;
     }
 };

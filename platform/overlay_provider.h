@@ -28,11 +28,11 @@ struct OverlayPanel {
     std::string title;
     std::vector<std::string> lines;
     std::vector<OverlayButton> buttons;
-    int stars = 0;                    ///< rate popup: a row of stars under the title
-    int columns = 0;                  ///< >0: the row buttons form a grid of this many columns
-    Rect screenFrame{};               ///< banner: where it sits on the device's screen (pixels, origin bottom left)
+    int stars = 0;       ///< rate popup: a row of stars under the title
+    int columns = 0;     ///< >0: the row buttons form a grid of this many columns
+    Rect screenFrame{};  ///< banner: where it sits on the device's screen (pixels, origin bottom left)
     Color color{1, 1, 1, 1};
-    Rect rect{};                      ///< window pixels, set by layout()
+    Rect rect{};  ///< window pixels, set by layout()
     bool modal() const { return kind != Kind::Banner; }
 };
 

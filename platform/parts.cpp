@@ -19,8 +19,10 @@ Rect SpriteRenderer::worldBounds() const {
     Rect r{{1e30f, 1e30f}, {-1e30f, -1e30f}};
     for (Vec2 c : {Vec2{-hw, -hh}, Vec2{hw, -hh}, Vec2{hw, hh}, Vec2{-hw, hh}}) {
         Vec3 w = m.apply({c.x, c.y, 0});
-        r.min.x = std::min(r.min.x, w.x); r.min.y = std::min(r.min.y, w.y);
-        r.max.x = std::max(r.max.x, w.x); r.max.y = std::max(r.max.y, w.y);
+        r.min.x = std::min(r.min.x, w.x);
+        r.min.y = std::min(r.min.y, w.y);
+        r.max.x = std::max(r.max.x, w.x);
+        r.max.y = std::max(r.max.y, w.y);
     }
     return r;
 }

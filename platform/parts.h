@@ -33,7 +33,7 @@ struct BoxCollider {
     GameObject* owner = nullptr;
     Vec2 size{1, 1};
     Vec2 offset{0, 0};
-    TouchArea touch;  ///< presses only (platform/touch_area.h); contacts use size and offset
+    TouchArea touch;          ///< presses only (platform/touch_area.h); contacts use size and offset
     void* fixture = nullptr;  ///< owned by Physics
     Vec2 fixtureScale{0, 0};  ///< object scale the fixture was built for
 };
@@ -86,8 +86,8 @@ struct Button {
     bool interactable = true;
     std::vector<OperationBinding> onClick;
     std::vector<std::function<void()>> listeners;  ///< added by code
-    bool attention = false;  ///< the gentle pulse that draws a child's eye
-    bool enabled = true;     ///< a disabled button takes no pointer and never clicks
+    bool attention = false;                        ///< the gentle pulse that draws a child's eye
+    bool enabled = true;                           ///< a disabled button takes no pointer and never clicks
     /// A world object, by its path from the nearest of the button's ancestors that holds it (or
     /// from the scene): a press on the button let go over its picture clicks it too, as a tool
     /// dragged onto what it works on. Empty: only a release on the button itself clicks.
@@ -109,9 +109,9 @@ enum class ParticleStyle { Drops, Powder, Sparkle, Cream };
 struct ParticleEffect {
     ParticleStyle style = ParticleStyle::Drops;
     Color color{0.6f, 0.85f, 1.0f, 1.0f};
-    float rate = 40;       ///< particles a second while playing
+    float rate = 40;  ///< particles a second while playing
     float lifetime = 0.8f;
-    float speed = 3;       ///< world units a second, downward
+    float speed = 3;  ///< world units a second, downward
     float spread = 0.3f;
     bool playing = false;
     bool playOnAwake = false;

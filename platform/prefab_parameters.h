@@ -43,7 +43,8 @@ inline std::string fillText(const std::string& s, const PrefabParameters& values
         std::string name = s.substr(at + 2, end - at - 2);
         auto it = values.find(name);
         if (it == values.end())
-            throw SceneError(file + ": " + where.text() + ": no value for ${" + name + "} (the placement's \"with\" gives it)");
+            throw SceneError(file + ": " + where.text() + ": no value for ${" + name +
+                             "} (the placement's \"with\" gives it)");
         out += it->second;
         used.insert(name);
         at = s.find("${", end + 1);
@@ -57,7 +58,8 @@ inline nlohmann::json fill(const nlohmann::json& j, const PrefabParameters& valu
     if (j.is_string()) return fillText(j.get_ref<const std::string&>(), values, used, file, where);
     if (j.is_array()) {
         nlohmann::json out = nlohmann::json::array();
-        for (std::size_t i = 0; i < j.size(); ++i) out.push_back(fill(j[i], values, used, file, Where{&where, nullptr, i}));
+        for (std::size_t i = 0; i < j.size(); ++i)
+            out.push_back(fill(j[i], values, used, file, Where{&where, nullptr, i}));
         return out;
     }
     if (j.is_object()) {
@@ -65,7 +67,8 @@ inline nlohmann::json fill(const nlohmann::json& j, const PrefabParameters& valu
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
             std::string k = fillText(key, values, used, file, Where{&where, &key});
-            if (out.contains(k)) throw SceneError(file + ": " + Where{&where, &key}.text() + ": gives the key \"" + k + "\" twice");
+            if (out.contains(k))
+                throw SceneError(file + ": " + Where{&where, &key}.text() + ": gives the key \"" + k + "\" twice");
             out[k] = fill(it.value(), values, used, file, Where{&where, &k});
         }
         return out;
@@ -83,8 +86,7 @@ inline nlohmann::json fillPrefabParameters(const nlohmann::json& body, const Pre
     std::set<std::string> used;
     nlohmann::json out = prefab_parameters_detail::fill(body, values, used, file, prefab_parameters_detail::Where{});
     for (const auto& [name, value] : values)
-        if (!used.count(name))
-            throw SceneError(placement + "." + name + ": " + file + " has no ${" + name + "}");
+        if (!used.count(name)) throw SceneError(placement + "." + name + ": " + file + " has no ${" + name + "}");
     return out;
 }
 

@@ -15,7 +15,9 @@ ScreenBox boxOf(Rect r) { return {{r.min, {r.max.x, r.min.y}, r.max, {r.min.x, r
 
 bool onScreen(Vec2 p, Vec2 screen) { return p.x >= 0 && p.y >= 0 && p.x <= screen.x && p.y <= screen.y; }
 
-bool drawn(GameObject& o) { return o.spriteRenderer() && o.spriteRenderer()->sprite && o.spriteRenderer()->color.a > 0; }
+bool drawn(GameObject& o) {
+    return o.spriteRenderer() && o.spriteRenderer()->sprite && o.spriteRenderer()->color.a > 0;
+}
 
 bool movedByTouch(GameObject& o) {
     for (auto& s : o.scripts())
@@ -83,7 +85,8 @@ void PressSurvey::look(Engine& e) {
         // slime, greyed buttons) may lie close: no press is meant for them. Pictures that already
         // overlap are a matter of the layout, not of press areas (tests/screen checks layouts).
         for (std::size_t j = i + 1; j < now.size(); ++j)
-            if ((now[i].askedFor || now[j].askedFor) && now[i].box.overlaps(now[j].box) && !now[i].own.overlaps(now[j].own))
+            if ((now[i].askedFor || now[j].askedFor) && now[i].box.overlaps(now[j].box) &&
+                !now[i].own.overlaps(now[j].own))
                 overlaps_.insert(now[i].path + " and " + now[j].path);
     }
 }

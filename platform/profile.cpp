@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
-#include <string_view>
 #include <stdexcept>
+#include <string_view>
 
 #include "platform/file_text.h"
 
@@ -86,7 +86,8 @@ template <class S>
 Key<S> whole(const char* name, std::int64_t S::*member, std::int64_t lo, std::int64_t hi) {
     return {name, [member, lo, hi](const json& v, S& out, const std::string& file, const std::string& where) {
                 auto refuse = [&] {
-                    fail(file, where, "expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
+                    fail(file, where,
+                         "expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
                 };
                 if (v.is_number_unsigned()) {
                     auto u = v.get<std::uint64_t>();
@@ -145,7 +146,8 @@ const std::vector<Key<C>>& consentKeys() {
         {"stored",
          [](const json& v, C& out, const std::string& file, const std::string& where) {
              out.stored = value<std::string>(v, file, where);
-             if (!out.stored.empty()) oneOf(out.stored, {"unknown", "notRequired", "required", "obtained"}, file, where);
+             if (!out.stored.empty())
+                 oneOf(out.stored, {"unknown", "notRequired", "required", "obtained"}, file, where);
          }},
         choice("update", &C::update, {"ok", "error"}),
         plain("required", &C::required),
@@ -214,7 +216,8 @@ const std::vector<Key<P>>& profileKeys() {
              auto within = [](double d) { return d >= -kMaxScreenSide && d <= kMaxScreenSide; };
              if (s.size() != 4 || s[2] <= 0 || s[3] <= 0 || !within(s[0]) || !within(s[1]) || s[2] > kMaxScreenSide ||
                  s[3] > kMaxScreenSide)
-                 fail(file, where, "expected [x, y, width, height] in pixels, each within 16384, width and height above 0");
+                 fail(file, where,
+                      "expected [x, y, width, height] in pixels, each within 16384, width and height above 0");
              auto f = [](double d) { return static_cast<float>(d); };
              out.safeArea = {{f(s[0]), f(s[1])}, {f(s[0] + s[2]), f(s[1] + s[3])}};
              out.safeAreaGiven = true;
@@ -251,7 +254,7 @@ DeviceProfile DeviceProfile::parse(const std::string& text, const std::string& f
     json j;
     try {
         j = json::parse(std::string_view(text));  // as a view: one copy of the parser serves every caller
-    } catch (const json::exception& e) {  // also a number too large for a double
+    } catch (const json::exception& e) {          // also a number too large for a double
         throw std::runtime_error(file + ": not valid JSON: " + e.what());
     }
     DeviceProfile p;

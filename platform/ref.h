@@ -19,7 +19,10 @@ public:
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
-    void reset() { weak_.reset(); raw_ = nullptr; }
+    void reset() {
+        weak_.reset();
+        raw_ = nullptr;
+    }
     const std::weak_ptr<T>& weak() const { return weak_; }
     std::shared_ptr<T> lock() const { return weak_.lock(); }
 

@@ -14,8 +14,13 @@ RoutineId Scheduler::start(Routine routine, Script* owner) {
     Routine::Handle h = routine.release();
     if (!h) return {};
     std::uint32_t slot;
-    if (!freeSlots_.empty()) { slot = freeSlots_.back(); freeSlots_.pop_back(); }
-    else { slot = static_cast<std::uint32_t>(slots_.size()); slots_.push_back({}); }
+    if (!freeSlots_.empty()) {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(slots_.size());
+        slots_.push_back({});
+    }
     Slot& s = slots_[slot];
     s.handle = h;
     s.owner = owner;
@@ -68,8 +73,14 @@ bool Scheduler::running(RoutineId id) const {
 
 std::uint32_t Scheduler::storeTask(Task t) {
     std::uint32_t i;
-    if (!freeTasks_.empty()) { i = freeTasks_.back(); freeTasks_.pop_back(); tasks_[i] = std::move(t); }
-    else { i = static_cast<std::uint32_t>(tasks_.size()); tasks_.push_back(std::move(t)); }
+    if (!freeTasks_.empty()) {
+        i = freeTasks_.back();
+        freeTasks_.pop_back();
+        tasks_[i] = std::move(t);
+    } else {
+        i = static_cast<std::uint32_t>(tasks_.size());
+        tasks_.push_back(std::move(t));
+    }
     return i;
 }
 
@@ -97,9 +108,7 @@ void Scheduler::resumeAfter(std::uint32_t slot, double seconds, Clock clock) {
     after(seconds, clock, [this, slot, gen] { resume(slot, gen); });
 }
 
-void Scheduler::resumeNextFrame(std::uint32_t slot) {
-    nextFrame_.emplace_back(slot, slots_[slot].generation);
-}
+void Scheduler::resumeNextFrame(std::uint32_t slot) { nextFrame_.emplace_back(slot, slots_[slot].generation); }
 
 void Scheduler::runDue() {
     // Routines that asked for the next frame resume first, in the order they asked.

@@ -34,11 +34,21 @@ public:
     explicit Routine(Handle h) : h_(h) {}
     Routine(Routine&& o) noexcept : h_(o.h_) { o.h_ = {}; }
     Routine& operator=(Routine&& o) noexcept {
-        if (this != &o) { if (h_) h_.destroy(); h_ = o.h_; o.h_ = {}; }
+        if (this != &o) {
+            if (h_) h_.destroy();
+            h_ = o.h_;
+            o.h_ = {};
+        }
         return *this;
     }
-    ~Routine() { if (h_) h_.destroy(); }
-    Handle release() { Handle h = h_; h_ = {}; return h; }
+    ~Routine() {
+        if (h_) h_.destroy();
+    }
+    Handle release() {
+        Handle h = h_;
+        h_ = {};
+        return h;
+    }
 
 private:
     Handle h_;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/touch_answers.h"
 #include "platform/game_object.h"
+#include "platform/touch_answers.h"
 
 namespace platform {
 

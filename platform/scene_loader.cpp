@@ -60,7 +60,7 @@ public:
     static json readJson(const std::string& path, const std::string& text) {
         try {
             return json::parse(std::string_view(text));  // as a view: one copy of the parser serves every caller
-        } catch (const json::exception& e) {  // also a number too large for a double
+        } catch (const json::exception& e) {             // also a number too large for a double
             throw SceneError(path + ": not valid JSON: " + e.what());
         }
     }
@@ -111,7 +111,8 @@ public:
     }
     Vec3 vec3(const json& j, const std::string& where) const {
         if (!j.is_array() || (j.size() != 2 && j.size() != 3)) fail(where, "expected an array of 2 or 3 numbers");
-        return {number(j[0], where + "[0]"), number(j[1], where + "[1]"), j.size() == 3 ? number(j[2], where + "[2]") : 0};
+        return {number(j[0], where + "[0]"), number(j[1], where + "[1]"),
+                j.size() == 3 ? number(j[2], where + "[2]") : 0};
     }
     Color color(const json& j, const std::string& where) const {
         if (j.is_string()) {
@@ -121,7 +122,11 @@ public:
             auto hex = [&](std::size_t i) {
                 std::size_t used = 0;
                 int v = 0;
-                try { v = std::stoi(s.substr(i, 2), &used, 16); } catch (...) { used = 0; }
+                try {
+                    v = std::stoi(s.substr(i, 2), &used, 16);
+                } catch (...) {
+                    used = 0;
+                }
                 if (used != 2) fail(where, "bad hex digits in colour");
                 return v / 255.0f;
             };
@@ -184,8 +189,10 @@ public:
         if (j.contains("scale")) {
             const json& s = j["scale"];
             if (s.is_number()) o.setLocalScale({s.get<float>(), s.get<float>(), s.get<float>()});
-            else if (s.is_array() && s.size() == 2) { Vec2 v = vec2(s, where + ".scale"); o.setLocalScale({v.x, v.y, 1}); }
-            else o.setLocalScale(vec3(s, where + ".scale"));
+            else if (s.is_array() && s.size() == 2) {
+                Vec2 v = vec2(s, where + ".scale");
+                o.setLocalScale({v.x, v.y, 1});
+            } else o.setLocalScale(vec3(s, where + ".scale"));
         }
     }
 
@@ -227,7 +234,8 @@ public:
     void rectPart(GameObject& o, const json& r, const std::string& w, GameObject*, bool root) {
         checkKeys(r, w, {"anchorMin", "anchorMax", "anchor", "pivot", "size"});
         auto& ui = o.addUiRect();
-        bool layoutGiven = r.contains("anchor") || r.contains("anchorMin") || r.contains("anchorMax") || r.contains("size");
+        bool layoutGiven =
+            r.contains("anchor") || r.contains("anchorMin") || r.contains("anchorMax") || r.contains("size");
         if (root && !layoutGiven) {
             // A canvas root without a layout covers the whole canvas.
             ui.anchorMin = {0, 0};
@@ -263,7 +271,8 @@ public:
             if (t.contains("offset")) area.offset = vec2(t["offset"], w + ".offset");
         }
         if (fixed && (area.size.x < shape.x || area.size.y < shape.y))
-            fail(w, std::string("a touch area smaller than its ") + (bc ? "collider" : "rect") + " would take presses from the picture");
+            fail(w, std::string("a touch area smaller than its ") + (bc ? "collider" : "rect") +
+                        " would take presses from the picture");
         (bc ? bc->touch : ui->touch) = area;
     }
     void imagePart(GameObject& o, const json& im, const std::string& w, GameObject*, bool) {
@@ -272,7 +281,8 @@ public:
             img.sprite = sprite(im, w);
             return;
         }
-        checkKeys(im, w, {"sprite", "color", "fill", "fillMethod", "raycastTarget", "preserveAspect", "extendToScreen"});
+        checkKeys(im, w,
+                  {"sprite", "color", "fill", "fillMethod", "raycastTarget", "preserveAspect", "extendToScreen"});
         if (im.contains("sprite")) img.sprite = sprite(im["sprite"], w + ".sprite");
         if (im.contains("color")) img.color = color(im["color"], w + ".color");
         if (im.contains("fill")) img.fillAmount = number(im["fill"], w + ".fill");
@@ -294,7 +304,8 @@ public:
         if (b.contains("interactable")) btn.interactable = boolean(b["interactable"], w + ".interactable");
         if (b.contains("attention")) btn.attention = boolean(b["attention"], w + ".attention");
         if (b.contains("onClick")) bindings(b["onClick"], w + ".onClick", btn.onClick, base);
-        if (b.contains("clickWhenDroppedOn")) btn.clickWhenDroppedOn = text(b["clickWhenDroppedOn"], w + ".clickWhenDroppedOn");
+        if (b.contains("clickWhenDroppedOn"))
+            btn.clickWhenDroppedOn = text(b["clickWhenDroppedOn"], w + ".clickWhenDroppedOn");
     }
     void pointerDownPart(GameObject& o, const json& list, const std::string& w, GameObject* base, bool) {
         auto& t = o.addPointerDownTrigger();
@@ -332,7 +343,8 @@ public:
         if (g.contains("tap")) ge.tap = boolean(g["tap"], w + ".tap");
         if (g.contains("again")) ge.again = number(g["again"], w + ".again");
         if (g.contains("about")) ge.about = text(g["about"], w + ".about");
-        if ((ge.again > 0) != !ge.about.empty()) fail(w, "a hint shown again names what it is about, and when (again, about)");
+        if ((ge.again > 0) != !ge.about.empty())
+            fail(w, "a hint shown again names what it is about, and when (again, about)");
     }
     void waitRingPart(GameObject& o, const json& r, const std::string& w, GameObject*, bool) {
         checkKeys(r, w, {"after", "seconds", "radius"});
@@ -371,7 +383,8 @@ public:
     void cameraPart(GameObject& o, const json& c, const std::string& w, GameObject*, bool) {
         checkKeys(c, w, {"orthographicSize", "background"});
         auto& cam = o.addCamera();
-        if (c.contains("orthographicSize")) cam.orthographicSize = number(c["orthographicSize"], w + ".orthographicSize");
+        if (c.contains("orthographicSize"))
+            cam.orthographicSize = number(c["orthographicSize"], w + ".orthographicSize");
         if (c.contains("background")) cam.background = color(c["background"], w + ".background");
         if (!scene_.mainCamera()) scene_.setMainCamera(&o);
     }
@@ -431,7 +444,8 @@ public:
     }
 
     std::shared_ptr<GameObject> prefabInstance(const json& j, const std::string& where, bool root) {
-        checkKeys(j, where, {"prefab", "with", "name", "tag", "active", "position", "rotation", "scale", "fields", "comment"});
+        checkKeys(j, where,
+                  {"prefab", "with", "name", "tag", "active", "position", "rotation", "scale", "fields", "comment"});
         std::string name = text(j["prefab"], where + ".prefab");
         std::string path = engine_.config().scenesDir + "/prefabs/" + name + ".json";
         std::string body = readFile(path);
@@ -465,8 +479,10 @@ public:
     }
 
     void rebase(GameObject* root) {
-        for (auto& p : pendingFields_) if (!p.base) p.base = root;
-        for (auto& p : pendingBindings_) if (!p.base) p.base = root;
+        for (auto& p : pendingFields_)
+            if (!p.base) p.base = root;
+        for (auto& p : pendingBindings_)
+            if (!p.base) p.base = root;
         prefabRoot_ = root;
     }
     void adoptPending(Loader& inner) {
@@ -521,8 +537,12 @@ public:
                 if (v.is_null()) break;
                 out.v = resolvePath(text(v, where), base, where)->shared_from_this();
                 break;
-            case FieldKind::Sprite: if (!v.is_null()) out.v = sprite(v, where); break;
-            case FieldKind::Clip: if (!v.is_null()) out.v = clip(v, where); break;
+            case FieldKind::Sprite:
+                if (!v.is_null()) out.v = sprite(v, where);
+                break;
+            case FieldKind::Clip:
+                if (!v.is_null()) out.v = clip(v, where);
+                break;
             case FieldKind::IntList: listOf(FieldKind::Int); break;
             case FieldKind::FloatList: listOf(FieldKind::Float); break;
             case FieldKind::ObjectList: listOf(FieldKind::Object); break;
@@ -557,7 +577,8 @@ public:
             for (auto& sc : target->scripts())
                 if (sc->type() == type) s = sc.get();
             if (!s) fail(p.where, "object '" + target->localPath() + "' carries no script '" + b.scriptType + "'");
-            if (op->takesInt && !b.hasArgument) fail(p.where, "operation '" + b.operation + "' takes an integer \"arg\"");
+            if (op->takesInt && !b.hasArgument)
+                fail(p.where, "operation '" + b.operation + "' takes an integer \"arg\"");
             std::weak_ptr<Script> weak = s->weak_from_this();
             int arg = b.argument;
             b.invoke = [weak, op, arg] {
@@ -593,22 +614,14 @@ struct PartKind {
     void (Loader::*read)(GameObject& o, const json& value, const std::string& where, GameObject* base, bool root);
 };
 const PartKind kPartKinds[] = {
-    {"sprite", &Loader::spritePart},
-    {"collider", &Loader::colliderPart},
-    {"body", &Loader::bodyPart},
-    {"rect", &Loader::rectPart},
-    {"touchArea", &Loader::touchAreaPart},
-    {"image", &Loader::imagePart},
-    {"button", &Loader::buttonPart},
-    {"onPointerDown", &Loader::pointerDownPart},
-    {"particles", &Loader::particlesPart},
-    {"gesture", &Loader::gesturePart},
-    {"waitRing", &Loader::waitRingPart},
-    {"span", &Loader::spanPart},
-    {"audio", &Loader::audioPart},
-    {"camera", &Loader::cameraPart},
-    {"scripts", &Loader::scriptsPart},
-    {"children", &Loader::childrenPart},
+    {"sprite", &Loader::spritePart},       {"collider", &Loader::colliderPart},
+    {"body", &Loader::bodyPart},           {"rect", &Loader::rectPart},
+    {"touchArea", &Loader::touchAreaPart}, {"image", &Loader::imagePart},
+    {"button", &Loader::buttonPart},       {"onPointerDown", &Loader::pointerDownPart},
+    {"particles", &Loader::particlesPart}, {"gesture", &Loader::gesturePart},
+    {"waitRing", &Loader::waitRingPart},   {"span", &Loader::spanPart},
+    {"audio", &Loader::audioPart},         {"camera", &Loader::cameraPart},
+    {"scripts", &Loader::scriptsPart},     {"children", &Loader::childrenPart},
 };
 
 const std::set<std::string>& Loader::objectKeys() {
@@ -647,7 +660,8 @@ std::unique_ptr<Scene> loadSceneText(Engine& engine, const std::string& name, co
     const json& j = *parsed;
     loader.checkKeys(j, "$", {"name", "camera", "canvas", "touch", "objects", "comment"});
     if (j.contains("name") && loader.text(j["name"], "$.name") != name)
-        loader.fail("$.name", "the file names the scene '" + j["name"].get<std::string>() + "', expected '" + name + "'");
+        loader.fail("$.name",
+                    "the file names the scene '" + j["name"].get<std::string>() + "', expected '" + name + "'");
     {
         auto cam = std::make_shared<GameObject>("Main Camera");
         cam->setSceneRecursive(scene.get());
@@ -655,7 +669,8 @@ std::unique_ptr<Scene> loadSceneText(Engine& engine, const std::string& name, co
         if (j.contains("camera")) {
             const json& cj = j["camera"];
             loader.checkKeys(cj, "$.camera", {"orthographicSize", "background", "position"});
-            if (cj.contains("orthographicSize")) c.orthographicSize = loader.number(cj["orthographicSize"], "$.camera.orthographicSize");
+            if (cj.contains("orthographicSize"))
+                c.orthographicSize = loader.number(cj["orthographicSize"], "$.camera.orthographicSize");
             if (cj.contains("background")) c.background = loader.color(cj["background"], "$.camera.background");
             if (cj.contains("position")) cam->setLocalPosition(loader.vec3(cj["position"], "$.camera.position"));
         }
@@ -665,7 +680,8 @@ std::unique_ptr<Scene> loadSceneText(Engine& engine, const std::string& name, co
     if (j.contains("canvas")) {
         const json& cv = j["canvas"];
         loader.checkKeys(cv, "$.canvas", {"referenceResolution", "match"});
-        if (cv.contains("referenceResolution")) scene->canvas.referenceResolution = loader.vec2(cv["referenceResolution"], "$.canvas.referenceResolution");
+        if (cv.contains("referenceResolution"))
+            scene->canvas.referenceResolution = loader.vec2(cv["referenceResolution"], "$.canvas.referenceResolution");
         if (cv.contains("match")) scene->canvas.matchWidthOrHeight = loader.number(cv["match"], "$.canvas.match");
     }
     if (j.contains("touch")) {

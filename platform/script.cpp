@@ -36,7 +36,10 @@ Script* findFirstScript(bool (*match)(Script*)) {
     Engine::current().forEachObject([&](GameObject& o) {
         if (!o.activeInHierarchy()) return true;
         for (auto& s : o.scripts())
-            if (match(s.get()) && !o.isRemoving(s.get())) { found = s.get(); return false; }
+            if (match(s.get()) && !o.isRemoving(s.get())) {
+                found = s.get();
+                return false;
+            }
         return true;
     });
     return found;

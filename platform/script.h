@@ -19,9 +19,9 @@ public:
     virtual ~Script() = default;
 
     // --- hooks, called by the engine --------------------------------------------------------
-    virtual void awake() {}    ///< first time the object is active
+    virtual void awake() {}  ///< first time the object is active
     virtual void onEnable() {}
-    virtual void start() {}    ///< before the first update; scripts added at run time: next frame
+    virtual void start() {}  ///< before the first update; scripts added at run time: next frame
     virtual void update() {}
     virtual void onDisable() {}
     virtual void onDestroy() {}
@@ -54,7 +54,10 @@ public:
     static GameObject* findObject(const std::string& name);
 
     // --- engine internals ---------------------------------------------------------------------
-    void bind(GameObject* object, const ScriptType* type) { object_ = object; type_ = type; }
+    void bind(GameObject* object, const ScriptType* type) {
+        object_ = object;
+        type_ = type;
+    }
     const ScriptType* type() const { return type_; }
     bool awoken = false, started = false, enabledState = false;
 
@@ -80,12 +83,30 @@ private:
     Ref<GameObject> obj_;
 };
 
-template <> inline SpriteRenderer* PartRef<SpriteRenderer>::get() const { return obj_ ? obj_->spriteRenderer() : nullptr; }
-template <> inline Button* PartRef<Button>::get() const { return obj_ ? obj_->button() : nullptr; }
-template <> inline UiImage* PartRef<UiImage>::get() const { return obj_ ? obj_->image() : nullptr; }
-template <> inline ParticleEffect* PartRef<ParticleEffect>::get() const { return obj_ ? obj_->particles() : nullptr; }
-template <> inline AudioSource* PartRef<AudioSource>::get() const { return obj_ ? obj_->audioSource() : nullptr; }
-template <> inline BoxCollider* PartRef<BoxCollider>::get() const { return obj_ ? obj_->boxCollider() : nullptr; }
+template <>
+inline SpriteRenderer* PartRef<SpriteRenderer>::get() const {
+    return obj_ ? obj_->spriteRenderer() : nullptr;
+}
+template <>
+inline Button* PartRef<Button>::get() const {
+    return obj_ ? obj_->button() : nullptr;
+}
+template <>
+inline UiImage* PartRef<UiImage>::get() const {
+    return obj_ ? obj_->image() : nullptr;
+}
+template <>
+inline ParticleEffect* PartRef<ParticleEffect>::get() const {
+    return obj_ ? obj_->particles() : nullptr;
+}
+template <>
+inline AudioSource* PartRef<AudioSource>::get() const {
+    return obj_ ? obj_->audioSource() : nullptr;
+}
+template <>
+inline BoxCollider* PartRef<BoxCollider>::get() const {
+    return obj_ ? obj_->boxCollider() : nullptr;
+}
 
 }  // namespace platform
 

@@ -33,9 +33,26 @@ struct FieldValue {
 };
 
 enum class FieldKind {
-    Int, Float, Bool, String, Vec3, Object, Sprite, Clip, ScriptRef, Part, Enum,
+    Int,
+    Float,
+    Bool,
+    String,
+    Vec3,
+    Object,
+    Sprite,
+    Clip,
+    ScriptRef,
+    Part,
+    Enum,
     Record,  ///< a JSON object, given to the member's reader as its text
-    IntList, FloatList, ObjectList, SpriteList, ClipList, ScriptRefList, PartList, RecordList
+    IntList,
+    FloatList,
+    ObjectList,
+    SpriteList,
+    ClipList,
+    ScriptRefList,
+    PartList,
+    RecordList
 };
 
 struct FieldDesc {
@@ -61,7 +78,8 @@ struct ScriptType {
     std::vector<FieldDesc> fields;
     std::map<std::string, OperationDesc> operations;
     const FieldDesc* field(const std::string& n) const {
-        for (auto& f : fields) if (f.name == n) return &f;
+        for (auto& f : fields)
+            if (f.name == n) return &f;
         return nullptr;
     }
     const OperationDesc* operation(const std::string& n) const {
@@ -91,81 +109,148 @@ struct FieldTraits;  // unsupported member types fail to compile here
 
 std::string fieldTypeError(const char* wanted);
 
-template <> struct FieldTraits<int> {
+template <>
+struct FieldTraits<int> {
     static constexpr FieldKind kind = FieldKind::Int;
     static std::string assign(int& m, const FieldValue& v) {
-        if (auto* i = std::get_if<std::int64_t>(&v.v)) { m = static_cast<int>(*i); return ""; }
+        if (auto* i = std::get_if<std::int64_t>(&v.v)) {
+            m = static_cast<int>(*i);
+            return "";
+        }
         return fieldTypeError("an integer");
     }
 };
-template <> struct FieldTraits<float> {
+template <>
+struct FieldTraits<float> {
     static constexpr FieldKind kind = FieldKind::Float;
     static std::string assign(float& m, const FieldValue& v) {
-        if (auto* d = std::get_if<double>(&v.v)) { m = static_cast<float>(*d); return ""; }
-        if (auto* i = std::get_if<std::int64_t>(&v.v)) { m = static_cast<float>(*i); return ""; }
+        if (auto* d = std::get_if<double>(&v.v)) {
+            m = static_cast<float>(*d);
+            return "";
+        }
+        if (auto* i = std::get_if<std::int64_t>(&v.v)) {
+            m = static_cast<float>(*i);
+            return "";
+        }
         return fieldTypeError("a number");
     }
 };
-template <> struct FieldTraits<bool> {
+template <>
+struct FieldTraits<bool> {
     static constexpr FieldKind kind = FieldKind::Bool;
     static std::string assign(bool& m, const FieldValue& v) {
-        if (auto* b = std::get_if<bool>(&v.v)) { m = *b; return ""; }
+        if (auto* b = std::get_if<bool>(&v.v)) {
+            m = *b;
+            return "";
+        }
         return fieldTypeError("true or false");
     }
 };
-template <> struct FieldTraits<std::string> {
+template <>
+struct FieldTraits<std::string> {
     static constexpr FieldKind kind = FieldKind::String;
     static std::string assign(std::string& m, const FieldValue& v) {
-        if (auto* s = std::get_if<std::string>(&v.v)) { m = *s; return ""; }
+        if (auto* s = std::get_if<std::string>(&v.v)) {
+            m = *s;
+            return "";
+        }
         return fieldTypeError("a text");
     }
 };
-template <> struct FieldTraits<Vec3> {
+template <>
+struct FieldTraits<Vec3> {
     static constexpr FieldKind kind = FieldKind::Vec3;
     static std::string assign(Vec3& m, const FieldValue& v) {
-        if (auto* p = std::get_if<Vec3>(&v.v)) { m = *p; return ""; }
+        if (auto* p = std::get_if<Vec3>(&v.v)) {
+            m = *p;
+            return "";
+        }
         return fieldTypeError("an array of 2 or 3 numbers");
     }
 };
-template <> struct FieldTraits<Ref<GameObject>> {
+template <>
+struct FieldTraits<Ref<GameObject>> {
     static constexpr FieldKind kind = FieldKind::Object;
     static std::string assign(Ref<GameObject>& m, const FieldValue& v) {
-        if (std::holds_alternative<std::monostate>(v.v)) { m.reset(); return ""; }
-        if (auto* o = std::get_if<std::shared_ptr<GameObject>>(&v.v)) { m = Ref<GameObject>(*o); return ""; }
+        if (std::holds_alternative<std::monostate>(v.v)) {
+            m.reset();
+            return "";
+        }
+        if (auto* o = std::get_if<std::shared_ptr<GameObject>>(&v.v)) {
+            m = Ref<GameObject>(*o);
+            return "";
+        }
         return fieldTypeError("an object path");
     }
     static void collect(const Ref<GameObject>& m, std::vector<GameObject*>& out) { out.push_back(m.get()); }
 };
-template <> struct FieldTraits<const Sprite*> {
+template <>
+struct FieldTraits<const Sprite*> {
     static constexpr FieldKind kind = FieldKind::Sprite;
     static std::string assign(const Sprite*& m, const FieldValue& v) {
-        if (std::holds_alternative<std::monostate>(v.v)) { m = nullptr; return ""; }
-        if (auto* s = std::get_if<const Sprite*>(&v.v)) { m = *s; return ""; }
+        if (std::holds_alternative<std::monostate>(v.v)) {
+            m = nullptr;
+            return "";
+        }
+        if (auto* s = std::get_if<const Sprite*>(&v.v)) {
+            m = *s;
+            return "";
+        }
         return fieldTypeError("a sprite name");
     }
 };
-template <> struct FieldTraits<const AudioClip*> {
+template <>
+struct FieldTraits<const AudioClip*> {
     static constexpr FieldKind kind = FieldKind::Clip;
     static std::string assign(const AudioClip*& m, const FieldValue& v) {
-        if (std::holds_alternative<std::monostate>(v.v)) { m = nullptr; return ""; }
-        if (auto* s = std::get_if<const AudioClip*>(&v.v)) { m = *s; return ""; }
+        if (std::holds_alternative<std::monostate>(v.v)) {
+            m = nullptr;
+            return "";
+        }
+        if (auto* s = std::get_if<const AudioClip*>(&v.v)) {
+            m = *s;
+            return "";
+        }
         return fieldTypeError("a sound clip name");
     }
 };
 
-template <class P> constexpr const char* partName();
-template <> constexpr const char* partName<SpriteRenderer>() { return "sprite"; }
-template <> constexpr const char* partName<Button>() { return "button"; }
-template <> constexpr const char* partName<UiImage>() { return "image"; }
-template <> constexpr const char* partName<ParticleEffect>() { return "particles"; }
-template <> constexpr const char* partName<AudioSource>() { return "audio"; }
-template <> constexpr const char* partName<BoxCollider>() { return "collider"; }
+template <class P>
+constexpr const char* partName();
+template <>
+constexpr const char* partName<SpriteRenderer>() {
+    return "sprite";
+}
+template <>
+constexpr const char* partName<Button>() {
+    return "button";
+}
+template <>
+constexpr const char* partName<UiImage>() {
+    return "image";
+}
+template <>
+constexpr const char* partName<ParticleEffect>() {
+    return "particles";
+}
+template <>
+constexpr const char* partName<AudioSource>() {
+    return "audio";
+}
+template <>
+constexpr const char* partName<BoxCollider>() {
+    return "collider";
+}
 
-template <class P> struct FieldTraits<PartRef<P>> {
+template <class P>
+struct FieldTraits<PartRef<P>> {
     static constexpr FieldKind kind = FieldKind::Part;
     static std::string detail() { return partName<P>(); }
     static std::string assign(PartRef<P>& m, const FieldValue& v) {
-        if (std::holds_alternative<std::monostate>(v.v)) { m = PartRef<P>(); return ""; }
+        if (std::holds_alternative<std::monostate>(v.v)) {
+            m = PartRef<P>();
+            return "";
+        }
         auto* o = std::get_if<std::shared_ptr<GameObject>>(&v.v);
         if (!o) return fieldTypeError("an object path");
         PartRef<P> r{Ref<GameObject>(*o)};
@@ -176,10 +261,14 @@ template <class P> struct FieldTraits<PartRef<P>> {
     static void collect(const PartRef<P>& m, std::vector<GameObject*>& out) { out.push_back(m.object()); }
 };
 
-template <class S> struct FieldTraits<Ref<S>, std::enable_if_t<std::is_base_of_v<Script, S>>> {
+template <class S>
+struct FieldTraits<Ref<S>, std::enable_if_t<std::is_base_of_v<Script, S>>> {
     static constexpr FieldKind kind = FieldKind::ScriptRef;
     static std::string assign(Ref<S>& m, const FieldValue& v) {
-        if (std::holds_alternative<std::monostate>(v.v)) { m.reset(); return ""; }
+        if (std::holds_alternative<std::monostate>(v.v)) {
+            m.reset();
+            return "";
+        }
         auto* o = std::get_if<std::shared_ptr<GameObject>>(&v.v);
         if (!o) return fieldTypeError("an object path");
         S* s = (*o)->template getScript<S>();
@@ -192,15 +281,20 @@ template <class S> struct FieldTraits<Ref<S>, std::enable_if_t<std::is_base_of_v
     }
 };
 
-template <class E> struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
+template <class E>
+struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     static constexpr FieldKind kind = FieldKind::Enum;
     static std::string assign(E& m, const FieldValue& v) {
-        if (auto* i = std::get_if<std::int64_t>(&v.v)) { m = static_cast<E>(*i); return ""; }
+        if (auto* i = std::get_if<std::int64_t>(&v.v)) {
+            m = static_cast<E>(*i);
+            return "";
+        }
         return fieldTypeError("an integer (enumeration value)");
     }
 };
 
-template <class T> struct FieldTraits<std::vector<T>> {
+template <class T>
+struct FieldTraits<std::vector<T>> {
     static constexpr FieldKind kind = [] {
         switch (FieldTraits<T>::kind) {
             case FieldKind::Int: return FieldKind::IntList;
@@ -227,12 +321,13 @@ template <class T> struct FieldTraits<std::vector<T>> {
     }
 };
 
-template <class M, class = void> struct HasCollect : std::false_type {};
+template <class M, class = void>
+struct HasCollect : std::false_type {};
 template <class M>
-struct HasCollect<M, std::void_t<decltype(FieldTraits<M>::collect(std::declval<const M&>(),
-                                                                  std::declval<std::vector<GameObject*>&>()))>>
-    : std::true_type {};
-template <class M, class = void> struct HasDetail : std::false_type {};
+struct HasCollect<M, std::void_t<decltype(FieldTraits<M>::collect(
+                         std::declval<const M&>(), std::declval<std::vector<GameObject*>&>()))>> : std::true_type {};
+template <class M, class = void>
+struct HasDetail : std::false_type {};
 template <class M>
 struct HasDetail<M, std::void_t<decltype(FieldTraits<M>::detail())>> : std::true_type {};
 
@@ -297,7 +392,7 @@ struct ScriptRegistrar {
 }  // namespace platform
 
 /// Registers script type `S` under its own name; the braced body that follows fills the table.
-#define PLATFORM_SCRIPT(S, builder)                                                              \
-    static void describe_##S(::platform::TypeBuilder<S>& builder);                               \
-    static const ::platform::ScriptRegistrar<S> registrar_##S(#S, &describe_##S);                \
+#define PLATFORM_SCRIPT(S, builder)                                               \
+    static void describe_##S(::platform::TypeBuilder<S>& builder);                \
+    static const ::platform::ScriptRegistrar<S> registrar_##S(#S, &describe_##S); \
     static void describe_##S([[maybe_unused]] ::platform::TypeBuilder<S>& builder)

@@ -1,12 +1,12 @@
 #include "platform/settings_store.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 #include "platform/file_text.h"
 #include "platform/safe_file.h"
@@ -18,7 +18,7 @@ namespace {
 
 /// The inode at `path`, to know a second name of the same file.
 bool sameFile(const std::string& a, const struct stat& st) {
-    struct stat other{};
+    struct stat other {};
     return ::lstat(a.c_str(), &other) == 0 && other.st_dev == st.st_dev && other.st_ino == st.st_ino;
 }
 
@@ -28,7 +28,7 @@ bool sameFile(const std::string& a, const struct stat& st) {
 /// file still stands at `path` (false where the file system has no hard links and it was moved).
 std::string keepAside(const std::string& path, bool& kept) {
     kept = true;
-    struct stat st{};
+    struct stat st {};
     bool known = ::lstat(path.c_str(), &st) == 0;
     for (int i = 1; i <= 100; ++i) {
         std::string aside = path + ".corrupt" + (i == 1 ? "" : "." + std::to_string(i));
@@ -40,7 +40,7 @@ std::string keepAside(const std::string& path, bool& kept) {
         }
         if (errno == EEXIST) continue;
         // A file system without hard links: look first, then rename.
-        struct stat other{};
+        struct stat other {};
         if (::lstat(aside.c_str(), &other) == 0) continue;
         kept = false;
         if (std::rename(path.c_str(), aside.c_str()) == 0) return aside;
@@ -73,7 +73,8 @@ bool isText(const std::string& text) {
             cp = cp << 6 | (d & 0x3F);
         }
         // Overlong forms, surrogates and code points past U+10FFFF are not text either.
-        if ((more == 2 && cp < 0x800) || (more == 3 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+        if ((more == 2 && cp < 0x800) || (more == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
             return false;
         i += static_cast<std::size_t>(more) + 1;
     }
@@ -93,7 +94,8 @@ bool SettingsStore::parse(const std::string& text, std::map<std::string, std::in
         auto space = line.rfind(' ');
         if (space == std::string::npos || space == 0) return false;
         std::string key = line.substr(0, space), num = line.substr(space + 1);
-        if (num.empty() || num.size() > 11 || !(std::isdigit(static_cast<unsigned char>(num[0])) || num[0] == '-' || num[0] == '+'))
+        if (num.empty() || num.size() > 11 ||
+            !(std::isdigit(static_cast<unsigned char>(num[0])) || num[0] == '-' || num[0] == '+'))
             return false;
         char* end = nullptr;
         errno = 0;
@@ -180,7 +182,7 @@ void SettingsStore::openFile() {
     bool stillThere = true;
     std::string aside = keepAside(path_, stillThere);
     const std::string what = read == FileRead::Failed ? "Settings file could not be read and has been set aside as "
-                                                  : "Settings file was damaged and has been set aside as ";
+                                                      : "Settings file was damaged and has been set aside as ";
     if (haveBackup) {
         // The restored copy is renamed over the damaged file, which keeps its second name.
         values_ = std::move(restored);
@@ -205,7 +207,10 @@ void SettingsStore::setInt(const std::string& key, std::int32_t value) {
 }
 
 bool SettingsStore::save() {
-    if ((path_.empty() && !storage_) || notAFile_) { dirty_ = false; return true; }
+    if ((path_.empty() && !storage_) || notAFile_) {
+        dirty_ = false;
+        return true;
+    }
     std::string text = format(values_);
     bool ok = !failWrites_;
     if (ok && storage_) {

@@ -122,13 +122,13 @@ struct Layer {
     std::uint64_t seed = 1;
     Wave wave = Wave::Sine;
     std::vector<double> harmonics;
-    Glide freq;                     // tone
-    Color color = Color::White;     // noise
-    double rate = 0;                // blips
-    std::vector<double> freqList;   // blips: pick one of these ...
-    Range freqRange;                // ... or pick in this range
+    Glide freq;                    // tone
+    Color color = Color::White;    // noise
+    double rate = 0;               // blips
+    std::vector<double> freqList;  // blips: pick one of these ...
+    Range freqRange;               // ... or pick in this range
     Range len{0.03, 0.08}, rise{1, 1}, level{0.5, 1};
-    double beat = 0, ring = 0;      // notes
+    double beat = 0, ring = 0;  // notes
     std::vector<Note> notes;
 };
 
@@ -187,8 +187,8 @@ public:
     double number(std::string_view key, std::string_view text, double lo, double hi) const {
         double v = number(key, text);
         if (v < lo || v > hi)
-            fail(line_, std::string(key) + " must be between " + fmt(lo) + " and " + fmt(hi) + ", not " +
-                            std::string(text));
+            fail(line_,
+                 std::string(key) + " must be between " + fmt(lo) + " and " + fmt(hi) + ", not " + std::string(text));
         return v;
     }
 
@@ -225,8 +225,8 @@ public:
             f = number(key, text);
         }
         if (f <= 0 || f >= kRate / 2.0)
-            fail(line_, std::string(key) + " must be between 0 and " + fmt(kRate / 2.0) + " Hz, not " +
-                            std::string(text));
+            fail(line_,
+                 std::string(key) + " must be between 0 and " + fmt(kRate / 2.0) + " Hz, not " + std::string(text));
         return f;
     }
 
@@ -267,9 +267,8 @@ const std::map<std::string_view, Kind> kKinds = {
     {"tone", Kind::Tone}, {"noise", Kind::Noise}, {"blips", Kind::Blips}, {"notes", Kind::Notes}};
 
 std::set<std::string_view> allowedKeys(Kind kind) {
-    std::set<std::string_view> keys = {"at",      "gain",     "pan",      "attack",   "decay",
-                                       "sustain", "release",  "lowpass",  "highpass", "bandpass",
-                                       "q",       "tremolo",  "repeat",   "every"};
+    std::set<std::string_view> keys = {"at",      "gain",     "pan",      "attack", "decay",   "sustain", "release",
+                                       "lowpass", "highpass", "bandpass", "q",      "tremolo", "repeat",  "every"};
     switch (kind) {
         case Kind::Tone: keys.insert({"dur", "freq", "wave", "harmonics", "vibrato"}); break;
         case Kind::Noise: keys.insert({"dur", "color", "seed"}); break;
@@ -388,8 +387,7 @@ Recipe parse(std::string_view text) {
             }
             notesOpen = false;
             if (word == "length" || word == "loop" || word == "channels" || word == "peak") {
-                if (!settingsSeen.insert(std::string(word)).second)
-                    fail(lineNo, std::string(word) + " is given twice");
+                if (!settingsSeen.insert(std::string(word)).second) fail(lineNo, std::string(word) + " is given twice");
                 std::size_t want = word == "loop" ? 1 : 2;
                 if (words.size() != want)
                     fail(lineNo, word == "loop" ? "loop takes no value" : std::string(word) + " takes one value");
@@ -545,9 +543,7 @@ public:
                 b1_ = 0.96300 * b1_ + w * 0.2965164;
                 b2_ = 0.57000 * b2_ + w * 1.0526913;
                 return (b0_ + b1_ + b2_ + w * 0.1848) * 0.25;
-            case Color::Brown:
-                b0_ = (b0_ + 0.02 * w) / 1.02;
-                return b0_ * 3.5;
+            case Color::Brown: b0_ = (b0_ + 0.02 * w) / 1.02; return b0_ * 3.5;
         }
         return 0;
     }
@@ -637,8 +633,9 @@ void renderBlips(const Layer& l, std::vector<double>& buf, double dur, bool shap
     for (;;) {
         t += -std::log(1 - random.unit()) / l.rate;  // Poisson arrivals
         if (t >= dur) break;
-        double f0 = l.freqList.empty() ? random.pitchBetween(l.freqRange.lo, l.freqRange.hi)
-                                       : l.freqList[static_cast<std::size_t>(random.unit() * static_cast<double>(l.freqList.size()))];
+        double f0 = l.freqList.empty()
+                        ? random.pitchBetween(l.freqRange.lo, l.freqRange.hi)
+                        : l.freqList[static_cast<std::size_t>(random.unit() * static_cast<double>(l.freqList.size()))];
         double len = random.between(l.len.lo, l.len.hi);
         double rise = random.between(l.rise.lo, l.rise.hi);
         double level = random.between(l.level.lo, l.level.hi);
@@ -666,7 +663,8 @@ void renderNotes(const Layer& l, std::vector<double>& buf) {
             Oscillator osc(l.wave, l.harmonics);
             for (std::size_t i = 0; i < n && first + i < buf.size(); ++i) {
                 double t = static_cast<double>(i) / kRate;
-                buf[first + i] += osc.next(f * vibrato(l, t)) * envelope(t, sound, l.attack, l.decay, l.sustain, l.release);
+                buf[first + i] +=
+                    osc.next(f * vibrato(l, t)) * envelope(t, sound, l.attack, l.decay, l.sustain, l.release);
             }
         }
         start += note.beats * l.beat;

@@ -14,7 +14,7 @@ class Engine;
 struct Sprite;
 
 struct SpritesInUse {
-    std::vector<std::uint64_t> scenes;  ///< the loaded scenes (serials): a change is a scene switch
+    std::vector<std::uint64_t> scenes;   ///< the loaded scenes (serials): a change is a scene switch
     std::vector<const Sprite*> sprites;  ///< shown now first, then the prepared scene's, in order
 };
 

@@ -26,20 +26,32 @@ public:
     class ScaledCause {
     public:
         ScaledCause(Time& t, double at) : t_(t), prev_(t.causeScaled_), prevActive_(t.causeScaledActive_) {
-            t.causeScaled_ = at; t.causeScaledActive_ = true;
+            t.causeScaled_ = at;
+            t.causeScaledActive_ = true;
         }
-        ~ScaledCause() { t_.causeScaled_ = prev_; t_.causeScaledActive_ = prevActive_; }
+        ~ScaledCause() {
+            t_.causeScaled_ = prev_;
+            t_.causeScaledActive_ = prevActive_;
+        }
     private:
-        Time& t_; double prev_; bool prevActive_;
+        Time& t_;
+        double prev_;
+        bool prevActive_;
     };
     class RealCause {
     public:
         RealCause(Time& t, double at) : t_(t), prev_(t.causeReal_), prevActive_(t.causeRealActive_) {
-            t.causeReal_ = at; t.causeRealActive_ = true;
+            t.causeReal_ = at;
+            t.causeRealActive_ = true;
         }
-        ~RealCause() { t_.causeReal_ = prev_; t_.causeRealActive_ = prevActive_; }
+        ~RealCause() {
+            t_.causeReal_ = prev_;
+            t_.causeRealActive_ = prevActive_;
+        }
     private:
-        Time& t_; double prev_; bool prevActive_;
+        Time& t_;
+        double prev_;
+        bool prevActive_;
     };
 
     /// Engine only: begins a frame `realDt` seconds after the previous one.

@@ -5,12 +5,12 @@
 #include <cstdio>
 
 #include "platform/engine.h"
-#include "platform/sound_switch.h"
 #include "platform/game_object.h"
 #include "platform/gesture.h"
 #include "platform/input.h"
 #include "platform/scene.h"
 #include "platform/script.h"
+#include "platform/sound_switch.h"
 #include "platform/trace.h"
 
 namespace platform {
@@ -60,7 +60,8 @@ void keepHintClock(Engine& e, GameObject& o, Gesture& g, float dt) {
     }
     GameObject* subject = hintSubject(e, o, g.about);
     bool parentShown = !o.parent() || o.parent()->activeInHierarchy();
-    bool waiting = parentShown && subject && subject->activeInHierarchy() && movableByTouch(*subject) && onScreen(e, *subject);
+    bool waiting =
+        parentShown && subject && subject->activeInHierarchy() && movableByTouch(*subject) && onScreen(e, *subject);
     bool held = subject && e.pressedObject() == subject;
     g.idle = waiting && !held ? g.idle + dt : 0;
     bool due = g.idle >= g.again;
@@ -87,7 +88,8 @@ void keepWaitRing(Engine& e, GameObject& o, WaitRing& ring, float dt) {
         }
         ring.wasLive[i] = live;
     }
-    if (ring.running >= 0 && ring.elapsed > ring.seconds[static_cast<std::size_t>(ring.running)] + 0.5) ring.running = -1;
+    if (ring.running >= 0 && ring.elapsed > ring.seconds[static_cast<std::size_t>(ring.running)] + 0.5)
+        ring.running = -1;
 }
 
 /// The tool whose work a shown wait ring waits for, when its picture lies under `world`.

@@ -28,8 +28,8 @@ struct TouchSettings {
 class TouchAnswers {
 public:
     struct Spark {
-        Vec2 screen;  ///< engine screen pixels, origin bottom left
-        double at;    ///< real time
+        Vec2 screen;           ///< engine screen pixels, origin bottom left
+        double at;             ///< real time
         bool bubbles = false;  ///< a touch on something at work (a pouring tool, the bowl): bubbles rise
     };
     struct Wobble {

@@ -33,9 +33,7 @@ bool separatedByAnEdgeOf(const ScreenBox& a, const ScreenBox& b) {
 }
 }  // namespace
 
-float ScreenBox::shorterSide() const {
-    return std::min(length(corner[1] - corner[0]), length(corner[2] - corner[1]));
-}
+float ScreenBox::shorterSide() const { return std::min(length(corner[1] - corner[0]), length(corner[2] - corner[1])); }
 
 bool ScreenBox::overlaps(const ScreenBox& other) const {
     return !separatedByAnEdgeOf(*this, other) && !separatedByAnEdgeOf(other, *this);
@@ -49,9 +47,13 @@ GameObject* pressAreaAt(Vec2 world, const std::vector<GameObject*>& objects) {
         if (!col || !col->touch.set() || !o->activeInHierarchy()) continue;
         Vec3 local = o->localToWorld().applyInverse({world.x, world.y, 0});
         Vec2 c = col->offset + col->touch.offset;
-        if (std::fabs(local.x - c.x) > col->touch.size.x * 0.5f || std::fabs(local.y - c.y) > col->touch.size.y * 0.5f) continue;
+        if (std::fabs(local.x - c.x) > col->touch.size.x * 0.5f || std::fabs(local.y - c.y) > col->touch.size.y * 0.5f)
+            continue;
         int order = o->spriteRenderer() ? o->spriteRenderer()->sortingOrder : 0;
-        if (!best || order >= bestOrder) { best = o; bestOrder = order; }
+        if (!best || order >= bestOrder) {
+            best = o;
+            bestOrder = order;
+        }
     }
     return best;
 }
@@ -64,7 +66,8 @@ ScreenBox colliderPressBox(const Engine& e, GameObject& o) {
         h = col.touch.size * 0.5f;
     }
     Affine m = o.localToWorld();
-    const Vec2 local[4] = {{c.x - h.x, c.y - h.y}, {c.x + h.x, c.y - h.y}, {c.x + h.x, c.y + h.y}, {c.x - h.x, c.y + h.y}};
+    const Vec2 local[4] = {
+        {c.x - h.x, c.y - h.y}, {c.x + h.x, c.y - h.y}, {c.x + h.x, c.y + h.y}, {c.x - h.x, c.y + h.y}};
     ScreenBox box;
     for (int i = 0; i < 4; ++i) {
         Vec3 w = m.apply({local[i].x, local[i].y, 0});

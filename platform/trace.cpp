@@ -46,7 +46,10 @@ void Trace::write(const std::string& kind, const std::string& rawWords) {
     std::string line = std::string(stamp) + " " + escapeLineText(kind) + (words.empty() ? "" : " " + words);
     ++count_;
     if (keep_) lines_.push_back(line);
-    if (sink_) { std::fputs(line.c_str(), sink_); std::fputc('\n', sink_); }
+    if (sink_) {
+        std::fputs(line.c_str(), sink_);
+        std::fputc('\n', sink_);
+    }
     if (echoLogs_ && (kind == "error" || (kind == "log" && !echoErrorsOnly_)) && sink_ != stderr)
         std::fprintf(stderr, "%s%s\n", kind == "error" ? "error: " : "", words.c_str());
     for (std::size_t i = 0; i < listeners_.size(); ++i) listeners_[i].second(line);

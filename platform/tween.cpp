@@ -33,8 +33,7 @@ TweenTarget::TweenTarget(GameObject* o) : raw(o) {
 
 Chain::Chain(TweenSystem& system, std::weak_ptr<Script> owner) : system_(&system), owner_(std::move(owner)) {}
 
-Chain::Chain(Chain&& o) noexcept
-    : system_(o.system_), owner_(std::move(o.owner_)), first_(o.first_), last_(o.last_) {
+Chain::Chain(Chain&& o) noexcept : system_(o.system_), owner_(std::move(o.owner_)), first_(o.first_), last_(o.last_) {
     o.first_ = o.last_ = UINT32_MAX;
 }
 
@@ -65,13 +64,27 @@ Chain& Chain::row(TweenProperty p, TweenTarget t, Vec3 to, float seconds, Ease e
     return *this;
 }
 
-Chain& Chain::move(TweenTarget t, Vec3 to, float s, Ease e, Then then) { return row(TweenProperty::Move, std::move(t), to, s, e, std::move(then)); }
-Chain& Chain::localMove(TweenTarget t, Vec3 to, float s, Ease e, Then then) { return row(TweenProperty::LocalMove, std::move(t), to, s, e, std::move(then)); }
-Chain& Chain::rotate(TweenTarget t, Vec3 to, float s, Ease e, Then then) { return row(TweenProperty::Rotate, std::move(t), to, s, e, std::move(then)); }
-Chain& Chain::scale(TweenTarget t, float to, float s, Ease e, Then then) { return row(TweenProperty::Scale, std::move(t), {to, to, to}, s, e, std::move(then)); }
-Chain& Chain::scale(TweenTarget t, Vec3 to, float s, Ease e, Then then) { return row(TweenProperty::Scale, std::move(t), to, s, e, std::move(then)); }
-Chain& Chain::fade(TweenTarget t, float a, float s, Ease e, Then then) { return row(TweenProperty::Fade, std::move(t), {a, 0, 0}, s, e, std::move(then)); }
-Chain& Chain::fill(TweenTarget t, float a, float s, Ease e, Then then) { return row(TweenProperty::Fill, std::move(t), {a, 0, 0}, s, e, std::move(then)); }
+Chain& Chain::move(TweenTarget t, Vec3 to, float s, Ease e, Then then) {
+    return row(TweenProperty::Move, std::move(t), to, s, e, std::move(then));
+}
+Chain& Chain::localMove(TweenTarget t, Vec3 to, float s, Ease e, Then then) {
+    return row(TweenProperty::LocalMove, std::move(t), to, s, e, std::move(then));
+}
+Chain& Chain::rotate(TweenTarget t, Vec3 to, float s, Ease e, Then then) {
+    return row(TweenProperty::Rotate, std::move(t), to, s, e, std::move(then));
+}
+Chain& Chain::scale(TweenTarget t, float to, float s, Ease e, Then then) {
+    return row(TweenProperty::Scale, std::move(t), {to, to, to}, s, e, std::move(then));
+}
+Chain& Chain::scale(TweenTarget t, Vec3 to, float s, Ease e, Then then) {
+    return row(TweenProperty::Scale, std::move(t), to, s, e, std::move(then));
+}
+Chain& Chain::fade(TweenTarget t, float a, float s, Ease e, Then then) {
+    return row(TweenProperty::Fade, std::move(t), {a, 0, 0}, s, e, std::move(then));
+}
+Chain& Chain::fill(TweenTarget t, float a, float s, Ease e, Then then) {
+    return row(TweenProperty::Fill, std::move(t), {a, 0, 0}, s, e, std::move(then));
+}
 
 Chain& Chain::loops(int count, LoopType type) {
     if (last_ != UINT32_MAX) {
@@ -85,8 +98,13 @@ Chain& Chain::loops(int count, LoopType type) {
 
 std::uint32_t TweenSystem::newRow() {
     std::uint32_t i;
-    if (!freeRows_.empty()) { i = freeRows_.back(); freeRows_.pop_back(); }
-    else { i = static_cast<std::uint32_t>(rows_.size()); rows_.emplace_back(); }
+    if (!freeRows_.empty()) {
+        i = freeRows_.back();
+        freeRows_.pop_back();
+    } else {
+        i = static_cast<std::uint32_t>(rows_.size());
+        rows_.emplace_back();
+    }
     Row& r = rows_[i];
     r.next = UINT32_MAX;
     r.loops = 1;
@@ -152,7 +170,10 @@ static float shortestTarget(float from, float to) {
 
 void TweenSystem::startRow(std::uint32_t rowIndex, double at) {
     Row& r = rows_[rowIndex];
-    if (r.alive.expired() || !r.target) { freeRows(rowIndex); return; }
+    if (r.alive.expired() || !r.target) {
+        freeRows(rowIndex);
+        return;
+    }
     Tween t;
     t.property = r.property;
     t.ease = r.ease;
@@ -239,7 +260,10 @@ void TweenSystem::complete(std::uint32_t rowIndex, double endTime) {
     bool hasOwner = r.hasOwner;
     freeRows(rowIndex);
     // The script that wrote the chain is gone: its actions must not run.
-    if (hasOwner && owner.expired()) { freeRows(next); return; }
+    if (hasOwner && owner.expired()) {
+        freeRows(next);
+        return;
+    }
     Time::ScaledCause cause(time_, endTime);
     if (then) then();
     if (next == UINT32_MAX) return;
@@ -251,7 +275,10 @@ void TweenSystem::update() {
     double now = time_.scaledTime();
     bool floatsDied = false;
     for (FloatTween& t : floats_) {
-        if (t.hasOwner && t.owner.expired()) { t.dead = floatsDied = true; continue; }
+        if (t.hasOwner && t.owner.expired()) {
+            t.dead = floatsDied = true;
+            continue;
+        }
         double elapsed = now - t.start;
         if (t.seconds <= 0 || elapsed + kTimeEpsilon >= t.seconds) {
             *t.value = t.to;
@@ -286,8 +313,8 @@ void TweenSystem::update() {
 }
 
 std::size_t TweenSystem::tweensOn(const GameObject* obj) const {
-    return static_cast<std::size_t>(std::count_if(tweens_.begin(), tweens_.end(),
-                                                  [obj](const Tween& t) { return !t.dead && t.target == obj; }));
+    return static_cast<std::size_t>(
+        std::count_if(tweens_.begin(), tweens_.end(), [obj](const Tween& t) { return !t.dead && t.target == obj; }));
 }
 
 std::size_t TweenSystem::endingTweens() const {

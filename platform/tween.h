@@ -77,8 +77,7 @@ public:
 
     Chain chain(std::weak_ptr<Script> owner = {}) { return Chain(*this, std::move(owner)); }
     /// A bare float tween (benchmarks, UI helpers); `owner` ends it when it dies.
-    void tweenFloat(float* value, float to, float seconds, Ease ease = kDefaultEase,
-                    std::weak_ptr<void> owner = {});
+    void tweenFloat(float* value, float to, float seconds, Ease ease = kDefaultEase, std::weak_ptr<void> owner = {});
     /// Phase 7 of the frame: advances every live tween and runs completions.
     void update();
     std::size_t liveTweens() const { return tweens_.size() + floats_.size(); }
@@ -87,7 +86,10 @@ public:
     /// Tweens whose target is `obj` (tests, probes).
     std::size_t tweensOn(const GameObject* obj) const;
     void clear();
-    void reserve(std::size_t n) { tweens_.reserve(n); floats_.reserve(n); }
+    void reserve(std::size_t n) {
+        tweens_.reserve(n);
+        floats_.reserve(n);
+    }
 
 private:
     friend class Chain;

@@ -5,7 +5,8 @@
 namespace platform {
 
 float WaitRing::fill() const {
-    if (running < 0 || running >= static_cast<int>(seconds.size()) || seconds[static_cast<std::size_t>(running)] <= 0) return -1;
+    if (running < 0 || running >= static_cast<int>(seconds.size()) || seconds[static_cast<std::size_t>(running)] <= 0)
+        return -1;
     return std::min(1.0f, static_cast<float>(elapsed / seconds[static_cast<std::size_t>(running)]));
 }
 

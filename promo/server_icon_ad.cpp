@@ -13,7 +13,8 @@ Ref<ServerIconAD> ServerIconAD::serverAdInstance;
 
 namespace platform {
 /// A feed record in scene data: the JSON object a feed would list, read by the feed's own reader.
-template <> struct FieldTraits<std::shared_ptr<IconAd>> {
+template <>
+struct FieldTraits<std::shared_ptr<IconAd>> {
     static constexpr FieldKind kind = FieldKind::Record;
     static std::string assign(std::shared_ptr<IconAd>& m, const FieldValue& v) {
         auto* text = std::get_if<std::string>(&v.v);
@@ -54,14 +55,16 @@ bool iconCapReached() { return madeIcons->size() >= kMaxMadeIcons; }
 
 void sayIconCap() {
     if (!*saidIconCap)
-        platform::log("Promo icons reached their " + std::to_string(kMaxMadeIcons) + " pictures of this run; new ones are not shown");
+        platform::log("Promo icons reached their " + std::to_string(kMaxMadeIcons) +
+                      " pictures of this run; new ones are not shown");
     *saidIconCap = true;
 }
 
 /// The sprite for an icon, or null once the run has made all it may.
 const Sprite* iconSprite(const std::string& name, const std::string& address, const Image& img) {
     for (const MadeIcon& m : *madeIcons)
-        if (m.sprite->name == name && m.sprite->width == img.width && m.sprite->height == img.height && m.sprite->rgba == img.rgba)
+        if (m.sprite->name == name && m.sprite->width == img.width && m.sprite->height == img.height &&
+            m.sprite->rgba == img.rgba)
             return m.sprite;
     if (iconCapReached()) return nullptr;
     const Sprite* s = Engine::current().assets().addSprite(name, img.width, img.height, img.rgba);

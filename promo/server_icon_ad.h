@@ -15,9 +15,9 @@ public:
     static platform::Ref<ServerIconAD> serverAdInstance;
 
     // What one feed may cost, whatever it lists.
-    static constexpr std::size_t kMaxRecords = 32;        ///< records read; the rest are dropped
-    static constexpr int kDownloadsInFlight = 4;           ///< icon downloads at a time
-    static constexpr int kIconSide = 140;                  ///< icons are kept at the slot's size (IconAdSlot)
+    static constexpr std::size_t kMaxRecords = 32;            ///< records read; the rest are dropped
+    static constexpr int kDownloadsInFlight = 4;              ///< icon downloads at a time
+    static constexpr int kIconSide = 140;                     ///< icons are kept at the slot's size (IconAdSlot)
     static constexpr std::size_t kPictureBudget = 16u << 20;  ///< bytes downloaded and kept for icons
     /// A download starts with at least this much budget left for it (unless it is the only one
     /// under way): less would cut most icons short.

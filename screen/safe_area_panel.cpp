@@ -69,7 +69,8 @@ void SafeAreaPanel::fit() {
         Rect beside = besideOf(safeArea_, ads::shownBannerFrames(engine()));
         // Banners over everything: keep to the safe area. Whole pixels, as the safe area is.
         if (area(beside) > 0)
-            room = {{std::round(beside.min.x), std::round(beside.min.y)}, {std::round(beside.max.x), std::round(beside.max.y)}};
+            room = {{std::round(beside.min.x), std::round(beside.min.y)},
+                    {std::round(beside.max.x), std::round(beside.max.y)}};
     }
     panel_->anchorMin = {room.min.x / w, room.min.y / h};
     panel_->anchorMax = {room.max.x / w, room.max.y / h};

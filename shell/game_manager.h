@@ -8,8 +8,8 @@ public:
     /// The one game state of the process (of the running engine, so tests start fresh).
     static GameManager* Instance();
 
-    int SelectedLevel = 0;             ///< 0 rainbow, 1 pink, 2 blue, 3 on: styles added later
-    bool ForUI = false;                ///< the settings panel is open
+    int SelectedLevel = 0;  ///< 0 rainbow, 1 pink, 2 blue, 3 on: styles added later
+    bool ForUI = false;     ///< the settings panel is open
     bool HandlingInstrumentSounds = false;
     /// Style of the slime finished last (0 rainbow, 1 pink, 2 blue), -1 before the first.
     int FinishedSlime = -1;

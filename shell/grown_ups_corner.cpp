@@ -124,7 +124,7 @@ std::string GrownUpsCorner::adsStatusLine() const {
     if (!ads) return "Ads: none in this run.";
     bool npa = ads->adRequest().nonPersonalizedAds;
     ConsentService& consent = ConsentService::of(engine());
-    std::string who = consent.choice() != AdsChoice::None                           ? "your choice"
+    std::string who = consent.choice() != AdsChoice::None                          ? "your choice"
                       : consent.status() == platform::ads::ConsentStatus::Obtained ? "the consent form's answer"
                                                                                    : "nobody has chosen yet";
     return std::string(npa ? "Ads now: non-personalised" : "Ads now: personalised allowed") + " (" + who + ").";
@@ -157,11 +157,8 @@ void GrownUpsCorner::panels(std::vector<OverlayPanel>& out) {
         p.buttons.push_back({"Store page", kAction, call(&GrownUpsCorner::OpenStorePage)});
     } else {
         p.title = "Your privacy choices";
-        p.lines = {"May this game and its partners use data to",
-                   "personalise the ads? Ads are marked as a",
-                   "child's either way. You can change this later",
-                   "here, in the grown-ups' corner.",
-                   adsStatusLine()};
+        p.lines = {"May this game and its partners use data to", "personalise the ads? Ads are marked as a",
+                   "child's either way. You can change this later", "here, in the grown-ups' corner.", adsStatusLine()};
         close.press = call(&GrownUpsCorner::BackToMain);
         p.buttons.push_back(close);
         p.buttons.push_back({"Do not consent", kAnswer, call(&GrownUpsCorner::DoNotConsent)});

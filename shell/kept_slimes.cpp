@@ -73,7 +73,8 @@ std::string encodeKeptSlime(const KeptSlime& slime) {
         }
         for (float v : {l.color.r, l.color.g, l.color.b, l.color.a}) putNumber(body, v);
     }
-    return "slime " + std::to_string(slime.style) + " " + std::to_string(slime.bowl) + " " + std::to_string(layers) + body;
+    return "slime " + std::to_string(slime.style) + " " + std::to_string(slime.bowl) + " " + std::to_string(layers) +
+           body;
 }
 
 std::optional<KeptSlime> decodeKeptSlime(std::string_view text, const Assets& assets) {
@@ -106,7 +107,9 @@ std::vector<KeptSlime> keptSlimes(Engine& e) {
     for (const std::string& record : e.kept().newestFirst()) {
         ++position;
         if (auto slime = decodeKeptSlime(record, e.assets())) out.push_back(std::move(*slime));
-        else logError("Kept slime " + std::to_string(position) + " in " + e.kept().name() + " was damaged and has been skipped");
+        else
+            logError("Kept slime " + std::to_string(position) + " in " + e.kept().name() +
+                     " was damaged and has been skipped");
     }
     return out;
 }
@@ -116,5 +119,6 @@ void keepFinishedSlime(Engine& e) {
     KeptSlime slime{gm.SelectedLevel, gm.SelectedBowl, gm.madePicture};
     e.kept().add(encodeKeptSlime(slime));
     trace("kept", std::to_string(slime.style) + " bowl " + std::to_string(slime.bowl) + " layers " +
-                      std::to_string(slime.picture.layers.size()) + " of " + std::to_string(e.kept().newestFirst().size()));
+                      std::to_string(slime.picture.layers.size()) + " of " +
+                      std::to_string(e.kept().newestFirst().size()));
 }

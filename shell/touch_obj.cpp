@@ -74,8 +74,7 @@ void TouchObj::update() {
                 log("nai");
                 break;
             case TouchPhase::Stationary:
-            case TouchPhase::Canceled:
-                break;
+            case TouchPhase::Canceled: break;
         }
     }
 }

@@ -7,11 +7,11 @@
 
 class TouchObj : public platform::Script {
 public:
-    bool moveAllowed = false;                        ///< a touch began on this hand and none has ended since
-    platform::Ref<platform::GameObject> objects;     ///< own object; its sprite's world bounds are the hit area
+    bool moveAllowed = false;                          ///< a touch began on this hand and none has ended since
+    platform::Ref<platform::GameObject> objects;       ///< own object; its sprite's world bounds are the hit area
     platform::Ref<platform::GameObject> SelectionBtn;  ///< shown once the hand has moved
-    platform::Ref<platform::GameObject> HAnd3;       ///< hint hand, hidden 3 seconds after the start
-    platform::PartRef<platform::Button> SettingBtn;  ///< the scene's settings button
+    platform::Ref<platform::GameObject> HAnd3;         ///< hint hand, hidden 3 seconds after the start
+    platform::PartRef<platform::Button> SettingBtn;    ///< the scene's settings button
     /// Whether a hand's move shows `SelectionBtn`; false where the finale shows it with the reward.
     bool showsSelectionOnMove = true;
 

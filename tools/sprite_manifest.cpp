@@ -46,8 +46,8 @@ int main(int argc, char** argv) {
                     right = std::max(right, x);
                 }
         if (right < 0) left = 0, right = w - 1;  // nothing shows: the whole canvas
-        lines.push_back(e.path().stem().string() + " " + std::to_string(be32(16)) + " " + std::to_string(be32(20)) + " " +
-                        std::to_string(left) + " " + std::to_string(right + 1));
+        lines.push_back(e.path().stem().string() + " " + std::to_string(be32(16)) + " " + std::to_string(be32(20)) +
+                        " " + std::to_string(left) + " " + std::to_string(right + 1));
     }
     std::sort(lines.begin(), lines.end());
     std::ofstream out(argv[2]);

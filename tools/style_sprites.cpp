@@ -70,10 +70,12 @@ std::map<std::string, std::string> readPalette(const fs::path& path) {
         std::istringstream words(line);
         std::string name, colour, rest;
         if (!(words >> name) || name[0] == '#') continue;
-        if (!isName(name)) throw InputError{path.string(), n, "'" + name + "' is not a colour name (letters, digits, _)"};
+        if (!isName(name))
+            throw InputError{path.string(), n, "'" + name + "' is not a colour name (letters, digits, _)"};
         if (!(words >> colour)) throw InputError{path.string(), n, "'" + name + "' has no colour"};
         if (!isColour(colour)) throw InputError{path.string(), n, "'" + colour + "' is not a colour written #rrggbb"};
-        if (words >> rest && rest[0] != '#') throw InputError{path.string(), n, "unexpected '" + rest + "' after the colour"};
+        if (words >> rest && rest[0] != '#')
+            throw InputError{path.string(), n, "unexpected '" + rest + "' after the colour"};
         if (name == "style") throw InputError{path.string(), n, "'style' is the style's own name, not a colour"};
         if (!colours.emplace(name, colour).second) throw InputError{path.string(), n, "'" + name + "' is given twice"};
     }
@@ -162,7 +164,8 @@ int main(int argc, char** argv) {
         for (const fs::path& t : templates)
             outputs.emplace_back(outDir / (style + "_" + t.filename().string()), fill(t, style, colours, used));
         for (const auto& [name, colour] : colours)
-            if (!used.count(name)) throw InputError{palettePath.string(), 0, "no template uses the colour '" + name + "'"};
+            if (!used.count(name))
+                throw InputError{palettePath.string(), 0, "no template uses the colour '" + name + "'"};
     } catch (const InputError& e) {
         if (e.line > 0) std::fprintf(stderr, "%s:%d: %s\n", e.file.c_str(), e.line, e.message.c_str());
         else std::fprintf(stderr, "%s: %s\n", e.file.c_str(), e.message.c_str());

@@ -22,8 +22,14 @@ Rect bannerFrame(AdSize size, AdPosition position, Vec2 screen, float density) {
         case AdPosition::Bottom: y = 0; break;
         case AdPosition::TopLeft: x = 0; break;
         case AdPosition::TopRight: x = screen.x - w; break;
-        case AdPosition::BottomLeft: x = 0; y = 0; break;
-        case AdPosition::BottomRight: x = screen.x - w; y = 0; break;
+        case AdPosition::BottomLeft:
+            x = 0;
+            y = 0;
+            break;
+        case AdPosition::BottomRight:
+            x = screen.x - w;
+            y = 0;
+            break;
         case AdPosition::Center: y = (screen.y - h) / 2; break;
     }
     return {{x, y}, {x + w, y + h}};

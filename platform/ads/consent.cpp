@@ -92,10 +92,11 @@ void ConsentService::requestUpdate(const ConsentRequest& request, std::function<
         // Nobody asks a child: for a user under the age of consent no form is needed (a grown-up's
         // answer given in the corner stays).
         bool child = underAge && svc->profile_.underAge == "noForm";
-        ConsentStatus next = child ? (now == ConsentStatus::Obtained ? ConsentStatus::Obtained : ConsentStatus::NotRequired)
-                             : !svc->profile_.required ? ConsentStatus::NotRequired
-                             : now == ConsentStatus::Obtained ? ConsentStatus::Obtained
-                                                              : ConsentStatus::Required;
+        ConsentStatus next =
+            child ? (now == ConsentStatus::Obtained ? ConsentStatus::Obtained : ConsentStatus::NotRequired)
+            : !svc->profile_.required        ? ConsentStatus::NotRequired
+            : now == ConsentStatus::Obtained ? ConsentStatus::Obtained
+                                             : ConsentStatus::Required;
         svc->store(next);
         adTrace(std::string("primary consent updated ") + consentStatusName(next));
         if (done) done(nullptr);
@@ -142,8 +143,9 @@ void ConsentService::showFormIfRequired(std::function<void(const FormError*)> do
 void ConsentService::choose(AdsChoice choice) {
     store(ConsentStatus::Obtained);
     engine_.settings().setInt(kChoiceKey, static_cast<int>(choice));
-    adTrace(std::string("primary consent choice ") +
-            (choice == AdsChoice::Personalised ? "personalised" : choice == AdsChoice::NonPersonalised ? "nonPersonalised" : "none"));
+    adTrace(std::string("primary consent choice ") + (choice == AdsChoice::Personalised      ? "personalised"
+                                                      : choice == AdsChoice::NonPersonalised ? "nonPersonalised"
+                                                                                             : "none"));
 }
 
 AdsChoice ConsentService::choice() {

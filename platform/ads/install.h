@@ -6,7 +6,7 @@
 namespace platform {
 class Engine;
 struct DeviceProfile;
-}
+}  // namespace platform
 
 namespace platform::ads {
 

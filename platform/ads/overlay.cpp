@@ -75,7 +75,9 @@ void AdsOverlay::overlayPanels(std::vector<OverlayPanel>& out) {
     } else {
         p.kind = OverlayPanel::Kind::FullScreen;
         p.color = {0.86f, 0.9f, 1.0f, 1};
-        p.title = item->format == "rewarded" ? "Test reward ad" : item->format == "appopen" ? "Test app-open ad" : "Test ad";
+        p.title = item->format == "rewarded"  ? "Test reward ad"
+                  : item->format == "appopen" ? "Test app-open ad"
+                                              : "Test ad";
         p.lines = {"from the " + item->network + " network", item->unit};
         OverlayButton close{"close", {0, 0, 0, 1}, [o] { o->close(); }};
         close.closeIcon = true;

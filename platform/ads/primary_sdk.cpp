@@ -230,7 +230,8 @@ bool PrimarySdk::raises(const std::string& call) const {
 }
 
 template <class T>
-void PrimarySdk::loadFullScreen(const char* format, const std::string& adUnit, const AdRequest& request, LoadDone<T> done) {
+void PrimarySdk::loadFullScreen(const char* format, const std::string& adUnit, const AdRequest& request,
+                                LoadDone<T> done) {
     std::string fmt = format;
     adTrace("primary " + fmt + " load " + adUnit + request.traceTag());
     std::optional<AdError> error = loadOutcome(adUnit);
@@ -245,7 +246,8 @@ void PrimarySdk::loadFullScreen(const char* format, const std::string& adUnit, c
         }
         std::optional<ResponseInfo> info;
         ++sdk->responses_;
-        if (sdk->profile_.responseInfo) info = ResponseInfo{"sim-" + fmt + "-" + std::to_string(sdk->responses_), "primary"};
+        if (sdk->profile_.responseInfo)
+            info = ResponseInfo{"sim-" + fmt + "-" + std::to_string(sdk->responses_), "primary"};
         auto ad = std::make_shared<T>(self, fmt, adUnit, info);
         adTrace("primary " + fmt + " loaded " + adUnit);
         if (done) done(ad, nullptr);

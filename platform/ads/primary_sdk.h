@@ -40,7 +40,8 @@ struct AdRequest {
     /// What the load's trace line adds: " childDirected=1" for a tagged request, " npa=1" for a
     /// non-personalised one, "" for a plain one.
     std::string traceTag() const {
-        return std::string(tagForChildDirectedTreatment ? " childDirected=1" : "") + (nonPersonalizedAds ? " npa=1" : "");
+        return std::string(tagForChildDirectedTreatment ? " childDirected=1" : "") +
+               (nonPersonalizedAds ? " npa=1" : "");
     }
 };
 
@@ -129,7 +130,8 @@ private:
 /// down, closed; or failed to open.
 class FullScreenAd : public std::enable_shared_from_this<FullScreenAd> {
 public:
-    FullScreenAd(std::weak_ptr<PrimarySdk> sdk, std::string format, std::string adUnit, std::optional<ResponseInfo> info);
+    FullScreenAd(std::weak_ptr<PrimarySdk> sdk, std::string format, std::string adUnit,
+                 std::optional<ResponseInfo> info);
     virtual ~FullScreenAd() = default;
 
     Event<> opened;

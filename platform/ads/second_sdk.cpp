@@ -55,7 +55,8 @@ void SecondSdk::initialize(const std::string& gameId, bool testMode, std::shared
     std::optional<Failure> failure;
     if (!profile_.supported) failure = Failure{InitializationError::Unsupported, "This device is not supported."};
     else if (gameId.empty()) failure = Failure{InitializationError::InvalidArgument, "The game id is empty."};
-    else if (!engine_.device().networkReachable()) failure = Failure{InitializationError::NoConnection, "No connection."};
+    else if (!engine_.device().networkReachable())
+        failure = Failure{InitializationError::NoConnection, "No connection."};
     else if (profile_.init == "fail") failure = Failure{InitializationError::InternalError, "Initialization failed."};
     std::weak_ptr<SecondSdk> self = weak_from_this();
     std::weak_ptr<InitializationListener> weakListener = listener;
@@ -90,7 +91,8 @@ void SecondSdk::load(const std::string& placementId, std::shared_ptr<LoadListene
         auto sdk = self.lock();
         if (!sdk) return;
         if (!failure) sdk->loaded_.insert(placementId);
-        adTrace("second " + fmt + (failure ? " failed " + placementId + " " + failure->message : " loaded " + placementId));
+        adTrace("second " + fmt +
+                (failure ? " failed " + placementId + " " + failure->message : " loaded " + placementId));
         auto l = weakListener.lock();
         if (!l) return;
         if (failure) l->OnOrbiAdsFailedToLoad(placementId, failure->error, failure->message);

@@ -9,7 +9,8 @@ void Mixer::play(unsigned key, const AudioClip& clip, float volume, bool loop) {
     if (clip.samples.empty() || clip.channels <= 0 || clip.sampleRate <= 0) return;
     if (!(key & kOneShotBit)) stop(key);
     if (voices_.size() >= maxVoices) {
-        auto oldest = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return (v.key & kOneShotBit) != 0; });
+        auto oldest =
+            std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return (v.key & kOneShotBit) != 0; });
         if (oldest == voices_.end()) return;
         voices_.erase(oldest);
     }
@@ -17,7 +18,8 @@ void Mixer::play(unsigned key, const AudioClip& clip, float volume, bool loop) {
 }
 
 void Mixer::stop(unsigned key) {
-    voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [key](const Voice& v) { return v.key == key; }), voices_.end());
+    voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [key](const Voice& v) { return v.key == key; }),
+                  voices_.end());
 }
 
 void Mixer::stopAll(unsigned source) {
@@ -57,7 +59,9 @@ void Mixer::mix(float* out, std::size_t frames) {
     }
     voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
                                  [](const Voice& v) {
-                                     return !v.loop && v.pos >= static_cast<double>(v.clip->samples.size() / static_cast<std::size_t>(v.clip->channels));
+                                     return !v.loop &&
+                                            v.pos >= static_cast<double>(v.clip->samples.size() /
+                                                                         static_cast<std::size_t>(v.clip->channels));
                                  }),
                   voices_.end());
 }

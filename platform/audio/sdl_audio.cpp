@@ -14,8 +14,12 @@ namespace {
 /// Holds the device lock for one mixer call; nothing to lock when the device is closed.
 class DeviceLock {
 public:
-    explicit DeviceLock(unsigned d) : d_(d) { if (d_) SDL_LockAudioDevice(d_); }
-    ~DeviceLock() { if (d_) SDL_UnlockAudioDevice(d_); }
+    explicit DeviceLock(unsigned d) : d_(d) {
+        if (d_) SDL_LockAudioDevice(d_);
+    }
+    ~DeviceLock() {
+        if (d_) SDL_UnlockAudioDevice(d_);
+    }
 private:
     unsigned d_;
 };

@@ -48,19 +48,19 @@ struct Range6 {
 // The special-purpose ranges of the IPv6 address registry that hold no IPv4 address, and the
 // old site-local and multicast ranges.
 const Range6 kLocal6[] = {
-    {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 96},                // ::/96: ::, ::1, ::a.b.c.d
-    {{0x00, 0x64, 0xff, 0x9b, 0x00, 0x01}, 48},              // 64:ff9b:1::/48, local translation
-    {{0x01, 0x00}, 64},                                      // 100::/64, discard
-    {{0x20, 0x01, 0x00, 0x00}, 23},                          // 2001::/23, protocol assignments
-    {{0x20, 0x01, 0x0d, 0xb8}, 32},                          // 2001:db8::/32, documentation
-    {{0x20, 0x02}, 16},                                      // 2002::/16, 6to4
-    {{0x26, 0x20, 0x00, 0x4f, 0x80, 0x00}, 48},              // 2620:4f:8000::/48, AS112
-    {{0x3f, 0xff}, 20},                                      // 3fff::/20, documentation
-    {{0x5f, 0x00}, 16},                                      // 5f00::/16, segment routing
-    {{0xfc}, 7},                                             // fc00::/7, unique local
-    {{0xfe, 0x80}, 10},                                      // fe80::/10, link-local
-    {{0xfe, 0xc0}, 10},                                      // fec0::/10, the old site-local
-    {{0xff}, 8},                                             // multicast
+    {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 96},  // ::/96: ::, ::1, ::a.b.c.d
+    {{0x00, 0x64, 0xff, 0x9b, 0x00, 0x01}, 48},  // 64:ff9b:1::/48, local translation
+    {{0x01, 0x00}, 64},                          // 100::/64, discard
+    {{0x20, 0x01, 0x00, 0x00}, 23},              // 2001::/23, protocol assignments
+    {{0x20, 0x01, 0x0d, 0xb8}, 32},              // 2001:db8::/32, documentation
+    {{0x20, 0x02}, 16},                          // 2002::/16, 6to4
+    {{0x26, 0x20, 0x00, 0x4f, 0x80, 0x00}, 48},  // 2620:4f:8000::/48, AS112
+    {{0x3f, 0xff}, 20},                          // 3fff::/20, documentation
+    {{0x5f, 0x00}, 16},                          // 5f00::/16, segment routing
+    {{0xfc}, 7},                                 // fc00::/7, unique local
+    {{0xfe, 0x80}, 10},                          // fe80::/10, link-local
+    {{0xfe, 0xc0}, 10},                          // fec0::/10, the old site-local
+    {{0xff}, 8},                                 // multicast
 };
 
 bool inRange(const unsigned char* b, const Range6& r) {

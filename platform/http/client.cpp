@@ -155,7 +155,8 @@ void HttpCore::settle() {
             std::string urls;
             for (auto& t : running) urls += " " + traceSafe(t->url);
             char line[160];
-            std::snprintf(line, sizeof line, "slime: the game's clock waits up to %g s of real time for an answer from", bound);
+            std::snprintf(line, sizeof line, "slime: the game's clock waits up to %g s of real time for an answer from",
+                          bound);
             std::fprintf(stderr, "%s%s; then the request ends as a timeout\n", line, urls.c_str());
             transport->waitForAll(bound - waited);
         }

@@ -206,7 +206,8 @@ std::optional<std::string> hostAsConnected(std::string_view url) {
     char* ascii = nullptr;
     const auto* in = reinterpret_cast<const std::uint8_t*>(host->c_str());
     int rc = idn2_lookup_u8(in, reinterpret_cast<std::uint8_t**>(&ascii), IDN2_NFC_INPUT | IDN2_NONTRANSITIONAL);
-    if (rc != IDN2_OK) rc = idn2_lookup_u8(in, reinterpret_cast<std::uint8_t**>(&ascii), IDN2_NFC_INPUT | IDN2_TRANSITIONAL);
+    if (rc != IDN2_OK)
+        rc = idn2_lookup_u8(in, reinterpret_cast<std::uint8_t**>(&ascii), IDN2_NFC_INPUT | IDN2_TRANSITIONAL);
     if (rc == IDN2_OK && ascii) host = ascii;
     idn2_free(ascii);
     return host;

@@ -1,7 +1,7 @@
 #pragma once
 // HTTP GET for text and pictures, on libcurl's multi interface polled once a frame (phase 6, just
-// before the routines run; in the browser on the page's fetch, see transport.h). A request completes in the background; the routine that awaits it
-// goes on in the frame after it completed:
+// before the routines run; in the browser on the page's fetch, see transport.h). A request completes in the background;
+// the routine that awaits it goes on in the frame after it completed:
 //
 //   HttpResponse r = co_await engine().http().get(url);
 //   if (!r.networkError && r.status == 200) read(r.body);

@@ -68,7 +68,8 @@ bool decodePicture(const std::string& bytes, Image& out, std::string& reason, in
     DecodeFailure f = DecodeFailure::Bad;
     // One decoder per format, chosen by the file's first bytes; anything else is no icon we take.
     if (picture::looksLikePng(data, bytes.size())) f = picture::readPng(data, bytes.size(), out, limits);
-    else if (picture::looksLikeJpeg(data, bytes.size())) f = picture::readJpeg(data, bytes.size(), out, limits, fitSide);
+    else if (picture::looksLikeJpeg(data, bytes.size()))
+        f = picture::readJpeg(data, bytes.size(), out, limits, fitSide);
     if (f == DecodeFailure::None && !fitInto(out, fitSide)) f = DecodeFailure::Bad;
     reason = picture::failureWord(f);
     if (f != DecodeFailure::None) out = Image{};

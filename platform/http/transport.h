@@ -35,10 +35,10 @@ struct HttpTransfer {
 
 /// What came back for a transfer that ended.
 struct HttpOutcome {
-    long status = 0;          ///< of the final answer; 0 when none came
-    std::string failure;      ///< the reason word when no usable answer came, else ""
-    std::string body;         ///< empty for fire-and-forget requests
-    std::size_t received = 0; ///< bytes of body that came (a decoded picture's encoded size)
+    long status = 0;           ///< of the final answer; 0 when none came
+    std::string failure;       ///< the reason word when no usable answer came, else ""
+    std::string body;          ///< empty for fire-and-forget requests
+    std::size_t received = 0;  ///< bytes of body that came (a decoded picture's encoded size)
     /// Pictures the transport decoded itself (the browser's page): then `image`, or the reason
     /// word in `imageFailure`, instead of `body`.
     bool decoded = false;
@@ -100,7 +100,7 @@ struct HttpCore : std::enable_shared_from_this<HttpCore> {
     std::uint64_t nextSeq = 0;
     std::vector<std::shared_ptr<HttpTransfer>> running;   ///< with the transport
     std::vector<std::shared_ptr<HttpTransfer>> finished;  ///< ended, not yet reported
-    std::vector<std::shared_ptr<HttpTransfer>> overdue;   ///< timed out on the virtual clock, reported at their deadline
+    std::vector<std::shared_ptr<HttpTransfer>> overdue;  ///< timed out on the virtual clock, reported at their deadline
     std::vector<std::shared_ptr<HttpTransfer>> decoding;  ///< answered; the picture is with the worker
     std::unique_ptr<PictureDecoder> decoder;              ///< none where the transport decodes
 };

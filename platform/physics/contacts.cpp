@@ -32,7 +32,10 @@ GameObject* Physics::pointQuery(Vec2 world, const std::vector<GameObject*>& obje
         float hx = col->size.x * 0.5f, hy = col->size.y * 0.5f;
         if (std::fabs(local.x - col->offset.x) > hx || std::fabs(local.y - col->offset.y) > hy) continue;
         int order = o->spriteRenderer() ? o->spriteRenderer()->sortingOrder : 0;
-        if (!best || order >= bestOrder) { best = o; bestOrder = order; }
+        if (!best || order >= bestOrder) {
+            best = o;
+            bestOrder = order;
+        }
     }
     return best;
 }

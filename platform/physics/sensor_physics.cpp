@@ -6,8 +6,8 @@
 
 #include "platform/game_object.h"
 #include "platform/physics/physics.h"
-#include "platform/script.h"
 #include "platform/physics/sensor_world.h"
+#include "platform/script.h"
 
 namespace platform {
 

@@ -27,7 +27,7 @@ namespace platform::sensor {
 enum class SensorBody : std::uint8_t { Static, Kinematic, Dynamic };
 
 struct SensorShape {
-    std::uint64_t key = 0;  ///< new for every fixture made (and on a change of body type)
+    std::uint64_t key = 0;    ///< new for every fixture made (and on a change of body type)
     std::uint32_t proxy = 0;  ///< its broad-phase proxy id (ProxyIds)
     SensorBody body = SensorBody::Static;
     Vec2 position;          ///< body origin, world
@@ -131,7 +131,8 @@ public:
                 if (quadDistance(&corners_[i * 4], &corners_[j * 4]) >= kTouchDistance) continue;
                 auto pair = std::minmax(a.key, b.key);
                 now.insert(pair);
-                if (!touching_.count(pair)) begins_.push_back(a.proxy < b.proxy ? std::pair(a.key, b.key) : std::pair(b.key, a.key));
+                if (!touching_.count(pair))
+                    begins_.push_back(a.proxy < b.proxy ? std::pair(a.key, b.key) : std::pair(b.key, a.key));
             }
         touching_ = std::move(now);
         std::reverse(begins_.begin(), begins_.end());
@@ -184,7 +185,8 @@ public:
             s.half = {std::max(0.001f, col->size.x * want.x * 0.5f), std::max(0.001f, col->size.y * want.y * 0.5f)};
             shapes_.push_back(s);
         }
-        std::sort(shapes_.begin(), shapes_.end(), [](const SensorShape& a, const SensorShape& b) { return a.proxy < b.proxy; });
+        std::sort(shapes_.begin(), shapes_.end(),
+                  [](const SensorShape& a, const SensorShape& b) { return a.proxy < b.proxy; });
         return shapes_;
     }
     void release(GameObject& o) {

@@ -1,9 +1,9 @@
 #include "platform/picture/jpeg.h"
 
+#include <jpeglib.h>
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h needs FILE
 #include <cstring>
-#include <jpeglib.h>
 
 #include <algorithm>
 
@@ -39,7 +39,8 @@ void onProgress(j_common_ptr c) {
     JpegRead& r = stateOf(c);
     DecodeFailure f = r.clock->check();
     auto* d = reinterpret_cast<j_decompress_ptr>(c);
-    if (f == DecodeFailure::None && r.limits->maxScans > 0 && d->progressive_mode && d->input_scan_number > r.limits->maxScans)
+    if (f == DecodeFailure::None && r.limits->maxScans > 0 && d->progressive_mode &&
+        d->input_scan_number > r.limits->maxScans)
         f = DecodeFailure::OverBudget;
     if (f != DecodeFailure::None) {
         r.failure = f;
@@ -68,7 +69,8 @@ bool decode(JpegRead& r, const unsigned char* data, std::size_t size, int atLeas
     d->mem->max_memory_to_use = static_cast<long>(r.limits->maxMemory);
     if (jpeg_read_header(d, TRUE) != JPEG_HEADER_OK) return false;
     if (d->image_width == 0 || d->image_height == 0) return false;
-    if (d->image_width > static_cast<unsigned>(r.limits->maxSide) || d->image_height > static_cast<unsigned>(r.limits->maxSide)) {
+    if (d->image_width > static_cast<unsigned>(r.limits->maxSide) ||
+        d->image_height > static_cast<unsigned>(r.limits->maxSide)) {
         r.failure = DecodeFailure::TooLarge;  // from the header, before any pixel
         return false;
     }
@@ -101,7 +103,8 @@ bool decode(JpegRead& r, const unsigned char* data, std::size_t size, int atLeas
 
 }  // namespace
 
-DecodeFailure readJpeg(const unsigned char* data, std::size_t size, Image& out, const DecodeLimits& limits, int atLeast) {
+DecodeFailure readJpeg(const unsigned char* data, std::size_t size, Image& out, const DecodeLimits& limits,
+                       int atLeast) {
     out = Image{};
     if (!looksLikeJpeg(data, size)) return DecodeFailure::Bad;
     DecodeClock clock(limits);

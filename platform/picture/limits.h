@@ -9,10 +9,10 @@
 namespace platform::picture {
 
 struct DecodeLimits {
-    int maxSide = 16384;                  ///< width and height, each, read from the header
-    std::size_t maxMemory = 256u << 20;   ///< the decoder's own allocations, all of them at once
-    int maxScans = 0;                     ///< progressive JPEG scans; 0: no limit
-    double cpuSeconds = 0;                ///< CPU time of the decoding thread; 0: no limit
+    int maxSide = 16384;                        ///< width and height, each, read from the header
+    std::size_t maxMemory = 256u << 20;         ///< the decoder's own allocations, all of them at once
+    int maxScans = 0;                           ///< progressive JPEG scans; 0: no limit
+    double cpuSeconds = 0;                      ///< CPU time of the decoding thread; 0: no limit
     const std::atomic<bool>* cancel = nullptr;  ///< set by another thread: stop at the next check
 };
 

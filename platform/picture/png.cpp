@@ -20,9 +20,7 @@ const char* failureWord(DecodeFailure f) {
     return "bad-image";
 }
 
-bool looksLikePng(const unsigned char* data, std::size_t size) {
-    return size >= 8 && png_sig_cmp(data, 0, 8) == 0;
-}
+bool looksLikePng(const unsigned char* data, std::size_t size) { return size >= 8 && png_sig_cmp(data, 0, 8) == 0; }
 
 namespace {
 

@@ -31,7 +31,7 @@ static void setWindowIcon(SDL_Window* window, const std::string& path) {
     if (path.empty()) return;
     Image icon = loadPng(path);
     SDL_Surface* surface = icon ? SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32,
-                                                                      icon.width * 4, SDL_PIXELFORMAT_RGBA32)
+                                                                     icon.width * 4, SDL_PIXELFORMAT_RGBA32)
                                 : nullptr;
     if (!surface) {
         std::fprintf(stderr, "slime: the window icon %s could not be read\n", path.c_str());
@@ -104,7 +104,8 @@ std::unique_ptr<DesktopBackend> DesktopBackend::create(const BackendOptions& opt
 
     b->audio_ = std::make_shared<SdlAudio>();
     if (!b->audio_->available())
-        std::fprintf(stderr, "slime: no audio device (%s); the game plays without sound\n", b->audio_->failure().c_str());
+        std::fprintf(stderr, "slime: no audio device (%s); the game plays without sound\n",
+                     b->audio_->failure().c_str());
     SDL_EnableScreenSaver();
     return b;
 }
@@ -112,7 +113,8 @@ std::unique_ptr<DesktopBackend> DesktopBackend::create(const BackendOptions& opt
 DesktopBackend::DesktopBackend(const BackendOptions& options)
     // A desktop pixel is a dp: the profile's density stays.
     : options_(options),
-      wiring_({options.scripted, options.storeWebPage, [this] { return drawablePixels(); }, options.recording, nullptr}) {}
+      wiring_(
+          {options.scripted, options.storeWebPage, [this] { return drawablePixels(); }, options.recording, nullptr}) {}
 
 DesktopBackend::~DesktopBackend() {
     detach();
@@ -195,12 +197,12 @@ void DesktopBackend::handleEvent(const SDL_Event& ev) {
         case SDL_MOUSEBUTTONUP:
             if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
             wiring_.pointer(true, 0, windowPixels(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)),
-                    ev.type == SDL_MOUSEBUTTONDOWN ? PointerPhase::Down : PointerPhase::Up, personInput);
+                            ev.type == SDL_MOUSEBUTTONDOWN ? PointerPhase::Down : PointerPhase::Up, personInput);
             break;
         case SDL_MOUSEMOTION:
             if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
-            wiring_.pointer(true, 0, windowPixels(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)), PointerPhase::Move,
-                            personInput);
+            wiring_.pointer(true, 0, windowPixels(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)),
+                            PointerPhase::Move, personInput);
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -225,7 +227,8 @@ void DesktopBackend::handleEvent(const SDL_Event& ev) {
                 wiring_.engine()->input().setBackKey(true);
             break;
         case SDL_KEYUP:
-            if (personInput && wiring_.engine() && (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK))
+            if (personInput && wiring_.engine() &&
+                (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK))
                 wiring_.engine()->input().setBackKey(false);
             break;
         default: break;

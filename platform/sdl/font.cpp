@@ -47,8 +47,8 @@ float Font::layout(const std::string& text, std::vector<Quad>* out) const {
         if (c < 32 || c > 126) c = '?';
         const Glyph& g = glyphs_[c - 32];
         if (out && g.x1 > g.x0) {
-            out->push_back({x + g.xoff, g.yoff, x + g.xoff + (g.x1 - g.x0), g.yoff + (g.y1 - g.y0),
-                            g.x0 / kAtlas, g.y0 / kAtlas, g.x1 / kAtlas, g.y1 / kAtlas});
+            out->push_back({x + g.xoff, g.yoff, x + g.xoff + (g.x1 - g.x0), g.yoff + (g.y1 - g.y0), g.x0 / kAtlas,
+                            g.y0 / kAtlas, g.x1 / kAtlas, g.y1 / kAtlas});
         }
         x += g.xadvance;
     }

@@ -20,14 +20,19 @@ public:
     float pixelHeight() const { return height_; }
     float ascent() const { return ascent_; }
 
-    struct Quad { float x0, y0, x1, y1; float u0, v0, u1, v1; };
+    struct Quad {
+        float x0, y0, x1, y1;
+        float u0, v0, u1, v1;
+    };
     /// Glyph quads of `text` with the baseline at y = 0, in baked pixels; returns the advance.
     float layout(const std::string& text, std::vector<Quad>* out) const;
     float width(const std::string& text) const { return layout(text, nullptr); }
 
 private:
     static constexpr int kAtlas = 512;
-    struct Glyph { float x0, y0, x1, y1, xoff, yoff, xadvance; };
+    struct Glyph {
+        float x0, y0, x1, y1, xoff, yoff, xadvance;
+    };
     std::vector<Glyph> glyphs_;
     std::vector<unsigned char> atlas_;
     float height_ = 0, ascent_ = 0;

@@ -33,7 +33,8 @@ Image loadPng(const std::string& path) {
 
 Image decodePng(const unsigned char* data, int size) {
     platform::Image p;
-    if (size <= 0 || picture::readPng(data, static_cast<std::size_t>(size), p) != picture::DecodeFailure::None) return Image{};
+    if (size <= 0 || picture::readPng(data, static_cast<std::size_t>(size), p) != picture::DecodeFailure::None)
+        return Image{};
     return fromPicture(std::move(p));
 }
 

@@ -38,22 +38,27 @@ Renderer::Renderer(SDL_Renderer* r) : r_(r) {
     if (SDL_Window* w = SDL_RenderGetWindow(r)) windowFormat_ = SDL_GetWindowPixelFormat(w);
     SDL_RendererInfo info{};
     scalesFreely_ = SDL_GetRendererInfo(r, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE);
-    dot_ = makeTexture(preparePicture(shapePixels(32, [](float u, float v) {
-                                          float d = std::sqrt(u * u + v * v);
-                                          return clampf((1.0f - d) * 4.0f, 0, 1);  // round with a soft rim
-                                      }).data(), 32, 32));
-    glint_ = makeTexture(preparePicture(shapePixels(48, [](float u, float v) {
-                                            float au = std::fabs(u), av = std::fabs(v);
-                                            float beamH = std::max(0.0f, 1 - av * 9 - au * 0.9f);
-                                            float beamV = std::max(0.0f, 1 - au * 9 - av * 0.9f);
-                                            float core = std::max(0.0f, 1 - std::sqrt(u * u + v * v) * 3);
-                                            return clampf(beamH + beamV + core, 0, 1);
-                                        }).data(), 48, 48));
-    font_.load({"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf",
-                "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf",
-                "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf"},
-               48);
+    dot_ = makeTexture(preparePicture(shapePixels(32,
+                                                  [](float u, float v) {
+                                                      float d = std::sqrt(u * u + v * v);
+                                                      return clampf((1.0f - d) * 4.0f, 0, 1);  // round with a soft rim
+                                                  })
+                                          .data(),
+                                      32, 32));
+    glint_ = makeTexture(preparePicture(shapePixels(48,
+                                                    [](float u, float v) {
+                                                        float au = std::fabs(u), av = std::fabs(v);
+                                                        float beamH = std::max(0.0f, 1 - av * 9 - au * 0.9f);
+                                                        float beamV = std::max(0.0f, 1 - au * 9 - av * 0.9f);
+                                                        float core = std::max(0.0f, 1 - std::sqrt(u * u + v * v) * 3);
+                                                        return clampf(beamH + beamV + core, 0, 1);
+                                                    })
+                                            .data(),
+                                        48, 48));
+    font_.load(
+        {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf",
+         "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf", "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf"},
+        48);
     if (font_.loaded())
         fontTexture_ = makeTexture(preparePicture(font_.atlasRgba().data(), font_.atlasWidth(), font_.atlasHeight()));
 }
@@ -125,7 +130,8 @@ void Renderer::storeReady(std::chrono::steady_clock::time_point until) {
 SDL_Texture* Renderer::makeTexture(const PreparedPicture& p) {
     if (!p) return nullptr;
     // An opaque picture in the window's own format copies without any conversion.
-    Uint32 format = p.opaque && windowFormat_ == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+    Uint32 format =
+        p.opaque && windowFormat_ == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
     SDL_Texture* t = SDL_CreateTexture(r_, format, SDL_TEXTUREACCESS_STATIC, p.width, p.height);
     if (!t) return nullptr;
     SDL_UpdateTexture(t, nullptr, p.argb.data(), p.width * 4);
@@ -167,8 +173,7 @@ Renderer::Tex* Renderer::texture(Engine& e, const Sprite* s) {
     if (!s->rgba.empty() && s->width > 0 && s->height > 0 &&
         s->rgba.size() == static_cast<std::size_t>(s->width) * static_cast<std::size_t>(s->height) * 4)
         p = preparePicture(s->rgba.data(), s->width, s->height);  // made at run time (downloaded icons)
-    else
-        p = loader_.take(s, picturePath(e, *s));
+    else p = loader_.take(s, picturePath(e, *s));
     Tex& t = store(s, p);
     t.lastDrawn = frame_;
     return t.failed ? nullptr : &t;
@@ -237,7 +242,8 @@ void Renderer::draw(Engine& e, const ViewMapping& view, Vec2 shake, const Overla
 
 Vec2 Renderer::toWindow(Vec2 logicalTopLeft) const {
     Rect v = view_.viewRect();
-    return {v.min.x + logicalTopLeft.x * view_.scale() + shake_.x, v.min.y + logicalTopLeft.y * view_.scale() + shake_.y};
+    return {v.min.x + logicalTopLeft.x * view_.scale() + shake_.x,
+            v.min.y + logicalTopLeft.y * view_.scale() + shake_.y};
 }
 
 void Renderer::quad(SDL_Texture* t, const Vec2 c[4], const float uv[4], Color col) {
@@ -262,8 +268,8 @@ void Renderer::drawItem(Engine& e, const DrawItem& it) {
     Vec2 w[4];
     for (int i = 0; i < 4; ++i) w[i] = toWindow(it.corners[i]);
     // Upright and not mirrored: a plain (and on the software renderer much faster) copy.
-    bool upright = std::fabs(w[0].y - w[1].y) < 0.01f && std::fabs(w[0].x - w[3].x) < 0.01f && w[1].x > w[0].x &&
-                   w[3].y > w[0].y;
+    bool upright =
+        std::fabs(w[0].y - w[1].y) < 0.01f && std::fabs(w[0].x - w[3].x) < 0.01f && w[1].x > w[0].x && w[3].y > w[0].y;
     if (it.object && it.object->uiRect()) ++stats_.uiImages;
     else ++stats_.sprites;
     if (it.kind == DrawItem::Kind::Solid) {
@@ -368,7 +374,8 @@ void Renderer::drawRadial(SDL_Texture* t, Rect r, float amount, Color c) {
     for (int i = 0; i <= steps; ++i) {
         float ang = amount * 2 * kPi * static_cast<float>(i) / static_cast<float>(steps);
         float dx = std::sin(ang), dy = -std::cos(ang);
-        float s = std::min(std::fabs(dx) > 1e-5f ? hw / std::fabs(dx) : 1e9f, std::fabs(dy) > 1e-5f ? hh / std::fabs(dy) : 1e9f);
+        float s = std::min(std::fabs(dx) > 1e-5f ? hw / std::fabs(dx) : 1e9f,
+                           std::fabs(dy) > 1e-5f ? hh / std::fabs(dy) : 1e9f);
         float px = dx * s, py = dy * s;
         verts_.push_back({{ctr.x + px, ctr.y + py}, sc, {0.5f + px / w, 0.5f + py / h}});
         if (i > 0) {
@@ -376,7 +383,8 @@ void Renderer::drawRadial(SDL_Texture* t, Rect r, float amount, Color c) {
             indices_.insert(indices_.end(), {0, n - 2, n - 1});
         }
     }
-    SDL_RenderGeometry(r_, t, verts_.data(), static_cast<int>(verts_.size()), indices_.data(), static_cast<int>(indices_.size()));
+    SDL_RenderGeometry(r_, t, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
+                       static_cast<int>(indices_.size()));
 }
 
 void Renderer::drawParticles(GameObject& o) {
@@ -409,7 +417,9 @@ void Renderer::drawParticles(GameObject& o) {
         // Pale grains get a faint shadow so they read on a pale background too.
         for (const Particle& p : list) {
             float a = fade(p) * 0.3f * p.color.a;
-            if (a > 0.01f) add({p.pos.x + p.size * 0.2f, p.pos.y - p.size * 0.25f}, {1, 0}, p.size * 0.6f, p.size * 0.6f, {0.35f, 0.3f, 0.5f, a});
+            if (a > 0.01f)
+                add({p.pos.x + p.size * 0.2f, p.pos.y - p.size * 0.25f}, {1, 0}, p.size * 0.6f, p.size * 0.6f,
+                    {0.35f, 0.3f, 0.5f, a});
         }
     }
     for (const Particle& p : list) {
@@ -435,9 +445,7 @@ void Renderer::drawParticles(GameObject& o) {
                 add(p.pos, {std::cos(a), std::sin(a)}, s * 0.5f, s * 0.5f, col);
                 break;
             }
-            case ParticleStyle::Cream:
-                add(p.pos, {1, 0}, p.size * 0.5f, p.size * 0.45f, col);
-                break;
+            case ParticleStyle::Cream: add(p.pos, {1, 0}, p.size * 0.5f, p.size * 0.45f, col); break;
         }
     }
     // A small light spot on each drop and blob makes them read as wet and round.
@@ -445,7 +453,8 @@ void Renderer::drawParticles(GameObject& o) {
         for (const Particle& p : list) {
             float a = fade(p) * 0.55f * p.color.a;
             if (a <= 0.01f || p.size * k < 5) continue;
-            add({p.pos.x - p.size * 0.16f, p.pos.y + p.size * 0.14f}, {1, 0}, p.size * 0.16f, p.size * 0.16f, {1, 1, 1, a});
+            add({p.pos.x - p.size * 0.16f, p.pos.y + p.size * 0.14f}, {1, 0}, p.size * 0.16f, p.size * 0.16f,
+                {1, 1, 1, a});
         }
     }
     if (!indices_.empty()) {
@@ -494,10 +503,13 @@ void Renderer::roundRect(Rect r, float radius, Color c) {
         }
     }
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);  // untextured shapes blend by the draw mode
-    SDL_RenderGeometry(r_, nullptr, verts_.data(), static_cast<int>(verts_.size()), indices_.data(), static_cast<int>(indices_.size()));
+    SDL_RenderGeometry(r_, nullptr, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
+                       static_cast<int>(indices_.size()));
 }
 
-void Renderer::circle(Vec2 c, float radius, Color col) { roundRect({{c.x - radius, c.y - radius}, {c.x + radius, c.y + radius}}, radius, col); }
+void Renderer::circle(Vec2 c, float radius, Color col) {
+    roundRect({{c.x - radius, c.y - radius}, {c.x + radius, c.y + radius}}, radius, col);
+}
 
 void Renderer::star(Vec2 c, float radius, Color col) {
     SDL_Color sc = sdlColor(col);
@@ -526,7 +538,8 @@ void Renderer::text(const std::string& s, Vec2 at, float px, Color c, int align,
     SDL_SetTextureAlphaMod(fontTexture_, byte(c.a));
     for (const Font::Quad& q : quads) {
         SDL_Rect src{static_cast<int>(q.u0 * font_.atlasWidth()), static_cast<int>(q.v0 * font_.atlasHeight()),
-                     static_cast<int>((q.u1 - q.u0) * font_.atlasWidth()), static_cast<int>((q.v1 - q.v0) * font_.atlasHeight())};
+                     static_cast<int>((q.u1 - q.u0) * font_.atlasWidth()),
+                     static_cast<int>((q.v1 - q.v0) * font_.atlasHeight())};
         SDL_FRect dst{x0 + q.x0 * k, base + q.y0 * k, (q.x1 - q.x0) * k, (q.y1 - q.y0) * k};
         SDL_RenderCopyF(r_, fontTexture_, &src, &dst);
     }

@@ -8,19 +8,19 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/draw_list.h"
 #include "platform/math.h"
 #include "platform/sdl/font.h"
 #include "platform/sdl/image_io.h"
+#include "platform/sdl/sprite_loader.h"
+#include "platform/sprite_residency.h"
 #include "platform/window/overlay_look.h"
 #include "platform/window/overlays.h"
 #include "platform/window/particles.h"
-#include "platform/sdl/sprite_loader.h"
-#include "platform/sprite_residency.h"
 #include "platform/window/view.h"
 
 namespace platform {
@@ -106,7 +106,8 @@ private:
     void roundRect(Rect r, float radius, Color c) override;
     void circle(Vec2 centre, float radius, Color c) override;
     void star(Vec2 centre, float radius, Color c) override;
-    void text(const std::string& s, Vec2 at, float px, Color c, int align, float maxWidth) override;  // align -1 left, 0 centre
+    void text(const std::string& s, Vec2 at, float px, Color c, int align,
+              float maxWidth) override;  // align -1 left, 0 centre
 
     SDL_Renderer* r_;
     Uint32 windowFormat_ = SDL_PIXELFORMAT_UNKNOWN;
@@ -115,10 +116,10 @@ private:
     bool dropPending_ = false;
     std::uint64_t frame_ = 0;
     bool scalesFreely_ = false;  // not the software renderer: scaling costs no more than copying
-    bool dense_ = false;  // the output has more than 1.1 pixels per pixel of the 1280x720 picture
+    bool dense_ = false;         // the output has more than 1.1 pixels per pixel of the 1280x720 picture
     SDL_Texture* fontTexture_ = nullptr;
-    SDL_Texture* dot_ = nullptr;     // soft round particle
-    SDL_Texture* glint_ = nullptr;   // four-point star
+    SDL_Texture* dot_ = nullptr;    // soft round particle
+    SDL_Texture* glint_ = nullptr;  // four-point star
     Font font_;
     SpriteLoader loader_;
     ParticleField particles_;

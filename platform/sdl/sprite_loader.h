@@ -52,7 +52,7 @@ private:
     std::condition_variable wake_;
     bool stopping_ = false;
     std::vector<Job> jobs_;
-    std::size_t next_ = 0;                                   // next job a worker takes
+    std::size_t next_ = 0;                                    // next job a worker takes
     std::unordered_map<const void*, PreparedPicture> ready_;  // done, not taken
     enum class Claim { Worker, Given };                       // being decoded there / handed out
     std::unordered_map<const void*, Claim> claimed_;

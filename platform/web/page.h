@@ -82,10 +82,10 @@ enum class DrawOp : int {
                     ///< e = the widest the line may be (drawn smaller to fit)
     Clip = 9,       ///< a b c d = x y w h
     Unclip = 10,
-    Star = 11,      ///< a b = centre, c = radius (five points)
-    Circle = 12,    ///< a b = centre, c = radius
-    TintAhead = 13, ///< id = sprite; the colour = a tinted copy it may soon be drawn with (a button's
-                    ///< greyed look), made between frames; nothing is drawn
+    Star = 11,       ///< a b = centre, c = radius (five points)
+    Circle = 12,     ///< a b = centre, c = radius
+    TintAhead = 13,  ///< id = sprite; the colour = a tinted copy it may soon be drawn with (a button's
+                     ///< greyed look), made between frames; nothing is drawn
 };
 
 }  // namespace platform::web

@@ -1,15 +1,15 @@
 #pragma once
 // The browser backend (platform/window/backend.h): the page's canvas, pointer and keys,
 // visibility, sound and device services wired to one engine. The page calls the event functions
-// (web_backend.cpp exports them, to the backend open now); the game loop calls draw() once a frame. While a person plays, the canvas is the device's screen, as the
-// desktop's window is; a play script keeps the profile's screen.
+// (web_backend.cpp exports them, to the backend open now); the game loop calls draw() once a frame. While a person
+// plays, the canvas is the device's screen, as the desktop's window is; a play script keeps the profile's screen.
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/math.h"
 #include "platform/audio/web_audio.h"
+#include "platform/math.h"
 #include "platform/web/web_renderer.h"
 #include "platform/window/backend.h"
 #include "platform/window/wiring.h"

@@ -101,16 +101,16 @@ void WebRenderer::drawItem(Engine& e, const DrawItem& it) {
             float sh = (it.v1 - it.v0) * static_cast<float>(it.sprite->height);
             if (sw <= 0 || sh <= 0) return;
             push(static_cast<int>(DrawOp::Image), spriteId(e, it.sprite),
-                 {(c1.x - c0.x) / sw, (c1.y - c0.y) / sw, (c3.x - c0.x) / sh, (c3.y - c0.y) / sh, c0.x, c0.y, it.u0, it.v0,
-                  it.u1 - it.u0, it.v1 - it.v0},
+                 {(c1.x - c0.x) / sw, (c1.y - c0.y) / sw, (c3.x - c0.x) / sh, (c3.y - c0.y) / sh, c0.x, c0.y, it.u0,
+                  it.v0, it.u1 - it.u0, it.v1 - it.v0},
                  it.color);
             tintAhead(e, it);
             break;
         }
         case DrawItem::Kind::RadialImage: {
             Vec2 c2 = toCanvas(it.corners[2]);
-            push(static_cast<int>(DrawOp::Radial), spriteId(e, it.sprite), {c0.x, c0.y, c2.x - c0.x, c2.y - c0.y, it.fill},
-                 it.color);
+            push(static_cast<int>(DrawOp::Radial), spriteId(e, it.sprite),
+                 {c0.x, c0.y, c2.x - c0.x, c2.y - c0.y, it.fill}, it.color);
             tintAhead(e, it);
             break;
         }
@@ -147,7 +147,8 @@ void WebRenderer::drawParticles(GameObject& o) {
                 float speed = std::sqrt(p.vel.x * p.vel.x + p.vel.y * p.vel.y);
                 Vec2 axis = speed > 0.01f ? Vec2{p.vel.x / speed, p.vel.y / speed} : Vec2{0, -1};
                 float stretch = 1 + std::min(speed * 0.12f, 1.4f);
-                push(static_cast<int>(DrawOp::Ellipse), 0, {at.x, at.y, angleOf(axis), p.size * 0.5f * stretch * k, p.size * 0.5f * k}, col);
+                push(static_cast<int>(DrawOp::Ellipse), 0,
+                     {at.x, at.y, angleOf(axis), p.size * 0.5f * stretch * k, p.size * 0.5f * k}, col);
                 break;
             }
             case ParticleStyle::Powder:
@@ -171,7 +172,8 @@ void WebRenderer::drawParticles(GameObject& o) {
             float a = fade(p) * 0.55f * p.color.a;
             if (a <= 0.01f || p.size * k < 5) continue;
             Vec2 at = worldToCanvas({p.pos.x - p.size * 0.16f, p.pos.y + p.size * 0.14f});
-            push(static_cast<int>(DrawOp::Ellipse), 0, {at.x, at.y, 0, p.size * 0.16f * k, p.size * 0.16f * k}, {1, 1, 1, a});
+            push(static_cast<int>(DrawOp::Ellipse), 0, {at.x, at.y, 0, p.size * 0.16f * k, p.size * 0.16f * k},
+                 {1, 1, 1, a});
         }
     }
 }

@@ -27,18 +27,21 @@ void paintOverlays(const std::vector<OverlayPanel>& panels, Rect view, OverlayCa
                 Rect badge{{inner.min.x + 8 * k, top}, {inner.min.x + 8 * k + 44 * k, top + bh}};
                 canvas.roundRect(badge, 5 * k, {1.0f, 0.78f, 0.2f, 1});
                 canvas.text("Ad", badge.center(), bh * 0.62f, ink, 0, badge.max.x - badge.min.x - 8 * k);
-                canvas.text(p.title, {badge.max.x + 10 * k, badge.center().y}, bh * 0.62f, ink, -1, inner.max.x - badge.max.x - 18 * k);
+                canvas.text(p.title, {badge.max.x + 10 * k, badge.center().y}, bh * 0.62f, ink, -1,
+                            inner.max.x - badge.max.x - 18 * k);
                 break;
             }
             case OverlayPanel::Kind::Dialog: {
-                canvas.roundRect({{p.rect.min.x, p.rect.min.y + 6 * k}, {p.rect.max.x, p.rect.max.y + 6 * k}}, 34 * k, {0, 0, 0, 0.25f});
+                canvas.roundRect({{p.rect.min.x, p.rect.min.y + 6 * k}, {p.rect.max.x, p.rect.max.y + 6 * k}}, 34 * k,
+                                 {0, 0, 0, 0.25f});
                 canvas.roundRect(p.rect, 34 * k, p.color);
                 float y = p.rect.min.y + 56 * k;
                 canvas.text(p.title, {p.rect.center().x, y}, 38 * k, ink, 0, w - 80 * k);
                 y += 52 * k;
                 if (p.stars > 0) {
                     float step = 62 * k, x = p.rect.center().x - step * (p.stars - 1) / 2.0f;
-                    for (int i = 0; i < p.stars; ++i) canvas.star({x + step * i, y + 10 * k}, 26 * k, {1.0f, 0.8f, 0.15f, 1});
+                    for (int i = 0; i < p.stars; ++i)
+                        canvas.star({x + step * i, y + 10 * k}, 26 * k, {1.0f, 0.8f, 0.15f, 1});
                     y += 64 * k;
                 }
                 for (const std::string& line : p.lines) {
@@ -52,7 +55,8 @@ void paintOverlays(const std::vector<OverlayPanel>& panels, Rect view, OverlayCa
                 canvas.fillRect(p.rect, p.color);
                 Vec2 c = p.rect.center();
                 Rect card{{c.x - w * 0.34f, c.y - h * 0.32f}, {c.x + w * 0.34f, c.y + h * 0.32f}};
-                canvas.roundRect({{card.min.x, card.min.y + 8 * k}, {card.max.x, card.max.y + 8 * k}}, 40 * k, {0.2f, 0.2f, 0.4f, 0.18f});
+                canvas.roundRect({{card.min.x, card.min.y + 8 * k}, {card.max.x, card.max.y + 8 * k}}, 40 * k,
+                                 {0.2f, 0.2f, 0.4f, 0.18f});
                 canvas.roundRect(card, 40 * k, {1, 1, 1, 1});
                 Rect badge{{card.min.x + 28 * k, card.min.y + 28 * k}, {card.min.x + 100 * k, card.min.y + 72 * k}};
                 canvas.roundRect(badge, 8 * k, {1.0f, 0.78f, 0.2f, 1});
@@ -78,7 +82,7 @@ void paintOverlays(const std::vector<OverlayPanel>& panels, Rect view, OverlayCa
             }
             float bh = b.rect.max.y - b.rect.min.y;
             canvas.roundRect({{b.rect.min.x, b.rect.min.y + 5 * k}, {b.rect.max.x, b.rect.max.y + 5 * k}}, bh / 2,
-                      {b.color.r * 0.7f, b.color.g * 0.7f, b.color.b * 0.7f, 1});
+                             {b.color.r * 0.7f, b.color.g * 0.7f, b.color.b * 0.7f, 1});
             canvas.roundRect(b.rect, bh / 2, b.color);
             canvas.text(b.label, b.rect.center(), 32 * k, {1, 1, 1, 1}, 0, b.rect.max.x - b.rect.min.x - bh * 0.6f);
         }

@@ -82,7 +82,8 @@ void Overlays::layout(Rect view) {
                 // Screen pixels (origin bottom left) to window pixels (origin top left).
                 float s = screen_.y > 0 ? vh / screen_.y : k;
                 const Rect& f = p.screenFrame;
-                p.rect = {{view.min.x + f.min.x * s, view.max.y - f.max.y * s}, {view.min.x + f.max.x * s, view.max.y - f.min.y * s}};
+                p.rect = {{view.min.x + f.min.x * s, view.max.y - f.max.y * s},
+                          {view.min.x + f.max.x * s, view.max.y - f.min.y * s}};
                 break;
             }
             case OverlayPanel::Kind::Dialog: {
@@ -121,7 +122,8 @@ void Overlays::layout(Rect view) {
             std::size_t rows = (row.size() + cols - 1) / cols;
             float gap = (kKeyPitch - 72) * k;
             float top = p.rect.min.y + (110 + 40 * static_cast<float>(p.lines.size())) * k;
-            float bh = std::min(72 * k, (p.rect.max.y - 20 * k - top - gap * static_cast<float>(rows - 1)) / static_cast<float>(rows));
+            float bh = std::min(
+                72 * k, (p.rect.max.y - 20 * k - top - gap * static_cast<float>(rows - 1)) / static_cast<float>(rows));
             float bw = 150 * k;
             float total = bw * static_cast<float>(cols) + gap * static_cast<float>(cols - 1);
             float x0 = p.rect.center().x - total / 2;

@@ -40,8 +40,9 @@ void ParticleField::update(const std::vector<GameObject*>& effects, float dt) {
         Vec3 w = o->position();
         for (int k = 0; k < steps; ++k) {
             for (Particle& p : s.list) step(p, fx->style, h);
-            s.list.erase(std::remove_if(s.list.begin(), s.list.end(), [](const Particle& p) { return p.age >= p.life; }),
-                         s.list.end());
+            s.list.erase(
+                std::remove_if(s.list.begin(), s.list.end(), [](const Particle& p) { return p.age >= p.life; }),
+                s.list.end());
             if (fx->playing && h > 0) emit(s, *fx, {w.x, w.y}, h);
             else s.carry = 0;
         }
@@ -118,12 +119,8 @@ void ParticleField::step(Particle& p, ParticleStyle style, float dt) {
             // Light grains: air drag sideways and a little wobble.
             p.vel.x = p.vel.x * (1 - std::min(1.0f, 1.5f * dt)) + std::sin(p.phase + p.age * 7) * 0.4f * dt;
             break;
-        case ParticleStyle::Sparkle:
-            p.vel = p.vel * (1 - std::min(1.0f, 2.0f * dt));
-            break;
-        case ParticleStyle::Cream:
-            p.size += 0.08f * dt;
-            break;
+        case ParticleStyle::Sparkle: p.vel = p.vel * (1 - std::min(1.0f, 2.0f * dt)); break;
+        case ParticleStyle::Cream: p.size += 0.08f * dt; break;
     }
     p.pos = p.pos + p.vel * dt;
 }

@@ -9,9 +9,9 @@
 namespace {
 
 struct Screen {
-    double at;        ///< seconds
-    int slimes;       ///< finished so far
-    bool adShows;     ///< the screen's ad is allowed (and then shown)
+    double at;     ///< seconds
+    int slimes;    ///< finished so far
+    bool adShows;  ///< the screen's ad is allowed (and then shown)
 };
 
 struct Case {
@@ -42,12 +42,22 @@ TEST_P(Rhythm, AllowsTheLoadingScreensItShould) {
 INSTANTIATE_TEST_SUITE_P(
     Table, Rhythm,
     ::testing::Values(
-        Case{"plain: every screen", 0, false, {{8, 0, true}, {14, 0, true}, {58, 0, true}, {122, 1, true}, {131, 1, true}}},
-        Case{"first slime: none before it, one at the screen after it", 180, true,
+        Case{"plain: every screen",
+             0,
+             false,
+             {{8, 0, true}, {14, 0, true}, {58, 0, true}, {122, 1, true}, {131, 1, true}}},
+        Case{"first slime: none before it, one at the screen after it",
+             180,
+             true,
              {{8, 0, false}, {14, 0, false}, {58, 0, false}, {122, 1, true}, {131, 1, false}, {175, 1, false}}},
         Case{"second slime within 180 s of the first ad: none, and the credit does not wait for later",
-             180, true, {{122, 1, true}, {261, 2, false}, {271, 2, false}, {315, 2, false}, {401, 3, true}}},
-        Case{"the gap alone: after 180 s, any screen", 180, false, {{8, 0, true}, {14, 0, false}, {192, 0, false}, {193, 0, true}}},
+             180,
+             true,
+             {{122, 1, true}, {261, 2, false}, {271, 2, false}, {315, 2, false}, {401, 3, true}}},
+        Case{"the gap alone: after 180 s, any screen",
+             180,
+             false,
+             {{8, 0, true}, {14, 0, false}, {192, 0, false}, {193, 0, true}}},
         Case{"two slimes before one screen count once", 0, true, {{122, 2, true}, {131, 2, false}, {250, 3, true}}},
         Case{"only after a slime, no gap: one per slime", 0, true, {{122, 1, true}, {131, 1, false}, {261, 2, true}}}),
     [](const auto& info) {
@@ -73,7 +83,7 @@ TEST(RhythmElsewhere, AnAdAtNoLoadingScreenWaitsForTheFirstSlimeAndKeepsTheGap) 
 // --- the whole game ------------------------------------------------------------------------------
 
 struct Played {
-    std::vector<double> ads;        ///< full-screen ad shows
+    std::vector<double> ads;  ///< full-screen ad shows
     std::vector<double> finales;
     std::vector<std::pair<double, std::string>> scenes;
     int panels = 0;
@@ -87,7 +97,8 @@ Played playAll(const std::string& adRules) {
     Played r;
     for (const std::string& l : g.engine().trace().lines()) {
         double t = ads_test::timeOf(l);
-        if (l.find(" ad primary interstitial show ") != std::string::npos || l.find(" ad second interstitial show ") != std::string::npos ||
+        if (l.find(" ad primary interstitial show ") != std::string::npos ||
+            l.find(" ad second interstitial show ") != std::string::npos ||
             l.find(" appopen show ") != std::string::npos)
             r.ads.push_back(t);
         if (l.find(" finale ") != std::string::npos) r.finales.push_back(t);
@@ -129,7 +140,8 @@ TEST(RhythmWholeGame, ThePlainRulesShowAnInterstitialAtEveryLoadingScreenFromThe
     ASSERT_EQ(loadings.size(), 10u);
     ASSERT_EQ(r.ads.size(), loadings.size() - 1);
     for (std::size_t i = 1; i < loadings.size(); ++i)
-        EXPECT_NEAR(r.ads[i - 1] - loadings[i], 4.8 + ads_test::kFrame, ads_test::kFrame / 2) << "loading screen " << i + 1;
+        EXPECT_NEAR(r.ads[i - 1] - loadings[i], 4.8 + ads_test::kFrame, ads_test::kFrame / 2)
+            << "loading screen " << i + 1;
 }
 
 }  // namespace

@@ -53,11 +53,13 @@ TEST(AdsPlays, FillingEverywhereFirstRun) {
     // The shipped game starts the custom banner hidden: it shows only on the two loading screens.
     EXPECT_EQ(t.count("ad primary banner show " + ads_test::kBannerUnit + " 300x250"), 2);
     EXPECT_GT(t.first("ad primary banner show " + ads_test::kBannerUnit + " 300x250"), t.first("scene LoadingMenu"));
-    EXPECT_EQ(t.count("ad primary banner hide " + ads_test::kBannerUnit + " 300x250"), 3) << "as it loads, then at each full bar";
+    EXPECT_EQ(t.count("ad primary banner hide " + ads_test::kBannerUnit + " 300x250"), 3)
+        << "as it loads, then at each full bar";
 
     double first = loadingScreen(t, 1), second = loadingScreen(t, 2);
     ASSERT_GT(second, first);
-    std::size_t secondAt = static_cast<std::size_t>(t.index("scene LoadingMenu", static_cast<std::size_t>(t.index("scene LoadingMenu")) + 1));
+    std::size_t secondAt = static_cast<std::size_t>(
+        t.index("scene LoadingMenu", static_cast<std::size_t>(t.index("scene LoadingMenu")) + 1));
     EXPECT_EQ(t.first("AdPanal 1"), t.first("AdPanal 1", secondAt)) << "no panel on the first pass";
     EXPECT_NEAR(t.first("active DontDestroyOnLoad/AdsManager/AdPanal 1") - second, 2.8, kFrame);
     EXPECT_NEAR(t.first("ad primary interstitial show " + ads_test::kInterstitialUnit) - second, 4.8, kFrame);

@@ -45,7 +45,7 @@ TEST_F(BannersTest, TheLastWishBeforeTheAdArrivesDecides) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MobAdsNetwork& m = makeManager(platform::DeviceProfile{});  // no consent yet: nothing else loads
-        m.ShowBanner();                                              // no view: one is made and loads
+        m.ShowBanner();                                             // no view: one is made and loads
         ASSERT_TRUE(m.bannerView);
         EXPECT_FALSE(m.bannerView->isLoaded());
         auto view = m.bannerView;

@@ -1,7 +1,7 @@
 // Banners step aside while any popup is up and come back after: each popup of the main menu, the
 // grown-up gate, the consent form, the rate popup, the "ad coming" panel and a popup the scene
-// data adds that no code knows by name (a stretched dim that takes the pointer), and the grown-ups' corner. With the plain
-// rules they stay.
+// data adds that no code knows by name (a stretched dim that takes the pointer), and the grown-ups' corner. With the
+// plain rules they stay.
 #include <functional>
 
 #include "ads_fixture.h"
@@ -39,15 +39,23 @@ void addScenePopup(AdsGame& g) {
 const Popup kPopups[] = {
     {"settings", [](AdsGame& g) { play(g, "tap SettingPopup/SettingButton\nwait 0.3"); },
      [](AdsGame& g) { play(g, "tap CloseButton\nwait 0.3"); }},
-    {"privacy", [](AdsGame& g) { play(g, "tap PrivacyButton\nwait 0.3"); }, [](AdsGame& g) { play(g, "tap OkButton\nwait 0.3"); }},
+    {"privacy", [](AdsGame& g) { play(g, "tap PrivacyButton\nwait 0.3"); },
+     [](AdsGame& g) { play(g, "tap OkButton\nwait 0.3"); }},
     {"exit", [](AdsGame& g) { play(g, "key back\nwait 0.3"); }, [](AdsGame& g) { play(g, "tap NoButton\nwait 0.3"); }},
-    {"gate", [](AdsGame& g) { play(g, "tap RateButton\nwait 0.3"); }, [](AdsGame& g) { g.engine().parentalGate().close(); g.step(); }},
+    {"gate", [](AdsGame& g) { play(g, "tap RateButton\nwait 0.3"); },
+     [](AdsGame& g) {
+         g.engine().parentalGate().close();
+         g.step();
+     }},
     {"consent form",
      [](AdsGame& g) {
          g.engine().service<platform::ads::AdsOverlay>()->open({"primary", "consent", ""}, 1000, nullptr);
          g.step();
      },
-     [](AdsGame& g) { g.engine().service<platform::ads::AdsOverlay>()->close(); g.step(); }},
+     [](AdsGame& g) {
+         g.engine().service<platform::ads::AdsOverlay>()->close();
+         g.step();
+     }},
     {"rate popup",
      [](AdsGame& g) {
          platform::RatePopup& rate = g.engine().ratePopup();
@@ -58,9 +66,19 @@ const Popup kPopups[] = {
          rate.sceneStarted();
          g.step();
      },
-     [](AdsGame& g) { g.engine().ratePopup().answer(false); g.step(); }},
-    {"ad coming panel", [](AdsGame& g) { g.ads().AdPanal->setActive(true); g.step(); },
-     [](AdsGame& g) { g.ads().AdPanal->setActive(false); g.step(); }},
+     [](AdsGame& g) {
+         g.engine().ratePopup().answer(false);
+         g.step();
+     }},
+    {"ad coming panel",
+     [](AdsGame& g) {
+         g.ads().AdPanal->setActive(true);
+         g.step();
+     },
+     [](AdsGame& g) {
+         g.ads().AdPanal->setActive(false);
+         g.step();
+     }},
     {"grown-ups' corner",
      [](AdsGame& g) {
          g.engine().parentalGate().autoAnswer = "pass";
@@ -68,11 +86,22 @@ const Popup kPopups[] = {
          // Only the corner: the privacy panel under it goes.
          g.engine().findActiveObject("PrivacyPanel")->setActive(false);
          g.step();
-         ASSERT_EQ(g.engine().findActiveObject("GrownUpsCorner")->getScript<GrownUpsCorner>()->page(), GrownUpsCorner::Page::Main);
+         ASSERT_EQ(g.engine().findActiveObject("GrownUpsCorner")->getScript<GrownUpsCorner>()->page(),
+                   GrownUpsCorner::Page::Main);
      },
-     [](AdsGame& g) { g.engine().findActiveObject("GrownUpsCorner")->getScript<GrownUpsCorner>()->Close(); g.step(); }},
-    {"a popup of scene data", [](AdsGame& g) { addScenePopup(g); g.step(); },
-     [](AdsGame& g) { g.engine().findActiveObject("NewPopupDim")->setActive(false); g.step(); }},
+     [](AdsGame& g) {
+         g.engine().findActiveObject("GrownUpsCorner")->getScript<GrownUpsCorner>()->Close();
+         g.step();
+     }},
+    {"a popup of scene data",
+     [](AdsGame& g) {
+         addScenePopup(g);
+         g.step();
+     },
+     [](AdsGame& g) {
+         g.engine().findActiveObject("NewPopupDim")->setActive(false);
+         g.step();
+     }},
 };
 
 class BannersUnderPopups : public ::testing::TestWithParam<Popup> {

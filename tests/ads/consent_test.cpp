@@ -43,7 +43,8 @@ TEST_F(ConsentTest, GatheringFollowsTheProfileAndCallsBackOnce) {
         double callbackAt;  // update 1 s, form 2 s
     };
     const Case cases[] = {
-        {"first run, form accepted", "unknown", true, true, "ok", "obtained", true, "", ConsentStatus::Obtained, 3 + kFrame},
+        {"first run, form accepted", "unknown", true, true, "ok", "obtained", true, "", ConsentStatus::Obtained,
+         3 + kFrame},
         {"first run, form fails", "unknown", true, true, "ok", "error", true,
          "The consent form could not be completed.", ConsentStatus::Required, 3 + kFrame},
         {"not required here", "unknown", true, false, "ok", "obtained", false, "", ConsentStatus::NotRequired, 1},
@@ -103,13 +104,15 @@ TEST_F(ConsentTest, AChildNeedsNoFormUnlessTheProfileAsksAsForAnAdult) {
         install(p);
         std::size_t from = mark();
         auto out = std::make_shared<int>(0);
-        controller().gatherConsent([out](const std::optional<std::string>& e) { *out += e ? 100 : 1; }, c.underAgeRequest);
+        controller().gatherConsent([out](const std::optional<std::string>& e) { *out += e ? 100 : 1; },
+                                   c.underAgeRequest);
         run(1.5);
         EXPECT_EQ(consent().formShowing(), c.formShown);
         run(3);
         EXPECT_EQ(*out, 1) << "one callback, no error";
         EXPECT_EQ(consent().status(), c.after);
-        EXPECT_EQ(tr().count(std::string("ad primary consent update underAge=") + (c.underAgeRequest ? "1" : "0"), from), 1);
+        EXPECT_EQ(
+            tr().count(std::string("ad primary consent update underAge=") + (c.underAgeRequest ? "1" : "0"), from), 1);
         EXPECT_EQ(tr().count("ad primary consent form show", from), c.formShown ? 1 : 0);
     }
 }

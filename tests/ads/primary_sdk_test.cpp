@@ -185,7 +185,8 @@ TEST_F(PrimarySdkTest, AnAppOpenAdReportsPaidImpressionAndClickAfterOpening) {
     p.primaryAds.paidCurrency = "EUR";
     install(p);
     std::shared_ptr<AppOpenAd> ad;
-    primary().loadAppOpen(ads_test::kAppOpenUnit, AdRequest{}, [&](std::shared_ptr<AppOpenAd> a, const AdError*) { ad = a; });
+    primary().loadAppOpen(ads_test::kAppOpenUnit, AdRequest{},
+                          [&](std::shared_ptr<AppOpenAd> a, const AdError*) { ad = a; });
     run(0.6);
     ASSERT_TRUE(ad);
     ASSERT_TRUE(ad->responseInfo());
@@ -237,7 +238,8 @@ TEST_F(PrimarySdkTest, RunOnMainThreadWaitsForTheNextFrameEvenWhenAskedFromAnUpd
             if (askedIn) return;
             askedIn = engine().time().frameCount();
             auto* out = ranIn;
-            PrimarySdk::current().runOnMainThread([out] { out->push_back(platform::Engine::current().time().frameCount()); });
+            PrimarySdk::current().runOnMainThread(
+                [out] { out->push_back(platform::Engine::current().time().frameCount()); });
         }
     };
     std::vector<unsigned long> ranIn;

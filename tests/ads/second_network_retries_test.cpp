@@ -37,7 +37,8 @@ TEST_F(SecondNetworkRetries, AFailedLoadIsTriedAgainAfterAPauseThatDoublesToAMin
     for (std::size_t i = 1; i < t.size(); ++i) pauses.push_back(t[i] - t[i - 1] - 0.5);
     const double expected[] = {1, 2, 4, 8, 16, 32, 60, 60};
     for (std::size_t i = 0; i < 8; ++i) EXPECT_NEAR(pauses[i], expected[i], 0.02) << i;
-    EXPECT_EQ(tr().count("log OrbiAds OnOrbiAdsFailedToLoad"), static_cast<int>(tr().count("ad second interstitial failed") + tr().count("ad second rewarded failed")));
+    EXPECT_EQ(tr().count("log OrbiAds OnOrbiAdsFailedToLoad"),
+              static_cast<int>(tr().count("ad second interstitial failed") + tr().count("ad second rewarded failed")));
     // The rewarded placement keeps its own chain with the same pauses.
     auto r = loads("Rewarded_Android");
     ASSERT_GE(r.size(), 3u);
@@ -59,7 +60,9 @@ TEST_F(SecondNetworkRetries, LoadsAskedForWhileTheChainWaitsJoinIt) {
     int out = 0;
     for (auto& l : lines) {
         if (l.find(" load Interstitial_Android") != std::string::npos) ++out;
-        if (l.find(" failed Interstitial_Android") != std::string::npos || l.find(" loaded Interstitial_Android") != std::string::npos) --out;
+        if (l.find(" failed Interstitial_Android") != std::string::npos ||
+            l.find(" loaded Interstitial_Android") != std::string::npos)
+            --out;
         EXPECT_LE(out, 1) << l;
     }
 }

@@ -9,7 +9,9 @@ using namespace platform::ads;
 struct Recorder : InitializationListener, LoadListener, ShowListener {
     std::vector<std::string> calls;
     void OnInitializationComplete() override { calls.push_back("init ok"); }
-    void OnInitializationFailed(InitializationError, const std::string& m) override { calls.push_back("init failed " + m); }
+    void OnInitializationFailed(InitializationError, const std::string& m) override {
+        calls.push_back("init failed " + m);
+    }
     void OnOrbiAdsAdLoaded(const std::string& p) override { calls.push_back("loaded " + p); }
     void OnOrbiAdsFailedToLoad(const std::string& p, LoadError e, const std::string&) override {
         calls.push_back("load failed " + p + " " + std::to_string(static_cast<int>(e)));

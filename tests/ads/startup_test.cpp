@@ -113,8 +113,8 @@ TEST(AdsStartup, StoredConsentStartsBothNetworksAtOnceAndOpensTheMenuOnce4sAfter
 
 TEST(AdsStartup, AStatusThatStopsAllowingAdsDuringTheUpdateStillOpensTheMenuOnlyOnce) {
     platform::DeviceProfile p = askedAsAdult("notRequired");
-    p.consent.required = true;          // the update now asks for consent
-    p.consent.formResult = "error";     // and the form fails
+    p.consent.required = true;       // the update now asks for consent
+    p.consent.formResult = "error";  // and the form fails
     AdsGame g(p);
     g.run(10.0);
     auto t = g.tr();
@@ -136,9 +136,13 @@ TEST(AdsStartup, FormatsAreRequestedAtTheFrameAfterInitialisationInOrder) {
     auto t = g.tr();
     double done = t.first("ad primary init ok");
     ASSERT_GT(done, 0);
-    const char* order[] = {"ad primary banner create " /* standard */, "ad primary banner create " /* custom */,
-                           "ad primary interstitial load", "ad primary interstitial load",
-                           "ad primary interstitial load", "ad primary rewarded load", "ad primary appopen load"};
+    const char* order[] = {"ad primary banner create " /* standard */,
+                           "ad primary banner create " /* custom */,
+                           "ad primary interstitial load",
+                           "ad primary interstitial load",
+                           "ad primary interstitial load",
+                           "ad primary rewarded load",
+                           "ad primary appopen load"};
     long at = t.index("ad primary init ok");
     for (const char* what : order) {
         long next = t.index(what, static_cast<std::size_t>(at) + 1);

@@ -32,11 +32,13 @@ protected:
         fs::create_directories(dir / "folder");
     }
     ~CommandLine() override { fs::remove_all(dir); }
-    void write(const std::string& name, const std::string& text) { std::ofstream(dir / name, std::ios::binary) << text; }
+    void write(const std::string& name, const std::string& text) {
+        std::ofstream(dir / name, std::ios::binary) << text;
+    }
     /// Runs the game in `dir` with `args`; a run still going after 60 s is killed (exit 124).
     Outcome run(const std::string& args) {
-        std::string cmd = "cd '" + dir.string() + "' && timeout -k 5 60 '" + SLIME_BINARY + "' " + args +
-                           " 2>'" + (dir / "err.txt").string() + "' >'" + (dir / "out.txt").string() + "'; echo $?";
+        std::string cmd = "cd '" + dir.string() + "' && timeout -k 5 60 '" + SLIME_BINARY + "' " + args + " 2>'" +
+                          (dir / "err.txt").string() + "' >'" + (dir / "out.txt").string() + "'; echo $?";
         Outcome r;
         if (std::FILE* p = ::popen(cmd.c_str(), "r")) {
             char buf[32] = {};
@@ -55,7 +57,8 @@ TEST_F(CommandLine, BadOptionsAndFilesEndWithExit2AndSayWhy) {
     write("includes-folder.play", "wait 0.1\ninclude folder\n");
     const std::pair<const char*, const char*> cases[] = {
         {"--headless --play folder", "slime: folder: is a folder, not a play script"},
-        {"--headless --play includes-folder.play", "slime: includes-folder.play:2: folder: is a folder, not a play script"},
+        {"--headless --play includes-folder.play",
+         "slime: includes-folder.play:2: folder: is a folder, not a play script"},
         {"--headless --profile folder", "slime: folder: is a folder, not a device profile"},
         {"--headless --prefs folder", "slime: folder: is a folder, not a settings file"},
         {"--headless --seed 1.5", "slime: --seed needs a whole number from 0 to 1000000000000000"},
@@ -116,7 +119,8 @@ TEST_F(CommandLine, SecondsBoundAPlayScript) {
     write("long.play", "wait 100000\n");
     Outcome r = run("--headless --play long.play --seconds 2");
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_NE(r.err.find("slime: stopped after 2 s (--seconds), before the end of long.play"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("slime: stopped after 2 s (--seconds), before the end of long.play"), std::string::npos)
+        << r.err;
     write("short.play", "wait 0.5\n");
     r = run("--headless --play short.play --seconds 2");
     EXPECT_EQ(r.code, 0);
@@ -143,7 +147,8 @@ TEST_F(CommandLine, IncludesThatFanOutAreRefusedBeforeAnythingRuns) {
     EXPECT_EQ(r.code, 2) << r.err;
     EXPECT_NE(r.err.find("the script and its includes hold more than 1000000 commands"), std::string::npos) << r.err;
     // Nine levels of includes are one too many.
-    for (int i = 1; i <= 9; ++i) write("d" + std::to_string(i) + ".play", "include d" + std::to_string(i + 1) + ".play\n");
+    for (int i = 1; i <= 9; ++i)
+        write("d" + std::to_string(i) + ".play", "include d" + std::to_string(i + 1) + ".play\n");
     write("d10.play", "wait 0\n");
     r = run("--headless --play d1.play");
     EXPECT_EQ(r.code, 2) << r.err;
@@ -161,7 +166,8 @@ TEST_F(CommandLine, VersionAndHelpGoToStandardOutputAndAUsageErrorPointsAtHelp) 
     EXPECT_EQ(help.err, "");
     Outcome bad = run("--seconds=x");
     EXPECT_EQ(bad.code, 2);
-    EXPECT_EQ(bad.err, "slime: --seconds needs a number from 0.000000 to 10000000.000000\nslime --help lists the options\n");
+    EXPECT_EQ(bad.err,
+              "slime: --seconds needs a number from 0.000000 to 10000000.000000\nslime --help lists the options\n");
     EXPECT_EQ(run("--seconds=1 --headless").code, 0);
 }
 

@@ -60,7 +60,8 @@ TEST(FramePacing, FrameTimesSumUpByTheNearestSample) {
 }
 
 TEST(FramePacing, AFailedScriptIsReportedAsFileLineWhy) {
-    EXPECT_EQ(app::playErrorLine(app::PlayError(3, "no such target"), "plays/x.play"), "plays/x.play:3: no such target");
+    EXPECT_EQ(app::playErrorLine(app::PlayError(3, "no such target"), "plays/x.play"),
+              "plays/x.play:3: no such target");
     // A line of an included script names that script.
     EXPECT_EQ(app::playErrorLine(app::PlayError(7, "bad", "plays/inc.play"), "plays/x.play"), "plays/inc.play:7: bad");
 }

@@ -31,8 +31,12 @@ TEST(OptionForms, AValueGivenWithAnEqualsSignIsTheSameAsOneGivenAfterASpace) {
         {{"--seed", "12"}, {"--seed=12"}, [](const app::Options& o) { return o.seed == 12 && o.seedGiven; }},
         {{"--trace", "-"}, {"--trace=-"}, [](const app::Options& o) { return o.traceFile == "-"; }},
         {{"--play", "a=b.play"}, {"--play=a=b.play"}, [](const app::Options& o) { return o.playFile == "a=b.play"; }},
-        {{"--window", "800x600"}, {"--window=800x600"}, [](const app::Options& o) { return o.windowWidth == 800 && o.windowHeight == 600; }},
-        {{"--seconds", "1.5"}, {"--seconds=1.5"}, [](const app::Options& o) { return o.seconds == 1.5 && o.secondsGiven; }},
+        {{"--window", "800x600"},
+         {"--window=800x600"},
+         [](const app::Options& o) { return o.windowWidth == 800 && o.windowHeight == 600; }},
+        {{"--seconds", "1.5"},
+         {"--seconds=1.5"},
+         [](const app::Options& o) { return o.seconds == 1.5 && o.secondsGiven; }},
         {{"--autoplay", "pink"}, {"--autoplay=pink"}, [](const app::Options& o) { return o.autoplay == "pink"; }},
         {{"--log-level", "error"}, {"--log-level=error"}, [](const app::Options& o) { return o.quiet; }},
         {{"--log-level", "info"}, {"--log-level=info"}, [](const app::Options& o) { return !o.quiet; }},
@@ -92,7 +96,8 @@ TEST(OptionForms, HelpListsEveryOptionOnOneLineInTheOrderOfTheReadmesTable) {
         std::string row = std::string("  ") + h.name + (*h.value ? std::string(" ") + h.value : "") + " ";
         std::istringstream text(app::usageText());
         int lines = 0;
-        for (std::string l; std::getline(text, l);) lines += l.rfind(row, 0) == 0 && l.find(h.meaning) != std::string::npos;
+        for (std::string l; std::getline(text, l);)
+            lines += l.rfind(row, 0) == 0 && l.find(h.meaning) != std::string::npos;
         EXPECT_EQ(lines, 1) << h.name;
     }
     EXPECT_EQ(std::set<std::string>(helpNames.begin(), helpNames.end()).size(), helpNames.size()) << "a name twice";

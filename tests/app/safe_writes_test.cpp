@@ -56,9 +56,18 @@ TEST_F(SafeWrites, ALinkAtEveryTemporaryNameLeavesItsTargetUntouched) {
     rec.frameRan();
     platform::SettingsStore store;
     const Writer writers[] = {
-        {"settings", settings, [&] { store.open(settings); store.setInt("Music", 1); return !store.dirty(); }},
+        {"settings", settings,
+         [&] {
+             store.open(settings);
+             store.setInt("Music", 1);
+             return !store.dirty();
+         }},
         {"settings' good copy", platform::SettingsStore::backupPath(settings),
-         [&] { store.open(settings); store.setInt("Volume", 1); return !store.dirty(); }},
+         [&] {
+             store.open(settings);
+             store.setInt("Volume", 1);
+             return !store.dirty();
+         }},
         {"a recording", recording, [&] { return rec.save(recording, nullptr); }},
         {"the crash writer", crash, [&] { return rec.writeAfterCrash(); }},
     };

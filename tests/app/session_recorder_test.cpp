@@ -80,7 +80,8 @@ TEST_F(SessionRecorderTest, ChangesThatShareAFrameReplayInThatFrame) {
 }
 
 TEST_F(SessionRecorderTest, ANowFormIsOnlyWhatItSays) {
-    for (const char* bad : {"touch 0 down screen:1,1 later", "key back now", "key back down now please", "pause soon", "resume now now"}) {
+    for (const char* bad : {"touch 0 down screen:1,1 later", "key back now", "key back down now please", "pause soon",
+                            "resume now now"}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(app::parsePlayScript(bad), app::PlayError);
     }
@@ -104,7 +105,7 @@ TEST_F(SessionRecorderTest, AScreenThatChangesBetweenFramesIsWrittenBeforeTheFra
     engine.input().setRawTouch(0, {5, 5}, true);
     d.setScreenSize({1280, 600});  // and the touch that came with the next change shares its frame
     d.setSafeArea({{0, 0}, {1280, 600}});
-    d.setDensity(2.625f);          // a page moved to a denser screen: its pixels per dp come along
+    d.setDensity(2.625f);  // a page moved to a denser screen: its pixels per dp come along
     rec.frameRan();
     rec.frameRan();
     std::string s = rec.script("r.play");
@@ -124,7 +125,8 @@ TEST_F(SessionRecorderTest, SetUpLinesAreReadAndMisplacedOnesRefused) {
     fs::path dir = fs::temp_directory_path() / ("slime-setup-" + std::to_string(::getpid()));
     fs::create_directories(dir / "profiles");
     std::ofstream(dir / "profiles/wide.json") << "{ \"screen\": [2000, 900] }\n";
-    std::ofstream(dir / "s.play") << "seed 42\nprofile profiles/wide.json\nscreen 1600 720 safe 8 0 1592 720 density 3\nwait 0.1\nscreen 1280 720\n";
+    std::ofstream(dir / "s.play")
+        << "seed 42\nprofile profiles/wide.json\nscreen 1600 720 safe 8 0 1592 720 density 3\nwait 0.1\nscreen 1280 720\n";
     auto commands = app::loadPlayScript((dir / "s.play").string());
     app::SessionOptions o;
     app::applyScriptSetup(commands, o, false, false);
@@ -155,7 +157,8 @@ TEST_F(SessionRecorderTest, SetUpLinesAreReadAndMisplacedOnesRefused) {
         {"screen 1280 720 safe 0 0 1300 720\n", "line 1: the safe area must lie on the screen"},
         {"screen 1280 720 safe 0 0\n", "line 1: expected: screen W H [safe X0 Y0 X1 Y1] [density D]"},
         {"screen 1280 720 density\n", "line 1: expected: screen W H [safe X0 Y0 X1 Y1] [density D]"},
-        {"screen 1280 720 density 3 safe 0 0 1280 720\n", "line 1: expected: screen W H [safe X0 Y0 X1 Y1] [density D]"},
+        {"screen 1280 720 density 3 safe 0 0 1280 720\n",
+         "line 1: expected: screen W H [safe X0 Y0 X1 Y1] [density D]"},
         {"screen 1280 720 density 0.1\n", "line 1: '0.1' is not a density from 0.5 to 8 pixels per dp"},
         {"screen 1280 720 safe 0 0 1280 720 density 3x\n", "line 1: '3x' is not a density from 0.5 to 8 pixels per dp"},
     };
@@ -240,7 +243,9 @@ TEST_F(SessionRecorderTest, TheCrashFileIsTheSameScriptWrittenWithoutTheLibrary)
         std::stringstream text;
         text << in.rdbuf();
         EXPECT_EQ(text.str().rfind("# a recorded session, written as the game crashed: 60 frames a second\n"
-                                   "seed 9\nprofile profiles/p.json\nscreen 1280 720 safe 0 0 1280 720\n", 0), 0u)
+                                   "seed 9\nprofile profiles/p.json\nscreen 1280 720 safe 0 0 1280 720\n",
+                                   0),
+                  0u)
             << text.str().substr(0, 200);
         EXPECT_EQ(commandsOf(text.str()), commandsOf(rec.script(crash.string())));
         EXPECT_FALSE(fs::exists(dir / "crashed-session.play.tmp"));
@@ -317,7 +322,8 @@ TEST(SessionRecorderReplay, QuickClicksReplayToTheSameTrace) {
     app::PlayScriptPlayer player(s);
     player.run(commands);
     const std::vector<std::string>& replayed = s.engine().trace().lines();
-    for (std::size_t i = 0; i < std::min(live.size(), replayed.size()); ++i) ASSERT_EQ(live[i], replayed[i]) << "trace line " << i + 1;
+    for (std::size_t i = 0; i < std::min(live.size(), replayed.size()); ++i)
+        ASSERT_EQ(live[i], replayed[i]) << "trace line " << i + 1;
     EXPECT_EQ(live.size(), replayed.size());
 }
 

@@ -171,7 +171,7 @@ TEST(BgSoundTest, MusicSwitchedOffInAnEarlierRunIsSilentFromTheSplashOn) {
         float volume;          // of the music during the splash
     };
     const Case cases[] = {
-        {"", 0.5f},                             // first run: the music's own volume
+        {"", 0.5f},  // first run: the music's own volume
         {"IsFirstTime 1\nMusic 1\n", 0.5f},
         {"IsFirstTime 1\nMusic 0\n", 0.0f},
     };

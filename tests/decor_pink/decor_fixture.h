@@ -11,10 +11,10 @@
 
 #include "app/play_script.h"
 #include "app/session.h"
-#include "platform/engine.h"
 #include "decor_pink/pink_slime_general_script.h"
 #include "decor_pink/pink_slime_hand_work.h"
 #include "decor_pink/pink_slime_tool_drag.h"
+#include "platform/engine.h"
 #include "platform/script.h"
 #include "shell/game_manager.h"
 #include "support/trace_reader.h"
@@ -75,10 +75,14 @@ public:
     /// The trace path of an object of the open stage.
     std::string at(const std::string& path) const { return "RainBowScene/" + names.root + "/" + path; }
     std::string hintShown() const { return "active " + at(names.tools + "/PinkSlimeHandIndication") + " 1"; }
-    static std::string effect(const std::string& clip) { return "sound RainBowScene/SoundManager/effectSource " + clip; }
+    static std::string effect(const std::string& clip) {
+        return "sound RainBowScene/SoundManager/effectSource " + clip;
+    }
 
     /// Times of the trace lines whose text after the time is exactly `event` ("log Here").
-    std::vector<double> times(const std::string& event) { return testing_support::eventTimes(engine().trace().lines(), event); }
+    std::vector<double> times(const std::string& event) {
+        return testing_support::eventTimes(engine().trace().lines(), event);
+    }
     /// Time of the first such line at or after `from`; -1 when there is none.
     double first(const std::string& event, double from = 0) {
         return testing_support::firstEvent(engine().trace().lines(), event, from);
@@ -103,7 +107,10 @@ public:
     double dropOnSlime(const std::string& toolName) {
         platform::Engine& e = engine();
         platform::GameObject* slime = app::findTarget(e, "tag:PinkSlimeToolDrag");
-        if (!slime) { ADD_FAILURE() << "no drop target"; return -1; }
+        if (!slime) {
+            ADD_FAILURE() << "no drop target";
+            return -1;
+        }
         platform::Vec2 from = *app::resolveTarget(e, toolName);
         platform::Vec2 to = *app::resolveTarget(e, "tag:PinkSlimeToolDrag");
         std::size_t before = times("log Here Coliision").size();
@@ -132,7 +139,8 @@ public:
     }
     /// Runs the tool stage through the given number of tools (in order).
     void decorate(int tools) {
-        const char* order[] = {"PinkNailPaint", "Mascara", "LipStickLower", "LipGloss", "PurpleFoundation", "BaseBack", "Cream"};
+        const char* order[] = {"PinkNailPaint",    "Mascara",  "LipStickLower", "LipGloss",
+                               "PurpleFoundation", "BaseBack", "Cream"};
         for (int i = 0; i < tools; ++i) dropWhenReady(order[i]);
     }
 

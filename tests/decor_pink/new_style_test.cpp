@@ -97,7 +97,8 @@ protected:
             if (o.value("name", "") == "StageChooser") chooser = &o;
         ASSERT_TRUE(chooser);
         (*chooser)["scripts"][0]["fields"]["MoreToolScenes"] = {"MintToolScene"};
-        objects.insert(objects.begin() + 1, nlohmann::json::parse(R"({"prefab": "StyleToolScene", "active": false, "with": {
+        objects.insert(objects.begin() + 1,
+                       nlohmann::json::parse(R"({"prefab": "StyleToolScene", "active": false, "with": {
             "Style": "Mint", "style": "mint", "stage": "Pink", "stretchOp": "NexttoStrecth",
             "nailDrops": "#8b3dff", "glossDrops": "#c286ff"}})"));
         writeAll(dir / "scenes" / "RainBowScene.json", scene.dump(2));
@@ -113,7 +114,8 @@ TEST_F(NewStyle, AFourthStyleFromAPaletteFilePlaysItsDecorationStageToItsEnd) {
     // The new sprites are the pink ones' shapes in new colours.
     // name, size, and the columns that show (the pink slime's shape)
     EXPECT_NE(readAll(dir / "assets/sprites/manifest.txt").find("\nmint_slime 740 300 "), std::string::npos);
-    EXPECT_NE(readAll(dir / "assets/sprites/mint_slime.png"), readAll(fs::path(SLIME_ASSETS_DIR) / "sprites/pink_slime.png"));
+    EXPECT_NE(readAll(dir / "assets/sprites/mint_slime.png"),
+              readAll(fs::path(SLIME_ASSETS_DIR) / "sprites/pink_slime.png"));
 
     app::SessionOptions o = testing_support::quietOptions();
     o.scenesDir = (dir / "scenes").string();

@@ -17,7 +17,8 @@ using platform::GameObject;
 using platform::Vec3;
 
 constexpr double kWithinAFrame = kFrame + kSameFrame;
-const char* const kOrder[] = {"PinkNailPaint", "Mascara", "LipStickLower", "LipGloss", "PurpleFoundation", "BaseBack", "Cream"};
+const char* const kOrder[] = {"PinkNailPaint",    "Mascara",  "LipStickLower", "LipGloss",
+                              "PurpleFoundation", "BaseBack", "Cream"};
 
 void expectLocal(GameObject& o, Vec3 want) {
     EXPECT_NEAR(o.localPosition().x, want.x, 1e-3) << o.name();
@@ -26,8 +27,11 @@ void expectLocal(GameObject& o, Vec3 want) {
 float alpha(GameObject& o) { return o.spriteRenderer()->color.a; }
 
 TEST(PinkSlimeGeneralScriptTest, EachToolTakesItsTurnAndTheNextArmsAfterItsChain) {
-    struct Turn { const char* tool; double seconds; };
-    const Turn turns[] = {{"PinkNailPaint", 18.5}, {"Mascara", 7.5}, {"LipStickLower", 3.5}, {"LipGloss", 18.5},
+    struct Turn {
+        const char* tool;
+        double seconds;
+    };
+    const Turn turns[] = {{"PinkNailPaint", 18.5},   {"Mascara", 7.5},  {"LipStickLower", 3.5}, {"LipGloss", 18.5},
                           {"PurpleFoundation", 6.5}, {"BaseBack", 4.0}, {"Cream", 3.5}};
     for (Colour c : {Colour::Pink, Colour::Blue}) {
         SCOPED_TRACE(c == Colour::Pink ? "pink" : "blue");
@@ -40,8 +44,9 @@ TEST(PinkSlimeGeneralScriptTest, EachToolTakesItsTurnAndTheNextArmsAfterItsChain
             int armed = 0;
             for (const char* name : kOrder) armed += d.tool(name).getScript<PinkSlimeToolDrag>() != nullptr;
             EXPECT_LE(armed, 1);
-            std::string next = std::string(t.tool) == "Cream" ? "active " + d.at(d.names.tools + "/Canvas/NextBtn") + " 1"
-                                                               : d.hintShown();
+            std::string next = std::string(t.tool) == "Cream"
+                                   ? "active " + d.at(d.names.tools + "/Canvas/NextBtn") + " 1"
+                                   : d.hintShown();
             d.play("until \"" + next + "\" within 25\n");
             EXPECT_NEAR(d.lastTime(next) - contact, t.seconds, kWithinAFrame);
         }
@@ -54,8 +59,8 @@ struct PourCase {
     const char* name;
     int toolsBefore;
     const char* tool;
-    const char* mark;      // under the tool stage
-    const char* drops;     // under the tool stage
+    const char* mark;   // under the tool stage
+    const char* drops;  // under the tool stage
     const char* openSprite;
     Vec3 onSlime;
 };
@@ -103,12 +108,22 @@ TEST_P(PourChain, FadesTheMarkInThreeStagesAndStopsTheDropsThreeSecondsLater) {
     EXPECT_NEAR(alpha(mark), 1, 1e-6);
 }
 
-INSTANTIATE_TEST_SUITE_P(DecorationSequence, PourChain, ::testing::Values(
-    PourCase{"NailPaint", 0, "PinkNailPaint", "ParentObjTray/PinkNailPaintInTray", "PinkNailPaint/PinkParticle",
-             "pink_nailPaintOpen", {-2.57f, -1.11f, 0}},
-    PourCase{"LipGloss", 3, "LipGloss", "ParentObjTray/LipGlossInTray", "LipGloss/PinkLipsGloss", "pink_lipGlossOpen",
-             {-0.57f, -0.11f, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(DecorationSequence, PourChain,
+                         ::testing::Values(PourCase{"NailPaint",
+                                                    0,
+                                                    "PinkNailPaint",
+                                                    "ParentObjTray/PinkNailPaintInTray",
+                                                    "PinkNailPaint/PinkParticle",
+                                                    "pink_nailPaintOpen",
+                                                    {-2.57f, -1.11f, 0}},
+                                           PourCase{"LipGloss",
+                                                    3,
+                                                    "LipGloss",
+                                                    "ParentObjTray/LipGlossInTray",
+                                                    "LipGloss/PinkLipsGloss",
+                                                    "pink_lipGlossOpen",
+                                                    {-0.57f, -0.11f, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PinkSlimeGeneralScriptTest, TheMascaraLeavesItsMarkWithItsSound) {
     DecorScene d;

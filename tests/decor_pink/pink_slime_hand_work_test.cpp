@@ -32,7 +32,9 @@ protected:
         d.engine().input().setRawTouch(0, d.engine().input().pointerPosition(), false);
         d.step();
     }
-    float alpha(int frame) { return work->PinkSlimeHandsArray[static_cast<std::size_t>(frame)]->spriteRenderer()->color.a; }
+    float alpha(int frame) {
+        return work->PinkSlimeHandsArray[static_cast<std::size_t>(frame)]->spriteRenderer()->color.a;
+    }
     std::string stretchShown() { return "active " + d.at("PinkSlimeHand/Canvas/pinkSlimeStretchBtn") + " 1"; }
 
     DecorScene d;

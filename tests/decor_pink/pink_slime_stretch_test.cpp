@@ -21,7 +21,8 @@ protected:
         stretch->madePickSlime = slime->ref();
         for (int i = 0; i < pictures; ++i)
             stretch->changeSlimePink.push_back(engine.assets().defineSprite("p" + std::to_string(i), 100, 100));
-        for (const char* name : {"Hand Front", "Hand Front-1", "Hand Back"}) make(name).addScript<PinkSlimeStrecthCollision>();
+        for (const char* name : {"Hand Front", "Hand Front-1", "Hand Back"})
+            make(name).addScript<PinkSlimeStrecthCollision>();
         point = &make("StretchPoint");
         point->setTag("BoxTag");
         other = &make("Table");
@@ -102,7 +103,8 @@ TEST(StretchStage, PullingAHandOutAndPushingItBackTouchesAStretchPointEachWay) {
         EXPECT_EQ(pictures(d), (std::vector<std::string>{p + "0"}));
         d.play("touch 0 move -2.9,-3.1 in 0.5\ntouch 0 up -2.9,-3.1\n");
         EXPECT_EQ(pictures(d), (std::vector<std::string>{p + "0", p + "1"}));
-        d.play("touch 1 down \"Hand Front-1\"\ntouch 1 move 5.4,-3.3 in 0.5\ntouch 1 move 2.9,-3.3 in 0.5\ntouch 1 up 2.9,-3.3\n");
+        d.play(
+            "touch 1 down \"Hand Front-1\"\ntouch 1 move 5.4,-3.3 in 0.5\ntouch 1 move 2.9,-3.3 in 0.5\ntouch 1 up 2.9,-3.3\n");
         EXPECT_EQ(pictures(d), (std::vector<std::string>{p + "0", p + "1", p + "0", p + "1"}));
     }
 }

@@ -59,7 +59,8 @@ TEST(PinkSlimeToolDragTest, AnOffCentreGrabStaysUnderTheFingerAtDepthZero) {
     platform::GameObject& t = d.tool("PinkNailPaint");
     Vec3 rest = t.position();
     // Grab 0.3 right of and 0.5 above the pivot, then move the finger 2 units up.
-    d.play("press " + point(rest.x + 0.3f, rest.y + 0.5f) + "\nmove " + point(rest.x + 0.3f, rest.y + 2.5f) + " in 0.5\n");
+    d.play("press " + point(rest.x + 0.3f, rest.y + 0.5f) + "\nmove " + point(rest.x + 0.3f, rest.y + 2.5f) +
+           " in 0.5\n");
     EXPECT_NEAR(t.position().x, rest.x, 1e-3);
     EXPECT_NEAR(t.position().y, rest.y + 2, 1e-3);
     EXPECT_EQ(t.position().z, 0);

@@ -20,10 +20,10 @@ using decor_test::DecorScene;
 constexpr float kShortest = 0.9f, kLongest = 1.09f;
 
 struct Pour {
-    const char* tool;      // dropped on the slime
-    int toolsBefore;       // tools decorated before it
-    const char* emitter;   // under the tool stage
-    const char* splash;    // the mark the stream makes
+    const char* tool;     // dropped on the slime
+    int toolsBefore;      // tools decorated before it
+    const char* emitter;  // under the tool stage
+    const char* splash;   // the mark the stream makes
 };
 
 const Pour kPours[] = {

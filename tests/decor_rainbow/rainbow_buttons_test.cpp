@@ -30,7 +30,8 @@ TEST(RainbowButtons, TheStageOpensWithOnlyTheFirstButtonAndItsHint) {
     for (auto* h : {&w.handbtn2, &w.handbtn3, &w.handbtn4, &w.handbtn5}) EXPECT_FALSE((*h)->activeInHierarchy());
     EXPECT_FALSE(w.NextBtn->activeInHierarchy());
     EXPECT_FALSE(w.HandForAim->activeInHierarchy());
-    for (auto* e : {&w.EllipseTYpe1, &w.EllipseTYpe2, &w.EllipseTYpe3, &w.EllipseTYpe4, &w.EllipseTYpe5, &w.EllipseTYpe6}) {
+    for (auto* e :
+         {&w.EllipseTYpe1, &w.EllipseTYpe2, &w.EllipseTYpe3, &w.EllipseTYpe4, &w.EllipseTYpe5, &w.EllipseTYpe6}) {
         EXPECT_FALSE((*e)->activeSelf());
         EXPECT_EQ((*e)->spriteRenderer()->color.a, 0);
     }
@@ -224,11 +225,11 @@ platform::Vec3 pieceAfter(int value, double secondTapAfter, RainbowWorkingScript
 
 TEST(RainbowButtons, ASecondTapDuringAChainRunsItTwiceAndBothRunsEndTheSameWay) {
     using S = RainbowWorkingScript;
-    for (SecondTap c : {SecondTap{0, 0.3, &S::PinkGlitter}, SecondTap{0, 0.6, &S::PinkGlitter},
-                        SecondTap{1, 0.2, &S::BrownBase}, SecondTap{3, 1.2, &S::BBCreamLiquid},
-                        SecondTap{3, 2.5, &S::BBCreamLiquid}, SecondTap{4, 0.8, &S::FoundationLiquid},
-                        SecondTap{5, 2.0, &S::CreamLiquid}, SecondTap{9, 0.2, &S::EllipseTYpe1},
-                        SecondTap{15, 1.0, &S::BlueNailLIquid}}) {
+    for (SecondTap c :
+         {SecondTap{0, 0.3, &S::PinkGlitter}, SecondTap{0, 0.6, &S::PinkGlitter}, SecondTap{1, 0.2, &S::BrownBase},
+          SecondTap{3, 1.2, &S::BBCreamLiquid}, SecondTap{3, 2.5, &S::BBCreamLiquid},
+          SecondTap{4, 0.8, &S::FoundationLiquid}, SecondTap{5, 2.0, &S::CreamLiquid},
+          SecondTap{9, 0.2, &S::EllipseTYpe1}, SecondTap{15, 1.0, &S::BlueNailLIquid}}) {
         SCOPED_TRACE("tool " + std::to_string(c.value) + " again after " + std::to_string(c.delay));
         RainbowScene once;
         platform::Vec3 expected = pieceAfter(c.value, 0, c.piece, once);
@@ -284,9 +285,9 @@ TEST(RainbowButtons, ThePiecesStayOnTheSlimeWhenTheirToolsAreGone) {
     EXPECT_EQ(w.PinkGlitter->spriteRenderer()->sprite, w.EyePinkShadowPowder);
     EXPECT_EQ(w.BrownBase->spriteRenderer()->sprite, w.BasePowder);
     // The tools are gone; the lipstick cases wait off screen instead.
-    for (auto* t : {&w.EyePinkShadowBack, &w.BaseFront, &w.Mascara, &w.BBCream, &w.FoundationBase, &w.Cream,
-                    &w.GreenMascara, &w.BlueNailPaint, &w.RedNailPaint, &w.PinkNailPaint, &w.PurpleNailPaint,
-                    &w.YellowNailPaint})
+    for (auto* t :
+         {&w.EyePinkShadowBack, &w.BaseFront, &w.Mascara, &w.BBCream, &w.FoundationBase, &w.Cream, &w.GreenMascara,
+          &w.BlueNailPaint, &w.RedNailPaint, &w.PinkNailPaint, &w.PurpleNailPaint, &w.YellowNailPaint})
         EXPECT_FALSE((*t)->activeSelf()) << (*t)->name();
     for (auto* t : {&w.RedLipStickLower, &w.PurpleLipStickLower}) {
         EXPECT_TRUE((*t)->activeSelf());
@@ -297,7 +298,10 @@ TEST(RainbowButtons, ThePiecesStayOnTheSlimeWhenTheirToolsAreGone) {
 // Entry 20 of the list: the stage holds only the twenty tool buttons; a list with one more button
 // has it made interactable by the yellow chain, unless Next came first.
 TEST(RainbowButtons, TheLastChainEnablesEntryTwentyOnlyWhenTheListHasOne) {
-    struct Case { bool extraButton; bool nextFirst; };
+    struct Case {
+        bool extraButton;
+        bool nextFirst;
+    };
     for (Case c : {Case{false, false}, Case{true, false}, Case{true, true}}) {
         SCOPED_TRACE(std::string(c.extraButton ? "21 entries" : "20 entries") + (c.nextFirst ? ", Next first" : ""));
         RainbowScene d;

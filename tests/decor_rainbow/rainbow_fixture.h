@@ -24,22 +24,24 @@ using testing_support::kSameFrame;
 using testing_support::quietOptions;
 
 /// The tapped object of each tool, by button value.
-inline const char* const kToolNames[20] = {
-    "Glitter", "BaseBrown", "Mascara", "BBCream", "FoundationBottle", "CreamMakeUp", "GreeenMascara",
-    "RedLipstickLower", "PurpleLipstickLower", "EllipseType1", "EllipseType2", "EllipseType3", "EllipseType4",
-    "EllipseType5", "EllipseType6", "BlueNailPaint", "RedNailPaint", "PinkNailPaint", "PurpleNailPaint",
-    "YellowNailPaint"};
+inline const char* const kToolNames[20] = {"Glitter",         "BaseBrown",        "Mascara",
+                                           "BBCream",         "FoundationBottle", "CreamMakeUp",
+                                           "GreeenMascara",   "RedLipstickLower", "PurpleLipstickLower",
+                                           "EllipseType1",    "EllipseType2",     "EllipseType3",
+                                           "EllipseType4",    "EllipseType5",     "EllipseType6",
+                                           "BlueNailPaint",   "RedNailPaint",     "PinkNailPaint",
+                                           "PurpleNailPaint", "YellowNailPaint"};
 /// The tool buttons under the stage root, by value.
 inline const char* const kButtonPaths[20] = {
-    "ToolStage/Canvas/LeftPanel/EyeShadowButton", "ToolStage/Canvas/LeftPanel/BasePowderButton",
-    "ToolStage/Canvas/LeftPanel/MascaraButton", "ToolStage/Canvas/LeftPanel/BBCreamButton",
-    "ToolStage/Canvas/LeftPanel/FoundationButton", "ToolStage/Canvas/LeftPanel/CreamButton",
-    "ToolStage/Canvas/LeftPanel/GreenMascaraButton", "ToolStage/Canvas/LeftPanel/RedLipstickButton",
-    "ToolStage/Canvas/LeftPanel/PurpleLipstickButton", "ToolStage/Canvas/RightPanel/Ellipse1Button",
-    "ToolStage/Canvas/RightPanel/Ellipse2Button", "ToolStage/Canvas/RightPanel/Ellipse3Button",
-    "ToolStage/Canvas/RightPanel/Ellipse4Button", "ToolStage/Canvas/RightPanel/Ellipse5Button",
-    "ToolStage/Canvas/RightPanel/Ellipse6Button", "ToolStage/Canvas/RightPanel/BlueNailPaintButton",
-    "ToolStage/Canvas/RightPanel/RedNailPaintButton", "ToolStage/Canvas/RightPanel/PinkNailPaintButton",
+    "ToolStage/Canvas/LeftPanel/EyeShadowButton",        "ToolStage/Canvas/LeftPanel/BasePowderButton",
+    "ToolStage/Canvas/LeftPanel/MascaraButton",          "ToolStage/Canvas/LeftPanel/BBCreamButton",
+    "ToolStage/Canvas/LeftPanel/FoundationButton",       "ToolStage/Canvas/LeftPanel/CreamButton",
+    "ToolStage/Canvas/LeftPanel/GreenMascaraButton",     "ToolStage/Canvas/LeftPanel/RedLipstickButton",
+    "ToolStage/Canvas/LeftPanel/PurpleLipstickButton",   "ToolStage/Canvas/RightPanel/Ellipse1Button",
+    "ToolStage/Canvas/RightPanel/Ellipse2Button",        "ToolStage/Canvas/RightPanel/Ellipse3Button",
+    "ToolStage/Canvas/RightPanel/Ellipse4Button",        "ToolStage/Canvas/RightPanel/Ellipse5Button",
+    "ToolStage/Canvas/RightPanel/Ellipse6Button",        "ToolStage/Canvas/RightPanel/BlueNailPaintButton",
+    "ToolStage/Canvas/RightPanel/RedNailPaintButton",    "ToolStage/Canvas/RightPanel/PinkNailPaintButton",
     "ToolStage/Canvas/RightPanel/PurpleNailPaintButton", "ToolStage/Canvas/RightPanel/YellowNailPaintButton"};
 /// Seconds from the tap to the end of each tool's chain.
 inline const double kChainSeconds[20] = {0.8, 0.8, 1.5, 3.5, 2.5, 3.5, 1.5, 2.0, 2.0, 0.5,
@@ -73,7 +75,9 @@ public:
 
     /// The trace path of an object of the stage.
     static std::string at(const std::string& path) { return "RainBowScene/RainBowToolScene/" + path; }
-    static std::string effect(const std::string& clip) { return "sound RainBowScene/SoundManager/effectSource " + clip; }
+    static std::string effect(const std::string& clip) {
+        return "sound RainBowScene/SoundManager/effectSource " + clip;
+    }
 
     /// Presses tool button `value` (a tap on it) and lets its tool come in.
     void press(int value) { play("tap op:RainBowButtonMethod(" + std::to_string(value) + ")\nwait 0.6\n"); }
@@ -89,7 +93,9 @@ public:
     }
 
     /// Times of the trace lines whose text after the time is exactly `event`.
-    std::vector<double> times(const std::string& event) { return testing_support::eventTimes(engine().trace().lines(), event); }
+    std::vector<double> times(const std::string& event) {
+        return testing_support::eventTimes(engine().trace().lines(), event);
+    }
     int count(const std::string& event) { return static_cast<int>(times(event).size()); }
     /// Time of the first such line at or after `from`; -1 when there is none.
     double first(const std::string& event, double from = 0) {
@@ -106,7 +112,8 @@ public:
         for (const std::string& line : engine().trace().lines()) {
             double lt = std::strtod(line.c_str(), nullptr);
             auto sp = line.find(' ');
-            if (std::abs(lt - t) < kSameFrame && line.compare(sp + 1, 4, "log ") == 0) out.push_back(line.substr(sp + 5));
+            if (std::abs(lt - t) < kSameFrame && line.compare(sp + 1, 4, "log ") == 0)
+                out.push_back(line.substr(sp + 5));
         }
         return out;
     }

@@ -46,7 +46,10 @@ TEST_F(Kneading, TheStageStartMakesTheSettingsButtonInteractableAgain) {
 }
 
 TEST_F(Kneading, ThreePressesFoldTheSlimeAndTheThirdBringsTheHandIn) {
-    struct Press { int count; const char* sprite; };
+    struct Press {
+        int count;
+        const char* sprite;
+    };
     const platform::Vec3 start = hand().localPosition();
     int n = 0;
     for (Press p : {Press{1, "rb_knead_0"}, Press{2, "rb_knead_1"}, Press{2, "rb_knead_2"}}) {

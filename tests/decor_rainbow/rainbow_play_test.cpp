@@ -43,7 +43,8 @@ TEST(RainbowPlayThrough, GoesFromTheToolsToBowlSelectionOnTheDocumentedTimings) 
 
     // Kneading: three folds, then the hand leaves and Next follows 0.9 s later.
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(d.count("sprite " + RainbowScene::at("RainBOwHandScene/MIxture") + " rb_knead_" + std::to_string(i)), 1);
+        EXPECT_EQ(d.count("sprite " + RainbowScene::at("RainBOwHandScene/MIxture") + " rb_knead_" + std::to_string(i)),
+                  1);
     double left = d.first("stop RainBowScene/SoundManager/loopSource", pressed);
     std::vector<double> done;
     for (double t : d.times(RainbowScene::effect("taskComplete")))

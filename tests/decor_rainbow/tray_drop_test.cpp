@@ -14,8 +14,8 @@ namespace {
 
 struct Drop {
     const char* what;
-    const char* to;        ///< where the finger lets go
-    bool dropTargetKept;   ///< the scene data's drop target left in place
+    const char* to;       ///< where the finger lets go
+    bool dropTargetKept;  ///< the scene data's drop target left in place
     bool toolComes;
 };
 
@@ -29,19 +29,28 @@ TEST(TrayDrop, AButtonDraggedOntoTheSlimeBringsItsToolAsItsTapDoes) {
         app::Session s(testing_support::quietOptions());
         s.start("RainBowScene");
         platform::Engine& e = s.engine();
-        platform::GameObject* button = e.activeScene()->findPath("RainBowToolScene/ToolStage/Canvas/LeftPanel/EyeShadowButton");
+        platform::GameObject* button =
+            e.activeScene()->findPath("RainBowToolScene/ToolStage/Canvas/LeftPanel/EyeShadowButton");
         ASSERT_NE(button, nullptr);
         if (!d.dropTargetKept) button->button()->clickWhenDroppedOn.clear();
         app::PlayScriptPlayer player(s);
-        player.run(app::parsePlayScript(std::string("wait 0.5\ndrag EyeShadowButton to ") + d.to + " in 0.5\nwait 0.7\n"));
+        player.run(
+            app::parsePlayScript(std::string("wait 0.5\ndrag EyeShadowButton to ") + d.to + " in 0.5\nwait 0.7\n"));
         const auto& lines = e.trace().lines();
         bool came = testing_support::firstEvent(lines, "log VAlue Counter : 1", 0) > 0;
         EXPECT_EQ(came, d.toolComes) << d.what;
-        EXPECT_EQ(testing_support::firstEvent(lines, "active RainBowScene/RainBowToolScene/ToolStage/HandForAim 1", 0) > 0, d.toolComes) << d.what;
+        EXPECT_EQ(
+            testing_support::firstEvent(lines, "active RainBowScene/RainBowToolScene/ToolStage/HandForAim 1", 0) > 0,
+            d.toolComes)
+            << d.what;
         if (d.toolComes) {
             // and the tool, once in, is tapped as before: its chain runs
             player.run(app::parsePlayScript("tap Glitter\nwait 2\n"));
-            EXPECT_GT(testing_support::firstEvent(lines, "interactable RainBowScene/RainBowToolScene/ToolStage/Canvas/LeftPanel/BasePowderButton 1", 0), 0)
+            EXPECT_GT(
+                testing_support::firstEvent(
+                    lines, "interactable RainBowScene/RainBowToolScene/ToolStage/Canvas/LeftPanel/BasePowderButton 1",
+                    0),
+                0)
                 << d.what;
         }
     }

@@ -74,8 +74,9 @@ TEST(GestureHints, TheSpoonHintStirsRoundTheBowlWhereTheSpoonCircles) {
     app::PlayScriptPlayer player(s);
     // The making play up to where the spoon waits to be held.
     auto making = app::loadPlayScript(std::string(SLIME_PLAYS_DIR) + "/stages/making.play");
-    making.erase(std::find_if(making.begin(), making.end(), [](const app::PlayCommand& c) { return c.verb == app::Verb::Hold; }),
-                 making.end());
+    making.erase(
+        std::find_if(making.begin(), making.end(), [](const app::PlayCommand& c) { return c.verb == app::Verb::Hold; }),
+        making.end());
     player.run(making);
     platform::Engine& e = s.engine();
     platform::GameObject& hint = *e.activeScene()->findPath("SpoonIndicationHand");
@@ -141,8 +142,8 @@ TEST_F(PinkKneadHint, ACircleStartedAFingertipBesideTheHandKneads) {
     Vec2 beside{hand->position().x - halfWidth - 1.1f, hand->position().y};
     ASSERT_FALSE(hand->spriteRenderer()->worldBounds().contains(beside));
     char line[160];
-    std::snprintf(line, sizeof line, "press %.2f,%.2f\nmove %.2f,%.2f in 0.3\nmove %.2f,%.2f in 0.3\nwait 1\nrelease\n", beside.x, beside.y,
-                  beside.x + 0.8f, beside.y + 0.8f, beside.x + 1.6f, beside.y);
+    std::snprintf(line, sizeof line, "press %.2f,%.2f\nmove %.2f,%.2f in 0.3\nmove %.2f,%.2f in 0.3\nwait 1\nrelease\n",
+                  beside.x, beside.y, beside.x + 0.8f, beside.y + 0.8f, beside.x + 1.6f, beside.y);
     d.play(line);
     EXPECT_GE(work->count, 1) << "the circle beside the hand did not knead";
     // Further off, two fingertips away, a circle does nothing.
@@ -151,7 +152,8 @@ TEST_F(PinkKneadHint, ACircleStartedAFingertipBesideTheHandKneads) {
     platform::GameObject& farHand = far.object("PinkSlimeHand/HandWork");
     while (!(farHand.getScript<PinkSlimeToolDrag>() && farHand.getScript<PinkSlimeToolDrag>()->started)) far.step();
     Vec2 away{farHand.position().x - halfWidth - 2.6f, farHand.position().y};
-    std::snprintf(line, sizeof line, "press %.2f,%.2f\nmove %.2f,%.2f in 0.3\nwait 1\nrelease\n", away.x, away.y, away.x + 0.8f, away.y + 0.8f);
+    std::snprintf(line, sizeof line, "press %.2f,%.2f\nmove %.2f,%.2f in 0.3\nwait 1\nrelease\n", away.x, away.y,
+                  away.x + 0.8f, away.y + 0.8f);
     far.play(line);
     EXPECT_EQ(far.script<PinkSlimeHandWork>("PinkSlimeHand").count, 0) << "two fingertips away it kneads";
 }
@@ -187,13 +189,15 @@ TEST(GestureHints, TheRainbowToolHintTapsWhereItPoints) {
 
 TEST(GestureHints, AHintShownAgainNamesWhatItIsAboutAndACircleHasARadius) {
     app::Session s(testing_support::quietOptions());
-    for (const char* gesture : {R"({"circle": 1, "again": 3})", R"({"circle": 1, "about": "Spoon"})", R"({"circle": -1})"}) {
+    for (const char* gesture :
+         {R"({"circle": 1, "again": 3})", R"({"circle": 1, "about": "Spoon"})", R"({"circle": -1})"}) {
         std::string scene = std::string(R"({"name": "S", "objects": [{"name": "Hint", "gesture": )") + gesture + "}]}";
         EXPECT_THROW(platform::loadSceneText(s.engine(), "S", scene, "S.json"), std::exception) << gesture;
     }
-    EXPECT_NO_THROW(platform::loadSceneText(s.engine(), "S",
-                                            R"({"name": "S", "objects": [{"name": "Hint", "gesture": {"circle": 1, "again": 3, "about": "Spoon"}}]})",
-                                            "S.json"));
+    EXPECT_NO_THROW(platform::loadSceneText(
+        s.engine(), "S",
+        R"({"name": "S", "objects": [{"name": "Hint", "gesture": {"circle": 1, "again": 3, "about": "Spoon"}}]})",
+        "S.json"));
 }
 
 }  // namespace

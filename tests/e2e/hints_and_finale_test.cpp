@@ -28,7 +28,8 @@ std::vector<std::string> drawnHints(platform::Engine& e) {
     std::set<std::string> seen;
     for (const platform::DrawItem& it : list.items()) {
         platform::GameObject* o = it.object;
-        if (o && (o->gesture() || o->name() == "SpoonIndicationHand" || o->name() == "HandForAim" || o->name().starts_with("handbtn")))
+        if (o && (o->gesture() || o->name() == "SpoonIndicationHand" || o->name() == "HandForAim" ||
+                  o->name().starts_with("handbtn")))
             seen.insert(o->path());
     }
     return {seen.begin(), seen.end()};
@@ -64,11 +65,13 @@ TEST(HintsAlongThePlay, NoHintIsDrawnOnceItsToolIsUsedInAnyStage) {
     player.run(app::loadPlayScript(std::string(SLIME_PLAYS_DIR) + "/all.play"));
     EXPECT_GT(checked, 60);
     // The hints were there while their tools waited: the check above is not vacuous.
-    for (const char* h : {"FirstMakingScene/HandIndication", "RainBowScene/PinkToolScene/PinkSlimetool/PinkSlimeHandIndication",
-                          "RainBowScene/BlueToolScene/BlueSlimetool/PinkSlimeHandIndication"})
+    for (const char* h :
+         {"FirstMakingScene/HandIndication", "RainBowScene/PinkToolScene/PinkSlimetool/PinkSlimeHandIndication",
+          "RainBowScene/BlueToolScene/BlueSlimetool/PinkSlimeHandIndication"})
         EXPECT_TRUE(hintsSeen.count(h)) << h << " never drawn";
-    EXPECT_TRUE(std::any_of(hintsSeen.begin(), hintsSeen.end(), [](const std::string& h) { return h.ends_with("/handbtn3"); }))
-        << "the rainbow group hand never drawn";
+    EXPECT_TRUE(std::any_of(hintsSeen.begin(), hintsSeen.end(), [](const std::string& h) {
+        return h.ends_with("/handbtn3");
+    })) << "the rainbow group hand never drawn";
 }
 
 TEST(FinaleAlongThePlay, AStretchedSlimeGetsConfettiAndACheerAndTheCupboardShowsIt) {
@@ -114,9 +117,12 @@ TEST(FinaleAlongThePlay, AStretchedSlimeGetsConfettiAndACheerAndTheCupboardShows
     EXPECT_NEAR(back, finale, 0.0006);
     // The first whole stretch (the left hand out to its stretch point and back in) is the finale's
     // moment: the second stretch picture, not a later one.
-    EXPECT_NEAR(testing_support::firstEvent(lines, "sprite " + stage + "/madePickSlime pink_stretch1", 0, 0.0006), finale, 0.0006);
-    EXPECT_LT(testing_support::firstEvent(lines, "sprite " + stage + "/madePickSlime pink_stretch0", 0, 0.0006), finale);
-    EXPECT_GT(testing_support::firstEvent(lines, "sprite " + stage + "/madePickSlime pink_stretch2", 0, 0.0006), finale);
+    EXPECT_NEAR(testing_support::firstEvent(lines, "sprite " + stage + "/madePickSlime pink_stretch1", 0, 0.0006),
+                finale, 0.0006);
+    EXPECT_LT(testing_support::firstEvent(lines, "sprite " + stage + "/madePickSlime pink_stretch0", 0, 0.0006),
+              finale);
+    EXPECT_GT(testing_support::firstEvent(lines, "sprite " + stage + "/madePickSlime pink_stretch2", 0, 0.0006),
+              finale);
 
     // Later, in the main menu, the cupboard shows the pink slime as it was decorated, in place
     // of the stock jars.

@@ -41,8 +41,9 @@ until "scene MainMenu" within 6
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPlayScene, HomeButton,
-                         ::testing::Values(Start{"MainMenu", 0}, Start{"SelectionScene", 0}, Start{"FirstMakingScene", 0},
-                                           Start{"RainBowScene", 0}, Start{"RainBowScene", 1}, Start{"RainBowScene", 2}),
+                         ::testing::Values(Start{"MainMenu", 0}, Start{"SelectionScene", 0},
+                                           Start{"FirstMakingScene", 0}, Start{"RainBowScene", 0},
+                                           Start{"RainBowScene", 1}, Start{"RainBowScene", 2}),
                          [](const auto& info) {
                              return std::string(info.param.scene) + std::to_string(info.param.level);
                          });

@@ -25,7 +25,8 @@ TEST(NoFillLongPlay, SecondNetworkLoadsStayAtTwoPerTenSecondsAfterTheFirstMinute
         end = t;
         loadingScreens += l.find(" scene LoadingMenu") != std::string::npos;
         shows += l.find(" ad second interstitial show ") != std::string::npos;
-        if (l.find(" ad second ") != std::string::npos && l.find(" load ") != std::string::npos) ++perTen[static_cast<int>(t / 10)];
+        if (l.find(" ad second ") != std::string::npos && l.find(" load ") != std::string::npos)
+            ++perTen[static_cast<int>(t / 10)];
     }
     EXPECT_EQ(loadingScreens, 6);
     EXPECT_EQ(shows, 5) << "every loading screen after the first asks the second network";

@@ -71,7 +71,8 @@ TEST(ShippedDefaults, AWholeSessionShowsTheChildNoConsentFormAndNoRatePopup) {
         forms += l.text.find("ad primary consent form") == 0;
         waits += l.text == "rate wait";
         shows += l.text == "rate show";
-        nonPersonalised += l.text.find("ad primary interstitial load ") == 0 && l.text.find(" npa=1") != std::string::npos;
+        nonPersonalised +=
+            l.text.find("ad primary interstitial load ") == 0 && l.text.find(" npa=1") != std::string::npos;
     }
     EXPECT_EQ(forms, 0);
     EXPECT_EQ(waits, 1) << "asked for once, after the third finished stage";

@@ -73,10 +73,12 @@ TEST(TouchAnswers, EveryGridTapInEverySceneIsAnsweredWithATouchfxLineAndASoundIn
         EXPECT_TRUE(sounded) << lines[fx] << ": no sound in its frame";
     }
     // A grid in every scene of the game, a pour among them, and one under the settings panel.
-    for (const char* s : {"FirstScene", "MainMenu", "LoadingMenu", "SelectionScene", "FirstMakingScene", "RainBowScene"})
+    for (const char* s :
+         {"FirstScene", "MainMenu", "LoadingMenu", "SelectionScene", "FirstMakingScene", "RainBowScene"})
         EXPECT_GE(tapsByScene[s], 8) << s;
     EXPECT_GT(taps, 120);
-    EXPECT_GE(std::count(run.timeScaleAtTap.begin(), run.timeScaleAtTap.end(), 0.0f), 8) << "no taps under the paused panel";
+    EXPECT_GE(std::count(run.timeScaleAtTap.begin(), run.timeScaleAtTap.end(), 0.0f), 8)
+        << "no taps under the paused panel";
     // The soft sound is its own, quiet clip.
     EXPECT_GT(testing_support::eventTimes(lines, "touchsound softTap").size(), 100u);
 }

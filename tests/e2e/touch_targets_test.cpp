@@ -43,7 +43,8 @@ TEST(TouchTargets, EveryPressableThingIsAFingerWideAndApartFromItsNeighboursOnAP
         platform::PressSurvey survey;
         player.afterFrame = [&] { survey.look(s.engine()); };
         player.run(app::loadPlayScript(std::string(SLIME_PLAYS_DIR) + "/" + play.script));
-        for (const std::string& scene : play.scenes) EXPECT_TRUE(survey.scenes().count(scene)) << scene << " never measured";
+        for (const std::string& scene : play.scenes)
+            EXPECT_TRUE(survey.scenes().count(scene)) << scene << " never measured";
         for (const auto& [path, seen] : survey.smallest()) {
             if (std::getenv("TOUCH_TARGETS_REPORT")) std::printf("%6.1f %s\n", seen.side, path.c_str());
             EXPECT_GE(seen.side, kMinSide) << path;

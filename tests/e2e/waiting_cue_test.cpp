@@ -17,8 +17,8 @@
 namespace {
 
 struct RingWatch {
-    std::string ring;      ///< the ring's object path, from the scene
-    std::string nextShown; ///< the trace line that says the next tool is ready
+    std::string ring;       ///< the ring's object path, from the scene
+    std::string nextShown;  ///< the trace line that says the next tool is ready
 };
 
 /// Plays `play` and, at each moment the next tool is ready, reads how full the ring was in the
@@ -70,7 +70,10 @@ TEST(WaitingCue, TheRingFillsAtThePaceOfEachPourAndIsFullWhenTheNextToolIsReady)
     };
     const Case cases[] = {
         // the kitchen: three pours to the next pour tool, the vaseline to the spoon
-        {"pink.play", {{"NextToolRing", "active FirstMakingScene/HandIndication 1"}, {"SpoonRing", "active FirstMakingScene/SpoonIndicationHand 1"}}, 4},
+        {"pink.play",
+         {{"NextToolRing", "active FirstMakingScene/HandIndication 1"},
+          {"SpoonRing", "active FirstMakingScene/SpoonIndicationHand 1"}},
+         4},
         // the pink and the blue decoration: six tools to the next
         {"pink.play", {{"PinkToolScene/PinkSlimetool/NextToolRing", "PinkSlimetool/PinkSlimeHandIndication 1"}}, 6},
         {"blue.play", {{"BlueToolScene/BlueSlimetool/NextToolRing", "BlueSlimetool/PinkSlimeHandIndication 1"}}, 6},

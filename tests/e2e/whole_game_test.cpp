@@ -13,7 +13,7 @@ namespace {
 
 struct Expected {
     const char* script;
-    std::vector<std::string> scenes;            ///< the scene loads, in order
+    std::vector<std::string> scenes;                  ///< the scene loads, in order
     std::vector<std::pair<std::string, int>> counts;  ///< trace text and how often it must appear
 };
 
@@ -27,14 +27,16 @@ std::vector<std::string> sceneLoads(const std::vector<std::string>& lines) {
 }
 
 int count(const std::vector<std::string>& lines, const std::string& text) {
-    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](auto& l) { return l.find(text) != std::string::npos; }));
+    return static_cast<int>(
+        std::count_if(lines.begin(), lines.end(), [&](auto& l) { return l.find(text) != std::string::npos; }));
 }
 
 const std::vector<std::string> kLaunch = {"FirstScene", "MainMenu", "LoadingMenu", "SelectionScene"};
 std::vector<std::string> session(std::initializer_list<const char*> styles) {
     std::vector<std::string> s = kLaunch;
     for (std::size_t i = 0; i < styles.size(); ++i)
-        for (const char* scene : {"LoadingMenu", "FirstMakingScene", "LoadingMenu", "RainBowScene", "LoadingMenu", "SelectionScene"})
+        for (const char* scene :
+             {"LoadingMenu", "FirstMakingScene", "LoadingMenu", "RainBowScene", "LoadingMenu", "SelectionScene"})
             s.push_back(scene);
     return s;
 }
@@ -79,26 +81,27 @@ Counts toolSteps(int n) { return {{"log Here coliiion done", n}}; }
 Counts stage(const std::string& root, const std::string& tools, const std::string& hands, const std::string& stretch,
              const std::string& level) {
     std::string at = "active RainBowScene/" + root;
-    return {{"log Game ManaGerValue :" + level, 1}, {at + " 1", 1}, {at + "/" + tools + " 0", 1},
-            {at + "/" + hands + " 1", 1}, {at + "/" + hands + " 0", 1}, {at + "/" + stretch + " 1", 1}};
+    return {{"log Game ManaGerValue :" + level, 1}, {at + " 1", 1},
+            {at + "/" + tools + " 0", 1},           {at + "/" + hands + " 1", 1},
+            {at + "/" + hands + " 0", 1},           {at + "/" + stretch + " 1", 1}};
 }
 
-const Counts kRainbow = join({stage("RainBowToolScene", "ToolStage", "RainBOwHandScene", "RainBOwStrectchScene", "0"),
-                              {{"log VAlue Counter : 20", 1}, {"log Show Text HEer", 1}, {"log ShowBtn:", 1},
-                               {"log in btn", 1}}});
+const Counts kRainbow =
+    join({stage("RainBowToolScene", "ToolStage", "RainBOwHandScene", "RainBOwStrectchScene", "0"),
+          {{"log VAlue Counter : 20", 1}, {"log Show Text HEer", 1}, {"log ShowBtn:", 1}, {"log in btn", 1}}});
 const Counts kPink = stage("PinkToolScene", "PinkSlimetool", "PinkSlimeHand", "PinkSlimeStrectch", "1");
 const Counts kBlue = stage("BlueToolScene", "BlueSlimetool", "BlueSlimeHand", "BlueSlimeStrectch", "2");
 
-INSTANTIATE_TEST_SUITE_P(Plays, WholeGame,
-                         ::testing::Values(
-                             Expected{"rainbow.play", session({"rainbow"}), join({making(1), toolSteps(4), kRainbow})},
-                             Expected{"pink.play", session({"pink"}), join({making(1), toolSteps(4 + 7), kPink})},
-                             Expected{"blue.play", session({"blue"}), join({making(1), toolSteps(4 + 7), kBlue})},
-                             Expected{"all.play", session({"rainbow", "pink", "blue"}),
-                                      join({making(3), toolSteps(3 * 4 + 7 + 7), kRainbow, kPink, kBlue})}),
-                         [](const auto& info) {
-                             std::string n = info.param.script;
-                             return n.substr(0, n.find('.'));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Plays, WholeGame,
+    ::testing::Values(Expected{"rainbow.play", session({"rainbow"}), join({making(1), toolSteps(4), kRainbow})},
+                      Expected{"pink.play", session({"pink"}), join({making(1), toolSteps(4 + 7), kPink})},
+                      Expected{"blue.play", session({"blue"}), join({making(1), toolSteps(4 + 7), kBlue})},
+                      Expected{"all.play", session({"rainbow", "pink", "blue"}),
+                               join({making(3), toolSteps(3 * 4 + 7 + 7), kRainbow, kPink, kBlue})}),
+    [](const auto& info) {
+        std::string n = info.param.script;
+        return n.substr(0, n.find('.'));
+    });
 
 }  // namespace

@@ -42,7 +42,9 @@ protected:
     }
 
     /// Times of the trace lines whose text after the time is exactly `event` ("log Here").
-    std::vector<double> times(const std::string& event) { return testing_support::eventTimes(engine().trace().lines(), event); }
+    std::vector<double> times(const std::string& event) {
+        return testing_support::eventTimes(engine().trace().lines(), event);
+    }
     /// Time of the first such line at or after `from` (trace times are rounded to the
     /// millisecond); -1 when there is none.
     double first(const std::string& event, double from = 0) {

@@ -91,8 +91,7 @@ TEST_F(SensorWorldVsBox2d, RandomBoxesBeginTheSameContactsInTheSameFrames) {
     auto uni = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
     const BodyType types[] = {BodyType::Static, BodyType::Kinematic, BodyType::Dynamic};
     for (int i = 0; i < 14; ++i)
-        box("B" + std::to_string(i), {uni(-3, 3), uni(-2, 2), 0}, {uni(0.2f, 1.5f), uni(0.2f, 1.5f)},
-            types[i % 3]);
+        box("B" + std::to_string(i), {uni(-3, 3), uni(-2, 2), 0}, {uni(0.2f, 1.5f), uni(0.2f, 1.5f)}, types[i % 3]);
     int begins = 0, frames = 0, ordered = 0;
     for (int f = 0; f < 900; ++f) {
         for (GameObject* o : objects) {
@@ -108,7 +107,8 @@ TEST_F(SensorWorldVsBox2d, RandomBoxesBeginTheSameContactsInTheSameFrames) {
                 o->setLocalPosition({uni(-3, 3), uni(-2, 2), 0});
             }
             Vec3 p = o->localPosition();
-            o->setLocalPosition({std::clamp(p.x + uni(-0.12f, 0.12f), -4.0f, 4.0f), std::clamp(p.y + uni(-0.12f, 0.12f), -3.0f, 3.0f), 0});
+            o->setLocalPosition({std::clamp(p.x + uni(-0.12f, 0.12f), -4.0f, 4.0f),
+                                 std::clamp(p.y + uni(-0.12f, 0.12f), -3.0f, 3.0f), 0});
             o->setLocalEulerAngles({0, 0, o->localEulerAngles().z + uni(-6, 6)});
         }
         frame();

@@ -69,7 +69,7 @@ TEST_F(DrawListTest, WorldGoesBySortingOrderThenSceneOrderAndUiComesAfterInHiera
     kept->refreshHierarchyState(true);
 
     EXPECT_EQ(order(), (std::vector<std::string>{"A", "A2", "Glass", "fx:Glass", "B", "fx:Drops", "Panel", "Button",
-                                                  "KeptImage"}));
+                                                 "KeptImage"}));
     EXPECT_EQ(list.effects().size(), 2u);
     EXPECT_EQ(item("KeptImage").kind, DrawItem::Kind::Solid);
 }
@@ -79,9 +79,9 @@ TEST_F(DrawListTest, WorldGoesBySortingOrderThenSceneOrderAndUiComesAfterInHiera
 TEST_F(DrawListTest, PropsWhollyOutsideThePictureWaitUnseenInTheWings) {
     // A 1x1 unit square at each place; "Child" pictures sit one and a half units right of a parent.
     sprite("In", 0, {0, 0, 0});
-    sprite("PartlyIn", 0, {9.2f, 0, 0});      // 8.7 .. 9.7: its left edge is in
-    sprite("Out", 0, {10, 0, 0});             // 9.5 .. 10.5
-    sprite("Above", 0, {0, 5.8f, 0});         // 5.3 .. 6.3
+    sprite("PartlyIn", 0, {9.2f, 0, 0});  // 8.7 .. 9.7: its left edge is in
+    sprite("Out", 0, {10, 0, 0});         // 9.5 .. 10.5
+    sprite("Above", 0, {0, 5.8f, 0});     // 5.3 .. 6.3
     sprite("Backdrop", 0, {12, 0, 0}).spriteRenderer()->extendToScreen = true;
     auto addChild = [&](GameObject& parent, const std::string& name, float dx) {
         auto c = parent.addChild(name);
@@ -89,10 +89,10 @@ TEST_F(DrawListTest, PropsWhollyOutsideThePictureWaitUnseenInTheWings) {
         c->addSpriteRenderer().sprite = square;
         parent.refreshHierarchyState(true);
     };
-    addChild(sprite("OutParent", 0, {11, 0, 0}), "OutChild", 1.5f);           // both wholly out
-    addChild(sprite("OutParent2", 0, {10, 0, 0}), "ReachingChild", -1.5f);    // the child reaches in
-    addChild(sprite("EdgeParent", 0, {8.5f, 0, 0}), "CarriedChild", 1.5f);    // the parent is partly in
-    addChild(*engine.activeScene()->createRoot("Holder"), "HeldOut", 10);  // no picture of its own
+    addChild(sprite("OutParent", 0, {11, 0, 0}), "OutChild", 1.5f);         // both wholly out
+    addChild(sprite("OutParent2", 0, {10, 0, 0}), "ReachingChild", -1.5f);  // the child reaches in
+    addChild(sprite("EdgeParent", 0, {8.5f, 0, 0}), "CarriedChild", 1.5f);  // the parent is partly in
+    addChild(*engine.activeScene()->createRoot("Holder"), "HeldOut", 10);   // no picture of its own
     struct Case {
         Vec2 screen;
         std::vector<std::string> drawn;
@@ -113,7 +113,9 @@ TEST_F(DrawListTest, PropsWhollyOutsideThePictureWaitUnseenInTheWings) {
     }
     // The rule itself, on a 100x100 picture: touching an edge from outside is outside.
     const Rect pic{{0, 0}, {100, 100}};
-    auto at = [](float x0, float y0, float x1, float y1) { return std::vector<Vec2>{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; };
+    auto at = [](float x0, float y0, float x1, float y1) {
+        return std::vector<Vec2>{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    };
     EXPECT_FALSE(DrawList::inWings(at(10, 10, 20, 20).data(), pic));
     EXPECT_FALSE(DrawList::inWings(at(95, 10, 120, 20).data(), pic));
     EXPECT_FALSE(DrawList::inWings(at(-50, -50, 150, 150).data(), pic));  // larger than the picture

@@ -38,10 +38,7 @@ TEST_F(FileText, BytesComeBackAsWritten) {
     for (std::size_t i = 0; i < big.size(); i += 997) big[i] = static_cast<char>(i % 256);
     static const char kBinary[] = "nul\0inside\xff\x80\0";  // its last NUL is the file's, not the terminator
     const std::string cases[] = {
-        "",
-        "no trailing newline",
-        "crlf\r\nlines\r\n",
-        std::string(kBinary, sizeof kBinary - 1),
+        "",  "no trailing newline", "crlf\r\nlines\r\n", std::string(kBinary, sizeof kBinary - 1),
         big,  // more than one piece of any buffer
     };
     for (const std::string& text : cases) {

@@ -56,7 +56,8 @@ protected:
         list.build(engine, 0);
         for (const DrawItem& it : list.items())
             if (it.object == slab) {
-                float x0 = engine.screenToWorld({it.corners[0].x, 0}).x, x1 = engine.screenToWorld({it.corners[1].x, 0}).x;
+                float x0 = engine.screenToWorld({it.corners[0].x, 0}).x,
+                      x1 = engine.screenToWorld({it.corners[1].x, 0}).x;
                 return {x0 + (x1 - x0) * 0.25f, x0 + (x1 - x0) * 0.75f};
             }
         ADD_FAILURE() << "slab not drawn";

@@ -150,7 +150,7 @@ TEST_F(HttpTest, EveryFaultEndsInItsFlagsWithinItsTimeout) {
         EXPECT_EQ(r.reason, c.reason) << c.url;
         EXPECT_LT(took, 3.0) << c.url;
     }
-    EXPECT_EQ(server.hits("/404"), 1);  // the ftp:// twin never reached the network
+    EXPECT_EQ(server.hits("/404"), 1);   // the ftp:// twin never reached the network
     EXPECT_EQ(server.hits("/slow"), 2);  // itself and through the redirect
 }
 
@@ -180,7 +180,8 @@ TEST_F(HttpTest, OnTheVirtualClockASilentServerTimesOutTenGameSecondsLater) {
         double totalTimeout;  // curl's own, real time
         bool said;            // the wait passes a second of real time: stderr says what it waits for
     };
-    for (Case c : {Case{"/never", 0.6, false}, Case{"/late", 0.6, false}, Case{"/never", 30, false}, Case{"/never", 1.6, true}}) {
+    for (Case c : {Case{"/never", 0.6, false}, Case{"/late", 0.6, false}, Case{"/never", 30, false},
+                   Case{"/never", 1.6, true}}) {
         ::testing::internal::CaptureStderr();
         e().http().settings().totalTimeout = c.totalTimeout;
         e().http().settings().virtualTimeout = c.totalTimeout > 10 ? 0.8 : 10;
@@ -201,14 +202,15 @@ TEST_F(HttpTest, OnTheVirtualClockASilentServerTimesOutTenGameSecondsLater) {
         EXPECT_LT(took, std::min(c.totalTimeout, bound) + 2.0) << c.path;
         std::string said = ::testing::internal::GetCapturedStderr();
         if (c.said) {
-            EXPECT_EQ(said, "slime: the game's clock waits up to 1.6 s of real time for an answer from " + server.url(c.path) +
-                                "; then the request ends as a timeout\n");
+            EXPECT_EQ(said, "slime: the game's clock waits up to 1.6 s of real time for an answer from " +
+                                server.url(c.path) + "; then the request ends as a timeout\n");
         } else {
             EXPECT_EQ(said.find("slime: the game's clock"), std::string::npos) << c.path << ": " << said;
         }
         auto lines = httpLines();
         ASSERT_FALSE(lines.empty());
-        EXPECT_NE(lines.back().find("http GET " + server.url(c.path) + " 0 timeout"), std::string::npos) << lines.back();
+        EXPECT_NE(lines.back().find("http GET " + server.url(c.path) + " 0 timeout"), std::string::npos)
+            << lines.back();
         EXPECT_EQ(e().http().inFlight(), 0u);
     }
 }
@@ -263,12 +265,11 @@ TEST_F(HttpTest, PicturesDecodeToRgbaWithinTheirCaps) {
         bool networkError, httpError, imageError;
         const char* reason;
     };
-    for (Case c : {Case{"/wide.png", false, false, true, "image-too-large"},
-                   Case{"/tall.png", false, false, true, "image-too-large"},
-                   Case{"/corrupt.png", false, false, true, "bad-image"},
-                   Case{"/text.png", false, false, true, "bad-image"},
-                   Case{"/huge.png", true, false, false, "too-large"},
-                   Case{"/missing.png", false, true, false, ""}}) {
+    for (Case c :
+         {Case{"/wide.png", false, false, true, "image-too-large"},
+          Case{"/tall.png", false, false, true, "image-too-large"},
+          Case{"/corrupt.png", false, false, true, "bad-image"}, Case{"/text.png", false, false, true, "bad-image"},
+          Case{"/huge.png", true, false, false, "too-large"}, Case{"/missing.png", false, true, false, ""}}) {
         HttpResponse r = fetch(server.url(c.path), true);
         ASSERT_TRUE(getter->got) << c.path;
         EXPECT_EQ(r.networkError, c.networkError) << c.path;
@@ -357,7 +358,8 @@ TEST_F(HttpTest, OnAWorkerNoLiveFrameWaitsForAPictureToDecode) {
     while (!allGot() && std::chrono::steady_clock::now() < until) {
         auto f0 = std::chrono::steady_clock::now();
         e().frame(1.0 / 60);  // live: nothing waits for the network or the worker
-        longest_ms = std::max(longest_ms, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - f0).count());
+        longest_ms = std::max(longest_ms,
+                              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - f0).count());
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ASSERT_TRUE(allGot());
@@ -421,10 +423,14 @@ TEST_F(HttpTest, AddressesFromOutsideCannotBreakTheTraceLine) {
 }
 
 TEST(HttpUrls, SchemesAndEncoding) {
-    for (auto [url, ok] : std::vector<std::pair<std::string, bool>>{{"http://a", true}, {"https://a/b?c", true},
-                                                                     {"HTTPS://A", true}, {"ftp://a", false},
-                                                                     {"javascript:alert(1)", false}, {"", false},
-                                                                     {"market://details?id=x", false}, {"http:/a", false}})
+    for (auto [url, ok] : std::vector<std::pair<std::string, bool>>{{"http://a", true},
+                                                                    {"https://a/b?c", true},
+                                                                    {"HTTPS://A", true},
+                                                                    {"ftp://a", false},
+                                                                    {"javascript:alert(1)", false},
+                                                                    {"", false},
+                                                                    {"market://details?id=x", false},
+                                                                    {"http:/a", false}})
         EXPECT_EQ(isHttpUrl(url), ok) << url;
     EXPECT_EQ(urlEncode("com.studio.fun_app-2~"), "com.studio.fun_app-2~");
     EXPECT_EQ(urlEncode("a&b=c d/é#"), "a%26b%3Dc%20d%2F%C3%A9%23");

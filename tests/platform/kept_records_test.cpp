@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <optional>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -149,14 +149,19 @@ TEST_F(KeptRecordsTest, ADamagedRecordIsSkippedWithOneLineAndTheOthersAreKept) {
         std::vector<std::string> read;
         std::size_t lines;
     } cases[] = {
-        {"one byte of the middle record changed", [&] {
+        {"one byte of the middle record changed",
+         [&] {
              std::string t = good;
              t[t.find("slime 2") + 6] = '7';
              return t;
-         }(), {"slime 3", "slime 1"}, 1},
+         }(),
+         {"slime 3", "slime 1"},
+         1},
         {"cut off inside the oldest record", good.substr(0, good.size() - 3), {"slime 3", "slime 2"}, 1},
-        {"its check cut off", good.substr(0, good.find("slime 2") - 4) + "\n" + good.substr(good.find("slime 1") - 9),
-         {"slime 3", "slime 1"}, 1},
+        {"its check cut off",
+         good.substr(0, good.find("slime 2") - 4) + "\n" + good.substr(good.find("slime 1") - 9),
+         {"slime 3", "slime 1"},
+         1},
         {"zeros after a power cut", std::string(64, '\0'), {}, 1},
         {"no list at all", "key 1\n", {}, 1},
         {"empty", "", {}, 0},
@@ -204,7 +209,8 @@ TEST_F(KeptRecordsTest, InMemoryNothingOutlivesTheStoreAndAFailedSaveIsRetried) 
     bool full = true;
     std::string stored;
     KeptRecords kept;
-    kept.open({"the test's storage", [] { return std::nullopt; }, [&](const std::string& t) {
+    kept.open({"the test's storage", [] { return std::nullopt; },
+               [&](const std::string& t) {
                    if (full) return false;
                    stored = t;
                    return true;

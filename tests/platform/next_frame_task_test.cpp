@@ -15,12 +15,11 @@ TEST_F(NextFrameTaskTest, ATaskRunsOneFrameLaterWhereverItWasQueued) {
         void queue() {
             auto* o = out;
             unsigned long now = engine().time().frameCount();
-            engine().scheduler().atNextFrame([o, now] {
-                o->emplace_back(now, platform::Engine::current().time().frameCount());
-            });
+            engine().scheduler().atNextFrame(
+                [o, now] { o->emplace_back(now, platform::Engine::current().time().frameCount()); });
         }
-        void start() override { queue(); }   // phase 2
-        void update() override {             // phase 5, twice
+        void start() override { queue(); }  // phase 2
+        void update() override {            // phase 5, twice
             if (engine().time().frameCount() <= 2) queue();
         }
     };
@@ -32,7 +31,8 @@ TEST_F(NextFrameTaskTest, ATaskRunsOneFrameLaterWhereverItWasQueued) {
         engine.scheduler().atNextFrame([&ran, now, this] {
             ran.emplace_back(now, engine.time().frameCount());
             unsigned long again = engine.time().frameCount();
-            engine.scheduler().atNextFrame([&ran, again, this] { ran.emplace_back(again, engine.time().frameCount()); });
+            engine.scheduler().atNextFrame(
+                [&ran, again, this] { ran.emplace_back(again, engine.time().frameCount()); });
         });
     });
     run(0.2);

@@ -25,7 +25,11 @@ protected:
             bool found = false;
             for (int d = 1; d <= 9 && !found; ++d) {
                 std::string w = platform::digitWord(d);
-                if (q.compare(at, w.size(), w) == 0) { out.push_back(d); at += w.size(); found = true; }
+                if (q.compare(at, w.size(), w) == 0) {
+                    out.push_back(d);
+                    at += w.size();
+                    found = true;
+                }
             }
             if (!found) ++at;
         }

@@ -22,7 +22,8 @@ using picture::DecodeLimits;
 const unsigned char* bytesOf(const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
 DecodeFailure decode(const std::string& bytes, const DecodeLimits& limits, Image& out, int atLeast = 0) {
-    if (picture::looksLikePng(bytesOf(bytes), bytes.size())) return picture::readPng(bytesOf(bytes), bytes.size(), out, limits);
+    if (picture::looksLikePng(bytesOf(bytes), bytes.size()))
+        return picture::readPng(bytesOf(bytes), bytes.size(), out, limits);
     return picture::readJpeg(bytesOf(bytes), bytes.size(), out, limits, atLeast);
 }
 
@@ -48,8 +49,10 @@ TEST(PictureDecoders, EachLimitStopsTheDecodeWithItsReason) {
         // The coefficients of a 1024 x 1024 progressive JPEG need 6 MiB.
         {"JPEG over its memory", photo, with([](DecodeLimits& l) { l.maxMemory = 1u << 20; }), DecodeFailure::Bad},
         {"PNG over its memory", png, with([](DecodeLimits& l) { l.maxMemory = 16u << 10; }), DecodeFailure::Bad},
-        {"JPEG of more scans than allowed", photo, with([](DecodeLimits& l) { l.maxScans = 3; }), DecodeFailure::OverBudget},
-        {"JPEG over its CPU time", photo, with([](DecodeLimits& l) { l.cpuSeconds = 1e-4; }), DecodeFailure::OverBudget},
+        {"JPEG of more scans than allowed", photo, with([](DecodeLimits& l) { l.maxScans = 3; }),
+         DecodeFailure::OverBudget},
+        {"JPEG over its CPU time", photo, with([](DecodeLimits& l) { l.cpuSeconds = 1e-4; }),
+         DecodeFailure::OverBudget},
         {"PNG over its CPU time", png, with([](DecodeLimits& l) { l.cpuSeconds = 1e-6; }), DecodeFailure::OverBudget},
         {"JPEG cancelled", photo, with([&](DecodeLimits& l) { l.cancel = &cancelled; }), DecodeFailure::Cancelled},
         {"PNG cancelled", png, with([&](DecodeLimits& l) { l.cancel = &cancelled; }), DecodeFailure::Cancelled},
@@ -75,7 +78,8 @@ TEST(PictureDecoders, AJpegIsDecodedAtTheSmallestEighthThatStillCoversTheIcon) {
     } cases[] = {{0, 1024}, {140, 256}, {128, 128}, {129, 256}, {1000, 1024}, {2000, 1024}};
     for (auto c : cases) {
         Image img;
-        ASSERT_EQ(picture::readJpeg(bytesOf(photo), photo.size(), img, {}, c.atLeast), DecodeFailure::None) << c.atLeast;
+        ASSERT_EQ(picture::readJpeg(bytesOf(photo), photo.size(), img, {}, c.atLeast), DecodeFailure::None)
+            << c.atLeast;
         EXPECT_EQ(img.width, c.wantWidth) << c.atLeast;
         EXPECT_EQ(img.height, c.wantWidth / 2) << c.atLeast;
     }

@@ -37,7 +37,11 @@ TEST(PlayScriptParse, ReadsEveryCommandForm) {
 }
 
 TEST(PlayScriptParse, BadLinesNameTheirLineNumber) {
-    struct Case { const char* text; int line; const char* why; };
+    struct Case {
+        const char* text;
+        int line;
+        const char* why;
+    };
     for (Case c : {Case{"wait\n", 1, "expected: wait SECONDS"}, Case{"wait 1\njump X\n", 2, "unknown command 'jump'"},
                    Case{"tap \"open\n", 1, "quote is not closed"}, Case{"wait -1\n", 1, "not a number of seconds"},
                    Case{"touch 12 down X\n", 1, "touch number"}, Case{"drag A B in 1\n", 1, "drag TARGET to"},

@@ -104,7 +104,8 @@ TEST_F(PrefabParametersTest, EachPlacementFillsNamesKeysPathsSpritesAndColours) 
 
 TEST_F(PrefabParametersTest, MistakesNameTheFileAndWhere) {
     prefab("Open", R"({"name": "${Kind"})");
-    prefab("Twice", R"({"name": "T", "scripts": [{"type": "TwoSlots", "fields": {"${a}Slot": ".", "${b}Slot": "."}}]})");
+    prefab("Twice",
+           R"({"name": "T", "scripts": [{"type": "TwoSlots", "fields": {"${a}Slot": ".", "${b}Slot": "."}}]})");
     struct Case {
         const char* scene;
         const char* want;
@@ -112,14 +113,18 @@ TEST_F(PrefabParametersTest, MistakesNameTheFileAndWhere) {
     const Case cases[] = {
         {R"({"objects": [{"prefab": "Stage", "with": {"Kind": "Mint", "kind": "mint", "tint": "#fff", "side": "left"}}]})",
          "Stage.json: $.children[0].button.onClick[0].op: no value for ${slot} (the placement's \"with\" gives it)"},
-        {R"({"objects": [{"prefab": "Stage"}]})", "Stage.json: $.children[0].button.onClick[0].op: no value for ${slot}"},
+        {R"({"objects": [{"prefab": "Stage"}]})",
+         "Stage.json: $.children[0].button.onClick[0].op: no value for ${slot}"},
         {R"({"objects": [{"prefab": "Stage", "with": {"Kind": "M", "kind": "mint", "tint": "#fff", "side": "left",
             "slot": "Left", "flavour": "sour"}}]})",
          "S.json: $.objects[0].with.flavour: "},
-        {R"({"objects": [{"prefab": "Stage", "with": {"Kind": 3}}]})", "S.json: $.objects[0].with.Kind: expected a text"},
-        {R"({"objects": [{"prefab": "Stage", "with": ["Mint"]}]})", "S.json: $.objects[0].with: expected {\"Name\": \"text\"}"},
+        {R"({"objects": [{"prefab": "Stage", "with": {"Kind": 3}}]})",
+         "S.json: $.objects[0].with.Kind: expected a text"},
+        {R"({"objects": [{"prefab": "Stage", "with": ["Mint"]}]})",
+         "S.json: $.objects[0].with: expected {\"Name\": \"text\"}"},
         {R"({"objects": [{"prefab": "Open", "with": {"Kind": "M"}}]})", "Open.json: $.name: '${' without its '}'"},
-        {R"({"objects": [{"prefab": "Twice", "with": {"a": "left", "b": "left"}}]})", "gives the key \"leftSlot\" twice"},
+        {R"({"objects": [{"prefab": "Twice", "with": {"a": "left", "b": "left"}}]})",
+         "gives the key \"leftSlot\" twice"},
     };
     for (const Case& c : cases) {
         std::string e = error(c.scene);
@@ -134,7 +139,9 @@ TEST_F(PrefabParametersTest, APrefabMadeAtRunTimeTakesNoParameters) {
         instantiatePrefab(engine, "Stage", *scene, nullptr);
         ADD_FAILURE() << "a run-time copy filled ${Kind} from nowhere";
     } catch (const SceneError& e) {
-        EXPECT_NE(std::string(e.what()).find("Stage.json: $.children[0].button.onClick[0].op: no value for ${slot}"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("Stage.json: $.children[0].button.onClick[0].op: no value for ${slot}"),
+                  std::string::npos)
+            << e.what();
     }
 }
 

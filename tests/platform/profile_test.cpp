@@ -60,12 +60,15 @@ TEST(DeviceProfileReader, EveryKeyIsReadIntoItsField) {
 
 TEST(DeviceProfileReader, OutOfRangeNumbersAreRefusedNamingTheKey) {
     const std::pair<const char*, const char*> cases[] = {
-        {R"({"primaryAds": {"paidValue": 1e30}})", "p.json: $.primaryAds.paidValue: expected a whole number from 0 to 1000000000000"},
+        {R"({"primaryAds": {"paidValue": 1e30}})",
+         "p.json: $.primaryAds.paidValue: expected a whole number from 0 to 1000000000000"},
         {R"({"primaryAds": {"paidValue": -1}})", "p.json: $.primaryAds.paidValue: expected a whole number"},
         {R"({"primaryAds": {"paidValue": 1.5}})", "p.json: $.primaryAds.paidValue: expected a whole number"},
-        {R"({"primaryAds": {"paidValue": 18446744073709551615}})", "p.json: $.primaryAds.paidValue: expected a whole number"},
+        {R"({"primaryAds": {"paidValue": 18446744073709551615}})",
+         "p.json: $.primaryAds.paidValue: expected a whole number"},
         {R"({"primaryAds": {"paidValue": "1"}})", "p.json: $.primaryAds.paidValue: wrong type"},
-        {R"({"screen": [1e300, 1e300]})", "p.json: $.screen: expected [width, height] in pixels, each from 16 to 16384"},
+        {R"({"screen": [1e300, 1e300]})",
+         "p.json: $.screen: expected [width, height] in pixels, each from 16 to 16384"},
         {R"({"screen": [16385, 720]})", "p.json: $.screen: expected [width, height]"},
         {R"({"screen": [1280, 15]})", "p.json: $.screen: expected [width, height]"},
         {R"({"safeArea": [0, 0, 1e39, 10]})", "p.json: $.safeArea: expected [x, y, width, height]"},

@@ -27,7 +27,10 @@ struct Waiter : Script {
         co_await waitSeconds(0.26);
         mark("second");
     }
-    void Ping() { ++calls; mark("ping"); }
+    void Ping() {
+        ++calls;
+        mark("ping");
+    }
 };
 
 }  // namespace

@@ -82,7 +82,10 @@ TEST_F(SceneLoaderTest, FillsFieldsPartsAndBindings) {
 }
 
 TEST_F(SceneLoaderTest, ErrorsNameTheFileTheJsonPathAndTheProblem) {
-    struct Case { const char* text; const char* want; };
+    struct Case {
+        const char* text;
+        const char* want;
+    };
     const Case cases[] = {
         {R"({"objects": [{"name": "A", "scripts": [{"type": "Nope"}]}]})",
          "S.json: $.objects[0].scripts[0].type: unknown script type 'Nope'"},
@@ -106,7 +109,8 @@ TEST_F(SceneLoaderTest, ErrorsNameTheFileTheJsonPathAndTheProblem) {
         {"{\"objects\": [", "S.json: not valid JSON"},
         {R"({"objects": [{"tag": "x"}]})", "$.objects[0]: an object needs a \"name\""},
         // Every kind of part names its own path.
-        {R"({"objects": [{"name": "A", "sprite": {"order": "x"}}]})", "S.json: $.objects[0].sprite.order: expected a number"},
+        {R"({"objects": [{"name": "A", "sprite": {"order": "x"}}]})",
+         "S.json: $.objects[0].sprite.order: expected a number"},
         {R"({"objects": [{"name": "A", "collider": "sprite"}]})",
          "S.json: $.objects[0].collider: \"sprite\" sizes the collider from the object's sprite, and it has none"},
         {R"({"objects": [{"name": "A", "body": "floating"}]})",
@@ -165,7 +169,8 @@ TEST(ScenePrefabs, PlacementFieldsOverrideThePrefabsOwnAndPathsResolveFromTheRoo
     e.trace().setEchoLogs(false);
     auto scene = loadSceneText(e, "S", R"({"objects": [
         {"prefab": "Panel", "name": "Left", "fields": {"Holder": {"count": 7}}},
-        {"prefab": "Panel", "name": "Right"}]})", "S.json");
+        {"prefab": "Panel", "name": "Right"}]})",
+                               "S.json");
     auto* left = scene->findPath("Left")->getScript<Holder>();
     auto* right = scene->findPath("Right")->getScript<Holder>();
     EXPECT_EQ(left->count, 7);
@@ -175,7 +180,8 @@ TEST(ScenePrefabs, PlacementFieldsOverrideThePrefabsOwnAndPathsResolveFromTheRoo
 
     // The engine keeps what it parsed: a placement's fields never reach the next copy, and a file
     // that changed is read again.
-    std::ofstream(dir / "prefabs" / "Panel.json") << R"({"name": "Panel", "scripts": [{"type": "Holder", "fields": {"count": 2}}]})";
+    std::ofstream(dir / "prefabs" / "Panel.json")
+        << R"({"name": "Panel", "scripts": [{"type": "Holder", "fields": {"count": 2}}]})";
     auto again = loadSceneText(e, "S", R"({"objects": [{"prefab": "Panel"}]})", "S.json");
     EXPECT_EQ(again->findPath("Panel")->getScript<Holder>()->count, 2);
     EXPECT_FALSE(again->findPath("Panel/Knob"));

@@ -11,7 +11,9 @@ namespace {
 struct Hooks : Script {
     std::vector<std::string>* log = nullptr;
     std::string id;
-    void say(const std::string& h) { if (log) log->push_back(id + ":" + h); }
+    void say(const std::string& h) {
+        if (log) log->push_back(id + ":" + h);
+    }
     void awake() override { say("awake"); }
     void onEnable() override { say("enable"); }
     void start() override { say("start"); }

@@ -99,7 +99,7 @@ TEST_F(SettingsStorageTest, ARefusedWriteIsKeptAndStoredWithTheNextOne) {
     s.setInt("Sound", 1);
     EXPECT_EQ(s.getInt("Music"), 1);  // still there for the game
     EXPECT_TRUE(s.dirty());
-    EXPECT_EQ(errors(), 1);           // one line for the whole run of failures
+    EXPECT_EQ(errors(), 1);  // one line for the whole run of failures
     storage.refuse = false;
     s.setInt("Vibration", 0);
     EXPECT_FALSE(s.dirty());
@@ -151,7 +151,8 @@ TEST_F(SettingsStorageTest, AMissingOrDamagedTextComesBackFromThePreviousCopyAnd
     SettingsStore s;
     s.open(storage.hooks());
     EXPECT_TRUE(s.values().empty());
-    EXPECT_TRUE(traced("error Settings file was damaged and has been set aside as settings.corrupt; starting with defaults"));
+    EXPECT_TRUE(
+        traced("error Settings file was damaged and has been set aside as settings.corrupt; starting with defaults"));
 }
 
 }  // namespace

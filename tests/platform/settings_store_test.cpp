@@ -192,8 +192,8 @@ TEST_F(SettingsStoreTest, ADamagedFileIsRestoredFromThePreviousGoodCopyAndEveryD
         EXPECT_EQ(s.values(), (std::map<std::string, std::int32_t>{{"Music", 1}, {"Vibration", 0}, {"Volume", 1}}))
             << "no switch is lost";
         EXPECT_EQ(errors(), 1);
-        EXPECT_TRUE(traced("error Settings file was damaged and has been set aside as " + aside[i] + "; restored from " +
-                           SettingsStore::backupPath(file)));
+        EXPECT_TRUE(traced("error Settings file was damaged and has been set aside as " + aside[i] +
+                           "; restored from " + SettingsStore::backupPath(file)));
         EXPECT_EQ(readAll(file), "Music 1\nVibration 0\nVolume 1\n") << "the good file is written back at once";
     }
     EXPECT_EQ(readAll(aside[0]), damaged[0]) << "a second damaged file leaves the first one's copy alone";
@@ -209,7 +209,8 @@ std::string bytes(const char (&literal)[N]) {
 const char* g_killAt = "";
 int g_killNth = 0, g_killSeen = 0;
 
-const std::map<std::string, std::int32_t> kGood = {{"Music", 1}, {"Vibration", 0}, {"Volume", 1}, {"ads.consentStatus", 3}};
+const std::map<std::string, std::int32_t> kGood = {
+    {"Music", 1}, {"Vibration", 0}, {"Volume", 1}, {"ads.consentStatus", 3}};
 
 TEST_F(SettingsStoreTest, AMissingUnreadableOrNotTextFileComesBackFromTheGoodCopy) {
     const std::string backup = SettingsStore::backupPath(file);
@@ -220,7 +221,8 @@ TEST_F(SettingsStoreTest, AMissingUnreadableOrNotTextFileComesBackFromTheGoodCop
         bool unreadable;
         std::string line;
     };
-    const std::string damagedLine = "error Settings file was damaged and has been set aside as " + file + ".corrupt" + restoredLine;
+    const std::string damagedLine =
+        "error Settings file was damaged and has been set aside as " + file + ".corrupt" + restoredLine;
     const Case cases[] = {
         {"missing", std::nullopt, false, "error Settings file was missing" + restoredLine},
         {"unreadable", std::string("Music 0\n"), true,
@@ -358,13 +360,15 @@ TEST_F(SettingsStoreTest, AFileOverTheSizeCapIsSetAsideUnread) {
         std::ofstream(file, std::ios::binary) << "Music 1\n";
         fs::resize_file(file, 1ull << 30);
     }
-    int code = inChild([&] {
-        SettingsStore s;
-        s.open(file);
-        struct rusage ru{};
-        ::getrusage(RUSAGE_SELF, &ru);
-        return ru.ru_maxrss < 256 * 1024 && s.values().empty() && errors() == 1 ? 0 : 1;  // ru_maxrss is in KiB
-    }, 60);
+    int code = inChild(
+        [&] {
+            SettingsStore s;
+            s.open(file);
+            struct rusage ru {};
+            ::getrusage(RUSAGE_SELF, &ru);
+            return ru.ru_maxrss < 256 * 1024 && s.values().empty() && errors() == 1 ? 0 : 1;  // ru_maxrss is in KiB
+        },
+        60);
     EXPECT_EQ(code, 0) << "read into memory, or not one error line";
     EXPECT_EQ(fs::file_size(file + ".corrupt"), 1ull << 30) << "kept as it was";
     // Just over the cap is refused too; a file at the cap is read.

@@ -39,7 +39,10 @@ TEST_F(TouchAreaTest, APressOffTheToolReachesItAndAPictureInsideTheAreaKeepsItsO
     Counts& bowl = collider("Bowl", {1.0f, 0, 0}, {0.4f, 0.4f});
     Counts& bead = collider("Bead", {0.6f, 0.6f, 0}, {0.2f, 0.2f});
     run(0.1);
-    struct Case { Vec2 at; Counts* reaches; };
+    struct Case {
+        Vec2 at;
+        Counts* reaches;
+    };
     const Case cases[] = {
         {{0.1f, 0}, &tool},      // on its picture
         {{0.6f, -0.3f}, &tool},  // off its picture, inside its press area

@@ -15,7 +15,10 @@ struct Recorder : Script {
 class TweenTest : public EngineFixture {};
 
 TEST_F(TweenTest, EasesMatchTheirCurves) {
-    struct Case { Ease ease; float t, want; };
+    struct Case {
+        Ease ease;
+        float t, want;
+    };
     for (Case c : {Case{Ease::Linear, 0.25f, 0.25f}, Case{Ease::OutQuad, 0.5f, 0.75f}, Case{Ease::OutQuad, 1, 1},
                    Case{Ease::InQuad, 0.5f, 0.25f}, Case{Ease::OutQuad, 0, 0}})
         EXPECT_NEAR(evaluateEase(c.ease, c.t), c.want, 1e-6) << static_cast<int>(c.ease) << " at " << c.t;
@@ -119,7 +122,8 @@ TEST_F(TweenTest, ChainOfAScriptStopsWhenTheScriptGoes) {
     GameObject& o = make("Owner");
     GameObject& target = make("Target");
     auto* rec = o.addScript<Recorder>();
-    rec->chain().localMove(&target, {1, 0, 0}, 0.2f, Ease::Linear, [rec] { rec->mark("a"); })
+    rec->chain()
+        .localMove(&target, {1, 0, 0}, 0.2f, Ease::Linear, [rec] { rec->mark("a"); })
         .localMove(&target, {2, 0, 0}, 0.2f);
     step();
     o.destroy();

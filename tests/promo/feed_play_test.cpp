@@ -2,9 +2,9 @@
 // profile pointing at the local feed server, driven by a play script.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "app/play_script.h"
 #include "app/session.h"

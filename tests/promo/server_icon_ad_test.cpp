@@ -60,7 +60,8 @@ TEST(ServerIconADSceneData, FetchedAdsAreSetInSceneDataLikeItsOtherFields) {
     auto scene = loadSceneText(e, "S", R"({"objects": [{"name": "Feed", "scripts": [{"type": "ServerIconAD",
         "fields": {"adsFetched": true, "fetchedAds": [
           {"id": 3, "bundle_id": "com.studio.three", "active": true, "image_link": "https://i/3.png", "hit_link": "https://h/3"},
-          {"id": 4, "bundle_id": "com.studio.four"}]}}]}]})", "S.json");
+          {"id": 4, "bundle_id": "com.studio.four"}]}}]}]})",
+                               "S.json");
     auto* f = scene->findPath("Feed")->getScript<ServerIconAD>();
     ASSERT_TRUE(f);
     ASSERT_EQ(f->fetchedAds.size(), 2u);
@@ -73,8 +74,10 @@ TEST(ServerIconADSceneData, FetchedAdsAreSetInSceneDataLikeItsOtherFields) {
     // Anything but a record is refused with the field's place.
     for (const char* bad : {R"([3])", R"(["{}"])", R"({"id": 1})"}) {
         SCOPED_TRACE(bad);
-        std::string text = std::string(R"({"objects": [{"name": "Feed", "scripts": [{"type": "ServerIconAD", "fields": {"fetchedAds": )") +
-                           bad + "}}]}]}";
+        std::string text =
+            std::string(
+                R"({"objects": [{"name": "Feed", "scripts": [{"type": "ServerIconAD", "fields": {"fetchedAds": )") +
+            bad + "}}]}]}";
         std::string error;
         try {
             loadSceneText(e, "S", text, "S.json");
@@ -274,8 +277,8 @@ TEST_F(ServerIconADTest, IconDownloadsStopAtTheirBudgetWithOneLogLine) {
     run(5);
     int asked = 0;
     for (int id = 1; id <= 20; ++id) asked += server.hits("/big" + std::to_string(id) + ".png");
-    EXPECT_GE(asked, 6);   // 16 MiB is more than five of them
-    EXPECT_LE(asked, 9);   // and the four under way when it was reached
+    EXPECT_GE(asked, 6);  // 16 MiB is more than five of them
+    EXPECT_LE(asked, 9);  // and the four under way when it was reached
     for (int id = asked + 1; id <= 20; ++id) EXPECT_EQ(server.hits("/big" + std::to_string(id) + ".png"), 0) << id;
     EXPECT_EQ(lines("Promo pictures reached their budget of 16 MiB; the records left get no icon").size(), 1u);
     EXPECT_EQ(f->fetchedAds.size(), 20u);
@@ -495,10 +498,10 @@ TEST_F(ServerIconADTest, EveryFaultOfTheFeedServiceLeavesTheGameRunning) {
     struct Case {
         const char* name;
         Reply feed;
-        Reply icon;        // for record 1; record 2's icon is always good
-        bool fetched;      // the feed was read
-        bool firstReady;   // record 1 got its icon
-        double seconds;    // game time to run
+        Reply icon;       // for record 1; record 2's icon is always good
+        bool fetched;     // the feed was read
+        bool firstReady;  // record 1 got its icon
+        double seconds;   // game time to run
     };
     std::string twoRecords = feedJson({record(1, "/i1.png"), record(2, "/i2.png")});
     std::vector<Case> cases = {
@@ -508,11 +511,14 @@ TEST_F(ServerIconADTest, EveryFaultOfTheFeedServiceLeavesTheGameRunning) {
         {"never", never, Reply::picture(goodIcon), false, false, 0.1},
         {"truncated", cut, Reply::picture(goodIcon), false, false, 0.5},
         {"oversized", Reply::text(std::string(kTextBodyCap + 10, ' ')), Reply::picture(goodIcon), false, false, 0.5},
-        {"malformed record", Reply::text("[{\"id\":1,\"image_link\":\"" + server.url("/i1.png") + "\"},{\"id\":,},{\"id\":2,\"active\":true,\"image_link\":\"" + server.url("/i2.png") + "\"}]"),
+        {"malformed record",
+         Reply::text("[{\"id\":1,\"image_link\":\"" + server.url("/i1.png") +
+                     "\"},{\"id\":,},{\"id\":2,\"active\":true,\"image_link\":\"" + server.url("/i2.png") + "\"}]"),
          Reply::picture(goodIcon), true, true, 0.5},
         {"corrupt icon", Reply::text(twoRecords), Reply::picture("\x89PNG garbage"), true, false, 0.5},
         {"oversized icon", Reply::text(twoRecords), Reply::picture(pngPicture(2000, 8)), true, false, 0.5},
-        {"icon over 4 MiB", Reply::text(twoRecords), Reply::picture(std::string(kImageBodyCap + 1, 'z')), true, false, 0.5},
+        {"icon over 4 MiB", Reply::text(twoRecords), Reply::picture(std::string(kImageBodyCap + 1, 'z')), true, false,
+         0.5},
         {"silent icon", Reply::text(twoRecords), never, true, false, 0.5},
         {"slow icon", Reply::text(twoRecords), slowIcon, true, true, 0.5},
         {"truncated icon", Reply::text(twoRecords), cutIcon, true, false, 0.5},

@@ -9,10 +9,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/engine.h"
 #include "platform/http/http.h"
 #include "platform/http/transport.h"
 #include "platform/profile.h"
-#include "platform/engine.h"
 #include "platform/scene_loader.h"
 #include "support/feed_server.h"
 
@@ -84,8 +84,8 @@ std::string inflatingPng(int megabytes) {
         for (int i = 0; i < len; ++i) r |= ((c >> i) & 1u) << (len - 1 - i);
         put(r, len);
     };
-    put(1, 1);  // last block
-    put(1, 2);  // fixed codes
+    put(1, 1);      // last block
+    put(1, 2);      // fixed codes
     code(0x30, 8);  // literal 0
     for (long i = 0, total = static_cast<long>(megabytes) << 20; i < total / 258; ++i) {
         code(0xC5, 8);  // length 258 (symbol 285)
@@ -107,14 +107,10 @@ TEST(FuzzFindings, PngAndJpegDecodeAndOtherFormatsAreNoIcon) {
         std::string bytes;
         int w, h;  // 0: refused as "bad-image"
     } cases[] = {
-        {"png_2x2", corpusPicture("png_2x2"), 2, 2},
-        {"png_gray_3x1", corpusPicture("png_gray_3x1"), 3, 1},
-        {"jpeg_4x4", corpusPicture("jpeg_4x4"), 4, 4},
-        {"PNG data inflating to 100 MiB", inflatingPng(100), 1, 1},
-        {"gif_1x1", corpusPicture("gif_1x1"), 0, 0},
-        {"bmp_3x2", corpusPicture("bmp_3x2"), 0, 0},
-        {"tga_2x2", corpusPicture("tga_2x2"), 0, 0},
-        {"pnm_2x2", corpusPicture("pnm_2x2"), 0, 0},
+        {"png_2x2", corpusPicture("png_2x2"), 2, 2},   {"png_gray_3x1", corpusPicture("png_gray_3x1"), 3, 1},
+        {"jpeg_4x4", corpusPicture("jpeg_4x4"), 4, 4}, {"PNG data inflating to 100 MiB", inflatingPng(100), 1, 1},
+        {"gif_1x1", corpusPicture("gif_1x1"), 0, 0},   {"bmp_3x2", corpusPicture("bmp_3x2"), 0, 0},
+        {"tga_2x2", corpusPicture("tga_2x2"), 0, 0},   {"pnm_2x2", corpusPicture("pnm_2x2"), 0, 0},
     };
     for (auto& c : cases) {
         platform::Image img;

@@ -120,7 +120,9 @@ TEST_F(MonkeyTest, EachCheckFailsTheRunWhenItsFaultComes) {
         {"a damaged settings file", [prefs](platform::Engine&) { std::ofstream(prefs) << "Music\n"; },
          "the settings file no longer reads", 0.02},
         {"a settings file changed behind the game's back",
-         [prefs](platform::Engine&) { std::ofstream(prefs) << platform::SettingsStore::format({{"Music", 7}}); },
+         [prefs](platform::Engine&) {
+             std::ofstream(prefs) << platform::SettingsStore::format({{"Music", 7}});
+         },
          "the settings file does not hold what the game wrote: ", 0.02},
         {"nothing left to touch",
          [](platform::Engine& e) {
@@ -177,7 +179,8 @@ TEST_F(MonkeyTest, ACrashPrintsTheScriptSoFarBeforeTheProcessDies) {
     mo.afterFrame = [&](platform::Engine&) {
         if (++frame == 120) ::raise(SIGSEGV);
     };
-    EXPECT_DEATH(app::runMonkey(base, mo), "the game crashed; the play script of this launch so far:\n# monkey seed 9, launch 1\n");
+    EXPECT_DEATH(app::runMonkey(base, mo),
+                 "the game crashed; the play script of this launch so far:\n# monkey seed 9, launch 1\n");
 }
 
 }  // namespace

@@ -79,7 +79,8 @@ TEST_F(ScanBombFeedTest, FramesStayShortAndMemoryFlatOverTwentyVisitsOfAChanging
         while (!over() && std::chrono::steady_clock::now() < until) {
             auto t0 = std::chrono::steady_clock::now();
             e().frame(1.0 / 60);
-            longestMs = std::max(longestMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            longestMs = std::max(
+                longestMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
             std::this_thread::sleep_for(std::chrono::milliseconds(4));
         }
         for (auto& ad : f->fetchedAds) EXPECT_FALSE(ad->ready);
@@ -108,7 +109,8 @@ TEST_F(ScanBombFeedTest, FramesStayShortAndMemoryFlatOverTwentyVisitsOfAChanging
     // the address sanitizer freed memory waits in its quarantine, 256 MiB, before it is reused:
     // resident memory says nothing there, and leaks are the sanitizer's own check.)
     long grown = *std::max_element(resident.begin(), resident.end()) - resident.front();
-    if (!kAddressSanitizer) EXPECT_LT(grown, 16L << 20) << "resident bytes grew by " << grown << " from the first visit";
+    if (!kAddressSanitizer)
+        EXPECT_LT(grown, 16L << 20) << "resident bytes grew by " << grown << " from the first visit";
     EXPECT_FALSE(lines("http GET").empty());
 }
 

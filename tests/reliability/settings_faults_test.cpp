@@ -106,10 +106,12 @@ public:
     void fill() {
         std::ofstream f(dir_ / "filler", std::ios::binary);
         std::string block(4096, 'x');
-        while (f.write(block.data(), static_cast<std::streamsize>(block.size())) && f.flush()) {}
+        while (f.write(block.data(), static_cast<std::streamsize>(block.size())) && f.flush()) {
+        }
         f.close();
         std::ofstream tail(dir_ / "filler2", std::ios::binary);
-        while (tail.put('x') && tail.flush()) {}
+        while (tail.put('x') && tail.flush()) {
+        }
     }
     void freeSpace() {
         fs::remove(dir_ / "filler");
@@ -131,7 +133,11 @@ TEST(SettingsFaults, AnUnwritableFolderCostsOneErrorLineAndNothingWrittenBefore)
         ASSERT_FALSE(before.empty()) << "the first run writes its defaults";
     }
     bool real = folder.setWritable(false);
-    std::cout << "[ fault ] unwritable folder: " << (folder.mounted() ? "read-only tmpfs" : real ? "permissions" : "injected write failure") << "\n";
+    std::cout << "[ fault ] unwritable folder: "
+              << (folder.mounted() ? "read-only tmpfs"
+                  : real           ? "permissions"
+                                   : "injected write failure")
+              << "\n";
     {
         Launch during(folder.file());
         if (!real) during.store().setFailWrites(true);
@@ -232,7 +238,8 @@ TEST(SettingsFaults, AFileDamagedBetweenRunsLosesNoSwitch) {
     l.play(kToMenu);
     EXPECT_EQ(l.errors(), 1);
     EXPECT_EQ(l.count("error Settings file was damaged and has been set aside as " + folder.file().string() +
-                      ".corrupt; restored from " + folder.file().string() + ".bak"), 1);
+                      ".corrupt; restored from " + folder.file().string() + ".bak"),
+              1);
     for (auto& [key, value] : before) EXPECT_EQ(l.store().getInt(key, -1), value) << key;
     EXPECT_EQ(l.scene(), "MainMenu");
 }
@@ -281,7 +288,8 @@ Child spawnGame(const fs::path& prefs, const fs::path& script) {
     posix_spawn_file_actions_addclose(&fa, fds[0]);
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
     std::string bin = SLIME_BINARY, p = prefs.string(), s = script.string();
-    const char* argv[] = {bin.c_str(), "--headless", "--prefs", p.c_str(), "--play", s.c_str(), "--trace", "-", nullptr};
+    const char* argv[] = {bin.c_str(), "--headless", "--prefs", p.c_str(), "--play",
+                          s.c_str(),   "--trace",    "-",       nullptr};
     Child c;
     EXPECT_EQ(::posix_spawn(&c.pid, bin.c_str(), &fa, nullptr, const_cast<char**>(argv), environ), 0);
     posix_spawn_file_actions_destroy(&fa);
@@ -363,7 +371,8 @@ TEST(SettingsFaults, AGameKilledBetweenWritesLosesNoSwitchItHadWritten) {
         Child c = spawnGame(folder.file(), script);
         // Most kills land among the switch presses; a few before the first one shows.
         std::string seen = i % 5 == 0 ? "" : readUntil(c.out, firstSwitch);
-        auto wait = std::chrono::duration_cast<std::chrono::microseconds>(length) * std::uniform_real_distribution<double>(0, 1.0)(rng);
+        auto wait = std::chrono::duration_cast<std::chrono::microseconds>(length) *
+                    std::uniform_real_distribution<double>(0, 1.0)(rng);
         std::this_thread::sleep_for(wait);
         ::kill(c.pid, SIGKILL);
         std::size_t reported = writes(drain(c.out, seen)).size();
@@ -380,7 +389,8 @@ TEST(SettingsFaults, AGameKilledBetweenWritesLosesNoSwitchItHadWritten) {
                                    << reported << " reported)";
         if (killed && reported > 0 && reported < all.size()) ++killedInWrites;
     }
-    std::cout << "[ fault ] " << runs << " kills, " << killedInWrites << " of them in the middle of the switch writes\n";
+    std::cout << "[ fault ] " << runs << " kills, " << killedInWrites
+              << " of them in the middle of the switch writes\n";
     EXPECT_GE(killedInWrites, runs / 2) << "the kills land among the writes";
 }
 

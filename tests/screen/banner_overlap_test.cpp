@@ -51,8 +51,10 @@ std::vector<std::pair<std::string, Rect>> guarded(platform::Engine& e) {
             platform::Vec3 p = o.position(), s = o.lossyScale();
             Vec2 half{std::abs(c->size.x * s.x) / 2, std::abs(c->size.y * s.y) / 2};
             Vec2 mid{p.x + c->offset.x * s.x, p.y + c->offset.y * s.y};
-            Vec2 a = e.worldToScreen({mid.x - half.x, mid.y - half.y}), b = e.worldToScreen({mid.x + half.x, mid.y + half.y});
-            out.push_back({o.path(), {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}}});
+            Vec2 a = e.worldToScreen({mid.x - half.x, mid.y - half.y}),
+                 b = e.worldToScreen({mid.x + half.x, mid.y + half.y});
+            out.push_back(
+                {o.path(), {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}}});
         }
         return true;
     });
@@ -96,13 +98,16 @@ TEST_P(BannerOverlap, NoShownBannerCoversAControlOrATitleInAnyScene) {
     for (auto& f : faults) ADD_FAILURE() << f;
     // The check was not empty: the scenes that show banners were looked at with them on screen,
     // the loading screen with both.
-    for (const char* scene : {"MainMenu", "SelectionScene", "LoadingMenu"}) EXPECT_FALSE(bannersSeen[scene].empty()) << scene;
+    for (const char* scene : {"MainMenu", "SelectionScene", "LoadingMenu"})
+        EXPECT_FALSE(bannersSeen[scene].empty()) << scene;
     EXPECT_EQ(bannersSeen["LoadingMenu"].size(), 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, BannerOverlap, ::testing::Values(Vec2{844, 390}, Vec2{780, 360}, Vec2{1280, 720}, Vec2{1024, 768}),
+INSTANTIATE_TEST_SUITE_P(Screens, BannerOverlap,
+                         ::testing::Values(Vec2{844, 390}, Vec2{780, 360}, Vec2{1280, 720}, Vec2{1024, 768}),
                          [](const auto& info) {
-                             return std::to_string(static_cast<int>(info.param.x)) + "x" + std::to_string(static_cast<int>(info.param.y));
+                             return std::to_string(static_cast<int>(info.param.x)) + "x" +
+                                    std::to_string(static_cast<int>(info.param.y));
                          });
 
 }  // namespace

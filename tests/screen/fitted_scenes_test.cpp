@@ -31,7 +31,8 @@ TEST(FittedScenes, EveryButtonOfEverySceneSitsInAPanelFittedToTheSafeArea) {
         bool watched = false;
         for (platform::Scene* scene : {e.activeScene(), &e.persistentScene()})
             scene->forEach([&](GameObject& o) {
-                for (auto& s : o.scripts()) watched |= scene == e.activeScene() && dynamic_cast<SafeAreaDetection*>(s.get());
+                for (auto& s : o.scripts())
+                    watched |= scene == e.activeScene() && dynamic_cast<SafeAreaDetection*>(s.get());
                 if (!o.button()) return true;
                 ++buttons;
                 EXPECT_TRUE(underFittedPanel(o)) << o.localPath() << " can fall under a notch";

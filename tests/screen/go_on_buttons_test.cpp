@@ -62,7 +62,8 @@ std::string spriteOf(const json& o) {
 /// The sprite's source: a style's sprites come from the shared templates.
 fs::path artOf(std::string sprite) {
     const std::string style = "${style}_";
-    if (sprite.rfind(style, 0) == 0) return kRoot / "assets" / "styles" / "sprites" / (sprite.substr(style.size()) + ".svg");
+    if (sprite.rfind(style, 0) == 0)
+        return kRoot / "assets" / "styles" / "sprites" / (sprite.substr(style.size()) + ".svg");
     return kRoot / "assets" / "sprites" / (sprite + ".svg");
 }
 
@@ -71,7 +72,8 @@ fs::path artOf(std::string sprite) {
 /// count as carrying just the one symbol.
 int glyphDirection(const fs::path& svg) {
     const std::string text = readAll(svg);
-    const std::regex triangle(R"(<path d="M\s*([\d.]+)\s+([\d.]+)\s+L\s*([\d.]+)\s+([\d.]+)\s+L\s*([\d.]+)\s+([\d.]+)\s*Z"\s+fill="#ffffff")");
+    const std::regex triangle(
+        R"(<path d="M\s*([\d.]+)\s+([\d.]+)\s+L\s*([\d.]+)\s+([\d.]+)\s+L\s*([\d.]+)\s+([\d.]+)\s*Z"\s+fill="#ffffff")");
     std::smatch m;
     if (!std::regex_search(text, m, triangle)) return 0;
     double x1 = std::stod(m[1]), x2 = std::stod(m[3]), x3 = std::stod(m[5]);
@@ -147,16 +149,27 @@ TEST(GoOnButtons, BackToSelectionIsTheMirroredTriangleAtTheTopLeft) {
 }
 
 TEST(GoOnButtons, TheGlyphCheckTellsTheOldSymbolsApart) {
-    const fs::path dir = fs::temp_directory_path() / ("go_on_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("go_on_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     fs::create_directories(dir);
     auto write = [&](const char* name, const char* body) {
         std::ofstream(dir / name) << "<svg>" << body << "</svg>";
         return dir / name;
     };
-    EXPECT_EQ(glyphDirection(write("chevron.svg", R"(<path d="M60 42 L94 75 L60 108" fill="none" stroke="#ffffff" stroke-width="18"/>)")), 0);
-    EXPECT_EQ(glyphDirection(write("arrows.svg", R"(<path d="M70 55 L128 95 L70 135 Z" fill="#ffffff"/><path d="M84 72 L56 95" stroke="#ffffff"/>)")), 0);
-    EXPECT_EQ(glyphDirection(write("right.svg", R"(<path d="M70 55 L128 95 L70 135 Z" fill="#ffffff" stroke="#c23f7e"/>)")), 1);
-    EXPECT_EQ(glyphDirection(write("left.svg", R"(<path d="M120 55 L62 95 L120 135 Z" fill="#ffffff" stroke="#c23f7e"/>)")), -1);
+    EXPECT_EQ(
+        glyphDirection(write("chevron.svg",
+                             R"(<path d="M60 42 L94 75 L60 108" fill="none" stroke="#ffffff" stroke-width="18"/>)")),
+        0);
+    EXPECT_EQ(glyphDirection(write(
+                  "arrows.svg",
+                  R"(<path d="M70 55 L128 95 L70 135 Z" fill="#ffffff"/><path d="M84 72 L56 95" stroke="#ffffff"/>)")),
+              0);
+    EXPECT_EQ(
+        glyphDirection(write("right.svg", R"(<path d="M70 55 L128 95 L70 135 Z" fill="#ffffff" stroke="#c23f7e"/>)")),
+        1);
+    EXPECT_EQ(
+        glyphDirection(write("left.svg", R"(<path d="M120 55 L62 95 L120 135 Z" fill="#ffffff" stroke="#c23f7e"/>)")),
+        -1);
     fs::remove_all(dir);
 }
 

@@ -12,7 +12,9 @@ using platform::Rect;
 
 namespace {
 
-bool same(Rect a, Rect b) { return a.min.x == b.min.x && a.min.y == b.min.y && a.max.x == b.max.x && a.max.y == b.max.y; }
+bool same(Rect a, Rect b) {
+    return a.min.x == b.min.x && a.min.y == b.min.y && a.max.x == b.max.x && a.max.y == b.max.y;
+}
 
 TEST(SafeAreaBesideBanners, TheLargestFreePartBesideEachBanner) {
     const Rect screen{{0, 0}, {844, 390}};
@@ -22,10 +24,10 @@ TEST(SafeAreaBesideBanners, TheLargestFreePartBesideEachBanner) {
     };
     for (const Case& c : {
              Case{{}, screen},
-             Case{{{{544, 140}, {844, 390}}}, {{0, 0}, {544, 390}}},         // a tall one top right: the left part
-             Case{{{{262, 0}, {582, 50}}}, {{0, 50}, {844, 390}}},           // a strip at the bottom: above it
+             Case{{{{544, 140}, {844, 390}}}, {{0, 0}, {544, 390}}},  // a tall one top right: the left part
+             Case{{{{262, 0}, {582, 50}}}, {{0, 50}, {844, 390}}},    // a strip at the bottom: above it
              Case{{{{544, 140}, {844, 390}}, {{524, 0}, {844, 50}}}, {{0, 0}, {524, 390}}},
-             Case{{{{900, 0}, {1000, 50}}}, screen},                          // off the area: nothing to cut
+             Case{{{{900, 0}, {1000, 50}}}, screen},  // off the area: nothing to cut
          })
         EXPECT_TRUE(same(SafeAreaPanel::besideOf(screen, c.banners), c.expected)) << c.banners.size();
 }

@@ -163,13 +163,15 @@ TEST_P(ScreenShapes, BackgroundsCoverTheScreenAndEveryControlIsOnItInsideTheSafe
             for (std::size_t i = 0; i < controls.size(); ++i) {
                 auto& [obj, r] = controls[i];
                 if (!safe.contains(r.min) || !safe.contains(r.max))
-                    faults.push_back(at + obj->path() + " " + text(r) + " leaves the safe area " + text(shape.safeArea));
+                    faults.push_back(at + obj->path() + " " + text(r) + " leaves the safe area " +
+                                     text(shape.safeArea));
                 for (std::size_t j = i + 1; j < controls.size(); ++j) {
                     const Rect& q = controls[j].second;
                     float w = std::min(r.max.x, q.max.x) - std::max(r.min.x, q.min.x);
                     float h = std::min(r.max.y, q.max.y) - std::max(r.min.y, q.min.y);
                     if (w > 0.5f && h > 0.5f)
-                        faults.push_back(at + obj->path() + " " + text(r) + " overlaps " + controls[j].first->path() + " " + text(q));
+                        faults.push_back(at + obj->path() + " " + text(r) + " overlaps " + controls[j].first->path() +
+                                         " " + text(q));
                 }
             }
         };
@@ -190,10 +192,10 @@ TEST(ScreenShapes, The16By9PictureAndTheCanvasFitWholeOnEveryShape) {
         float canvasScale;
     };
     const Case cases[] = {
-        {{1280, 720}, {8.8889f, 5}, 1},          // the picture itself
+        {{1280, 720}, {8.8889f, 5}, 1},  // the picture itself
         {{1920, 1080}, {8.8889f, 5}, 1.5f},
-        {{844, 390}, {10.8205f, 5}, 0.5417f},    // a 2.16:1 phone: more world at the sides
-        {{1280, 400}, {16, 5}, 0.5556f},         // 3.2:1
+        {{844, 390}, {10.8205f, 5}, 0.5417f},     // a 2.16:1 phone: more world at the sides
+        {{1280, 400}, {16, 5}, 0.5556f},          // 3.2:1
         {{1024, 768}, {8.8889f, 6.6667f}, 0.8f},  // 4:3: more world above and below
     };
     app::SessionOptions o;
@@ -271,7 +273,8 @@ TEST(ScreenShapes, EveryBackgroundThatReachesTheScreenEdgesHasOpaqueEdges) {
     for (const platform::Sprite* sp : sprites) {
         ASSERT_NE(sp, nullptr);
         SCOPED_TRACE(sp->name);
-        platform::sdl::Image img = platform::sdl::loadPng(std::string(SLIME_ASSETS_DIR) + "/sprites/" + sp->name + ".png");
+        platform::sdl::Image img =
+            platform::sdl::loadPng(std::string(SLIME_ASSETS_DIR) + "/sprites/" + sp->name + ".png");
         ASSERT_TRUE(img);
         int seeThrough = 0;
         auto alpha = [&](int x, int y) { return img.rgba[(static_cast<std::size_t>(y) * img.width + x) * 4 + 3]; };

@@ -85,7 +85,8 @@ TEST_P(WingsTakeNoPress, NoColliderInTheWingsIsReachedWhereTheScreenShowsIt) {
     player.run(app::loadPlayScript(std::string(SLIME_PLAYS_DIR) + "/" + c.play));
     std::string names;
     for (const auto& n : seen) names += " " + n;
-    EXPECT_TRUE(seen.count(c.waitsInTheWings)) << c.waitsInTheWings << " never waited in the wings; these did:" << names << " at " << e.time().realTime();
+    EXPECT_TRUE(seen.count(c.waitsInTheWings))
+        << c.waitsInTheWings << " never waited in the wings; these did:" << names << " at " << e.time().realTime();
     EXPECT_GT(pressed, 0);
 }
 

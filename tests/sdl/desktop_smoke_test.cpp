@@ -56,9 +56,10 @@ TEST_F(DesktopSmoke, TheRoutingPlaysInAWindowAndEverySceneLeavesAScreenshot) {
                                            "until \"scene SelectionScene\" within 15\n"
                                            "wait 1.2\n";
     fs::path shots = dir / "shots";
-    std::string cmd = "env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + std::string(SLIME_BINARY) + "' --play '" +
-                      (dir / "routing.play").string() + "' --speed 4 --screenshot '" + shots.string() + "' --trace '" +
-                      (dir / "trace.txt").string() + "' --stats > '" + (dir / "out.txt").string() + "' 2>&1";
+    std::string cmd = "env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + std::string(SLIME_BINARY) +
+                      "' --play '" + (dir / "routing.play").string() + "' --speed 4 --screenshot '" + shots.string() +
+                      "' --trace '" + (dir / "trace.txt").string() + "' --stats > '" + (dir / "out.txt").string() +
+                      "' 2>&1";
     int rc = std::system(cmd.c_str());
     ASSERT_EQ(rc, 0) << readFile(dir / "out.txt");
     std::string trace = readFile(dir / "trace.txt");
@@ -215,7 +216,7 @@ TEST_F(DesktopEvents, EscapeIsTheBackKeyAndFocusLossPausesTheGame) {
     window(SDL_WINDOWEVENT_MINIMIZED);  // already paused: no second pause
     window(SDL_WINDOWEVENT_RESTORED);
     frames(1);
-    EXPECT_FALSE(traced("resume"));      // still without focus
+    EXPECT_FALSE(traced("resume"));  // still without focus
     window(SDL_WINDOWEVENT_FOCUS_GAINED);
     frames(1);
     EXPECT_TRUE(traced("resume"));
@@ -316,7 +317,8 @@ TEST_F(DesktopEvents, TheWindowIsTheScreenAndTheSafeAreaKeepsItsShareOfIt) {
     EXPECT_EQ(safe.max, (platform::Vec2{1760, 767}));
     EXPECT_NEAR(canvas->uiRect()->anchorMin.x, 165.0f / 1760, 1e-5) << "the fitted panel did not follow";
     EXPECT_NEAR(canvas->uiRect()->anchorMax.y, 767.0f / 800, 1e-5);
-    EXPECT_NEAR(backend->view().viewRect().max.x - backend->view().viewRect().min.x, 1760.0f, 0.5f) << "no bars at 2.2:1";
+    EXPECT_NEAR(backend->view().viewRect().max.x - backend->view().viewRect().min.x, 1760.0f, 0.5f)
+        << "no bars at 2.2:1";
 
     SDL_SetWindowSize(backend->window(), 1280, 720);
     frames(2);

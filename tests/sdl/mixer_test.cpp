@@ -41,10 +41,10 @@ TEST_F(MixerTest, OneShotsOfOneSourceOverlapAndEnd) {
     m.play(7 | kOneShotBit, quarter, 1, false);
     m.play(7 | kOneShotBit, quarter, 1, false);
     auto out = mix(m, 10);
-    EXPECT_NEAR(out[0], 0.5f, 1e-4);   // left
-    EXPECT_NEAR(out[1], 0.5f, 1e-4);   // mono goes to both sides
+    EXPECT_NEAR(out[0], 0.5f, 1e-4);  // left
+    EXPECT_NEAR(out[1], 0.5f, 1e-4);  // mono goes to both sides
     mix(m, 2000);
-    EXPECT_EQ(m.voiceCount(), 0u);     // both ran to their end
+    EXPECT_EQ(m.voiceCount(), 0u);  // both ran to their end
 }
 
 TEST_F(MixerTest, APlainSourceHasOneVoiceAndANewPlayReplacesIt) {

@@ -45,9 +45,11 @@ protected:
         fs::path trace = dir / "window-trace.txt";
         fs::remove(trace);
         std::string game = "env SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software '" + std::string(SLIME_BINARY) +
-                           "' --autoplay pink --speed 4 --prefs '" + (dir / "settings.txt").string() + "' --trace '" + trace.string() + "'";
-        std::string inner = game + " & p=\\$!; i=0; until grep -q 'scene LoadingMenu' '" + trace.string() +
-                            "' 2>/dev/null || [ \\$i -ge 600 ]; do sleep 0.2; i=\\$((\\$i+1)); done; kill -SEGV \\$p; wait \\$p";
+                           "' --autoplay pink --speed 4 --prefs '" + (dir / "settings.txt").string() + "' --trace '" +
+                           trace.string() + "'";
+        std::string inner =
+            game + " & p=\\$!; i=0; until grep -q 'scene LoadingMenu' '" + trace.string() +
+            "' 2>/dev/null || [ \\$i -ge 600 ]; do sleep 0.2; i=\\$((\\$i+1)); done; kill -SEGV \\$p; wait \\$p";
         std::string cmd = "xvfb-run -a sh -c \"" + inner + "\" >'" + (dir / "window-out.txt").string() + "' 2>&1";
         EXPECT_NE(std::system(cmd.c_str()), 0);
         std::ifstream said(dir / "window-out.txt");
@@ -63,8 +65,9 @@ protected:
 TEST_F(RecordReplay, ThePinkAutoplayRecordedInAWindowReplaysHeadlessToTheSameTrace) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
     fs::path rec = dir / "pink-session.play", windowTrace = dir / "window.txt", replayTrace = dir / "replay.txt";
-    std::string cmd = "xvfb-run -a env SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software '" + std::string(SLIME_BINARY) + "' --autoplay pink --speed 4 --record '" +
-                      rec.string() + "' --trace '" + windowTrace.string() + "' >'" + (dir / "window-out.txt").string() + "' 2>&1";
+    std::string cmd = "xvfb-run -a env SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software '" + std::string(SLIME_BINARY) +
+                      "' --autoplay pink --speed 4 --record '" + rec.string() + "' --trace '" + windowTrace.string() +
+                      "' >'" + (dir / "window-out.txt").string() + "' 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << std::ifstream(dir / "window-out.txt").rdbuf();
     ASSERT_TRUE(fs::exists(rec));
     std::string said;
@@ -88,7 +91,8 @@ TEST_F(RecordReplay, ThePinkAutoplayRecordedInAWindowReplaysHeadlessToTheSameTra
     std::ifstream in(rec);
     std::stringstream body;
     body << in.rdbuf();
-    EXPECT_NE(body.str().find("\nseed 1\nscreen 1280 720 safe 0 0 1280 720\n"), std::string::npos) << body.str().substr(0, 300);
+    EXPECT_NE(body.str().find("\nseed 1\nscreen 1280 720 safe 0 0 1280 720\n"), std::string::npos)
+        << body.str().substr(0, 300);
     EXPECT_NE(body.str().find("touch 0 down screen:"), std::string::npos);
 }
 
@@ -131,7 +135,9 @@ TEST_F(RecordReplay, ACrashIsRecordedPastALinkAtItsTemporaryNameOrSaysItCouldNot
         const bool folder = fs::is_directory(tmp);
         if (folder) {
             EXPECT_FALSE(fs::exists(crash));
-            EXPECT_NE(said.find("slime: the crash could not be recorded in " + crash.string() + "\n"), std::string::npos) << said;
+            EXPECT_NE(said.find("slime: the crash could not be recorded in " + crash.string() + "\n"),
+                      std::string::npos)
+                << said;
         } else {
             EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(crash))) << said;
             EXPECT_NE(said.find("the session so far is recorded in " + crash.string()), std::string::npos) << said;

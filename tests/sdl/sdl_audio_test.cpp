@@ -31,10 +31,12 @@ platform::AudioClip tone() {
 int loudest(const std::filesystem::path& p, long from = 0) {
     std::ifstream in(p, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::size_t start = from >= 0 ? static_cast<std::size_t>(from) : bytes.size() - std::min(bytes.size(), static_cast<std::size_t>(-from));
+    std::size_t start = from >= 0 ? static_cast<std::size_t>(from)
+                                  : bytes.size() - std::min(bytes.size(), static_cast<std::size_t>(-from));
     int peak = 0;
     for (std::size_t i = start & ~std::size_t{1}; i + 1 < bytes.size(); i += 2) {
-        short s = static_cast<short>((static_cast<unsigned char>(bytes[i + 1]) << 8) | static_cast<unsigned char>(bytes[i]));
+        short s =
+            static_cast<short>((static_cast<unsigned char>(bytes[i + 1]) << 8) | static_cast<unsigned char>(bytes[i]));
         peak = std::max(peak, std::abs(static_cast<int>(s)));
     }
     return peak;

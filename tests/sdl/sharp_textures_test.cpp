@@ -62,7 +62,8 @@ protected:
         engine.trace().setEchoLogs(false);
         engine.setActiveScene(loadSceneText(engine, "Shown", R"({"objects": [
             {"name": "Both", "sprite": "both"}, {"name": "Plain", "sprite": "plain"},
-            {"name": "Backdrop", "sprite": "backdrop"}]})", "Shown.json"));
+            {"name": "Backdrop", "sprite": "backdrop"}]})",
+                                            "Shown.json"));
         engine.frame(1.0 / 60);
         SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
         SDL_Renderer* sdlRenderer = SDL_CreateSoftwareRenderer(surface);
@@ -72,9 +73,11 @@ protected:
             Overlays overlays;
             for (int i = 0; i < 3; ++i) {
                 engine.frame(1.0 / 60);
-                renderer.draw(engine, ViewMapping({static_cast<float>(w), static_cast<float>(h)}, {1280, 720}), {}, overlays);
+                renderer.draw(engine, ViewMapping({static_cast<float>(w), static_cast<float>(h)}, {1280, 720}), {},
+                              overlays);
             }
-            got = {renderer.textureSize(engine.assets().sprite("both")), renderer.textureSize(engine.assets().sprite("plain")),
+            got = {renderer.textureSize(engine.assets().sprite("both")),
+                   renderer.textureSize(engine.assets().sprite("plain")),
                    renderer.textureSize(engine.assets().sprite("backdrop"))};
             EXPECT_EQ(engine.assets().sprite("both")->width, 8) << "the sprite's own size changed";
         }
@@ -91,8 +94,8 @@ TEST_F(SharpTexturesTest, OnlyADenseOutputDrawsFromPicturesAtTwiceThePixels) {
         int w, h;
         bool sharp;
     };
-    for (const Case& c : {Case{1280, 720, false}, Case{1408, 792, false}, Case{1920, 1080, true}, Case{2560, 1440, true},
-                          Case{2532, 1170, true}, Case{3000, 720, false}}) {
+    for (const Case& c : {Case{1280, 720, false}, Case{1408, 792, false}, Case{1920, 1080, true},
+                          Case{2560, 1440, true}, Case{2532, 1170, true}, Case{3000, 720, false}}) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         Sizes got = drawnOn(c.w, c.h);
         EXPECT_EQ(got.both, c.sharp ? std::make_pair(16, 12) : std::make_pair(8, 6));

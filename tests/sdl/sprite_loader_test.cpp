@@ -3,8 +3,8 @@
 // whether the worker got there first or not, and clear edges never turn dark when scaled.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <chrono>
+#include <filesystem>
 #include <set>
 #include <thread>
 

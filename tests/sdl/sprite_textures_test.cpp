@@ -70,7 +70,8 @@ protected:
     /// Draws until `done` holds, for as long as a machine busy with other tests may need.
     template <class Done>
     bool drawUntil(Done done) {
-        for (auto t0 = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - t0 < std::chrono::seconds(20);) {
+        for (auto t0 = std::chrono::steady_clock::now();
+             std::chrono::steady_clock::now() - t0 < std::chrono::seconds(20);) {
             if (done()) return true;
             draw();
         }

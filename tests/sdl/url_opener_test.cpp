@@ -24,8 +24,9 @@ protected:
         std::filesystem::create_directories(dir);
         // A stand-in for xdg-open that writes down how many arguments it got and the first.
         opener = dir / "fake-open";
-        std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n%s\\n' \"$#\" \"$1\" > \"" << (dir / "got").string() << ".tmp\"\nmv \""
-                              << (dir / "got").string() << ".tmp\" \"" << (dir / "got").string() << "\"\n";
+        std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n%s\\n' \"$#\" \"$1\" > \"" << (dir / "got").string()
+                              << ".tmp\"\nmv \"" << (dir / "got").string() << ".tmp\" \"" << (dir / "got").string()
+                              << "\"\n";
         std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
     }
     ~UrlOpenerTest() override { std::filesystem::remove_all(dir); }

@@ -177,8 +177,8 @@ TEST_F(SettingPopupTest, ClosingLetsTheMusicSwitchDecideTheLoopSource) {
         float loop;
     };
     const Case cases[] = {
-        {"tap VolumeSwitch\n", 1},                       // sound off, music on: the loop comes back
-        {"tap MusicSwitch\n", 0},                        // sound on, music off: the loop stays silent
+        {"tap VolumeSwitch\n", 1},  // sound off, music on: the loop comes back
+        {"tap MusicSwitch\n", 0},   // sound on, music off: the loop stays silent
         {"tap VolumeSwitch\ntap MusicSwitch\n", 0},
     };
     for (const Case& c : cases) {
@@ -255,7 +255,8 @@ TEST_F(SettingPopupTest, ASwitchTakesPressesOverItsWholeKnobTrackAndFingerSizedA
         for (platform::Rect part : {track, knob, area})
             for (float fx = 0.02f; fx < 1; fx += 0.12f)
                 for (float fy = 0.02f; fy < 1; fy += 0.12f) {
-                    platform::Vec2 p{part.min.x + (part.max.x - part.min.x) * fx, part.min.y + (part.max.y - part.min.y) * fy};
+                    platform::Vec2 p{part.min.x + (part.max.x - part.min.x) * fx,
+                                     part.min.y + (part.max.y - part.min.y) * fy};
                     missed += e.uiHit(p) != sw;
                 }
         EXPECT_EQ(missed, 0);
@@ -285,7 +286,9 @@ TEST_F(SettingPopupTest, TheTapOnNothingReadsTheStoredSoundSwitchAsThePanelDoes)
     struct Case {
         const char* stored;  // nullptr: no file, a first run
         bool sounds;
-    } cases[] = {{nullptr, true}, {kAllOn, true}, {"IsFirstTime 1\nMusic 1\nVibration 1\nVolume 0\n", false},
+    } cases[] = {{nullptr, true},
+                 {kAllOn, true},
+                 {"IsFirstTime 1\nMusic 1\nVibration 1\nVolume 0\n", false},
                  {"IsFirstTime 1\nMusic 1\nVibration 1\nVolume 5\n", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "first run");

@@ -32,7 +32,10 @@ protected:
     int shown() {
         int s = -1, n = 0;
         for (std::size_t i = 0; i < cloths.size(); ++i)
-            if (cloths[i]->activeSelf()) { s = static_cast<int>(i); ++n; }
+            if (cloths[i]->activeSelf()) {
+                s = static_cast<int>(i);
+                ++n;
+            }
         return n == 1 ? s : -1;
     }
     std::vector<std::string> logs() {

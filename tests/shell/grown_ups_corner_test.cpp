@@ -10,8 +10,8 @@
 #include "app/play_script.h"
 #include "app/session.h"
 #include "platform/ads/consent.h"
-#include "shell/grown_ups_corner.h"
 #include "platform/window/overlays.h"
+#include "shell/grown_ups_corner.h"
 #include "shell/main_menu.h"
 
 namespace {
@@ -46,7 +46,8 @@ struct Game {
     std::string lastBannerLoad() {
         std::string out;
         for (auto& l : lines())
-            if (l.find("ad primary banner load ") != std::string::npos && l.find("300x250") != std::string::npos) out = l;
+            if (l.find("ad primary banner load ") != std::string::npos && l.find("300x250") != std::string::npos)
+                out = l;
         return out;
     }
     GrownUpsCorner* corner() { return platform::Script::findFirst<GrownUpsCorner>(); }
@@ -68,7 +69,8 @@ TEST(GrownUpsCorner, TheConsentChangeIsStoredAndAppliedToTheNextRequest) {
         AdsChoice choice;
         bool nonPersonalised;
     };
-    for (const Case& c : {Case{"Consent", AdsChoice::Personalised, false}, Case{"Do not consent", AdsChoice::NonPersonalised, true}}) {
+    for (const Case& c :
+         {Case{"Consent", AdsChoice::Personalised, false}, Case{"Do not consent", AdsChoice::NonPersonalised, true}}) {
         SCOPED_TRACE(c.button);
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -79,7 +81,8 @@ TEST(GrownUpsCorner, TheConsentChangeIsStoredAndAppliedToTheNextRequest) {
             ASSERT_NE(g.corner(), nullptr);
             EXPECT_EQ(g.corner()->page(), GrownUpsCorner::Page::Main);
             EXPECT_NE(g.corner()->adsStatusLine().find("non-personalised (nobody has chosen yet)"), std::string::npos);
-            EXPECT_NE(g.lastBannerLoad().find("childDirected=1 npa=1"), std::string::npos) << "before: " << g.lastBannerLoad();
+            EXPECT_NE(g.lastBannerLoad().find("childDirected=1 npa=1"), std::string::npos)
+                << "before: " << g.lastBannerLoad();
             g.play(std::string("overlay \"Ad choices\"\noverlay \"") + c.button + "\"\n");
             EXPECT_EQ(g.corner()->page(), GrownUpsCorner::Page::Main) << "the answer leads back to the corner";
             EXPECT_EQ(g.engine().settings().getInt(ConsentService::kChoiceKey), static_cast<int>(c.choice));
@@ -137,7 +140,8 @@ TEST(GrownUpsCorner, AGateLeftUnansweredOpensNothingAndLeavesNoPanelBehind) {
     for (const Case& c : {Case{"fail", ""}, Case{"none", "tap OkButton\n"}}) {
         SCOPED_TRACE(c.gate);
         Game g(c.gate);
-        g.play(std::string("until \"scene MainMenu\" within 15\nwait 0.5\ntap PrivacyButton\nwait 0.2\n") + c.then + "wait 0.2\n");
+        g.play(std::string("until \"scene MainMenu\" within 15\nwait 0.5\ntap PrivacyButton\nwait 0.2\n") + c.then +
+               "wait 0.2\n");
         EXPECT_EQ(g.count("gate shown grown-ups corner"), 1);
         EXPECT_EQ(g.count("gate closed"), 1);
         EXPECT_EQ(g.count("corner open"), 0);

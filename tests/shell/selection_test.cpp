@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "settings/setting_popup.h"
 #include "shell/game_manager.h"
 #include "shell/loading_menu_scene.h"
-#include "settings/setting_popup.h"
 #include "shell/selection_script.h"
 #include "shell/shell_test_game.h"
 
@@ -23,7 +23,10 @@ protected:
     int shownBowl() {
         int shown = -1, n = 0;
         for (int i = 0; i < 3; ++i)
-            if (game.object(kBowls[i])->activeInHierarchy()) { shown = i; ++n; }
+            if (game.object(kBowls[i])->activeInHierarchy()) {
+                shown = i;
+                ++n;
+            }
         return n == 1 ? shown : -1;
     }
     Game game;
@@ -69,7 +72,7 @@ TEST_F(SelectionTest, TheArrowsClickAndTheOneWithNoBowlLeftLooksDisabled) {
         bool left, right;  // pressable afterwards
         int clicks;        // a disabled arrow takes no press and makes no click
     };
-    const Step steps[] = {{"RightButton", 1, true, true, 1}, {"RightButton", 2, true, false, 1},
+    const Step steps[] = {{"RightButton", 1, true, true, 1},  {"RightButton", 2, true, false, 1},
                           {"RightButton", 2, true, false, 0}, {"LeftButton", 1, true, true, 1},
                           {"LeftButton", 0, false, true, 1},  {"LeftButton", 0, false, true, 0}};
     for (const Step& s : steps) {

@@ -73,9 +73,10 @@ TEST_F(ShellPlayTest, TheFirstMenuWritesTheDefaultsAndLaterScenesPlayTheMusicAtH
     // Each switch off and on again, in the order pressed, with its volumes.
     std::vector<std::string> writes;
     for (int i : all("prefs ")) writes.push_back(trace[static_cast<std::size_t>(i)].what);
-    std::vector<std::string> wanted = {"prefs IsFirstTime 1", "prefs Music 1", "prefs Volume 1", "prefs Vibration 1",
-                                       "prefs Volume 0", "prefs Volume 1", "prefs Music 0", "prefs Music 1",
-                                       "prefs Vibration 0", "prefs Vibration 1", "prefs Privacy 1"};
+    std::vector<std::string> wanted = {"prefs IsFirstTime 1", "prefs Music 1",  "prefs Volume 1",
+                                       "prefs Vibration 1",   "prefs Volume 0", "prefs Volume 1",
+                                       "prefs Music 0",       "prefs Music 1",  "prefs Vibration 0",
+                                       "prefs Vibration 1",   "prefs Privacy 1"};
     std::vector<std::string> shell(writes.size());
     auto end = std::copy_if(writes.begin(), writes.end(), shell.begin(),
                             [](const std::string& w) { return w.rfind("prefs ads.", 0) != 0; });
@@ -130,7 +131,8 @@ TEST_F(ShellPlayTest, HomeFromTheMakingSceneUnpausesAndRoutesAQuarterSecondLater
         int paused = find("timescale 0", m);
         int home = find("timescale 1", paused);
         ASSERT_GE(home, 0);
-        EXPECT_EQ(trace[static_cast<std::size_t>(home - 1)].what, "sound FirstMakingScene/SoundManager/effectSource click");
+        EXPECT_EQ(trace[static_cast<std::size_t>(home - 1)].what,
+                  "sound FirstMakingScene/SoundManager/effectSource click");
         int loading = find("scene ", m + 1);
         EXPECT_EQ(trace[static_cast<std::size_t>(loading)].what, "scene LoadingMenu");
         EXPECT_NEAR(at(loading) - at(home), 0.25, 1e-3);

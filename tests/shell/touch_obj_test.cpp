@@ -73,12 +73,16 @@ TEST_F(TouchHands, TheHintHandGoesThreeSecondsAfterTheStartTouchedOrNot) {
 }
 
 TEST_F(TouchHands, EachHandStaysInsideItsRectangle) {
-    struct Case { const char* hand; Vec2 to; Vec3 want; };
+    struct Case {
+        const char* hand;
+        Vec2 to;
+        Vec3 want;
+    };
     const Case cases[] = {
-        {"Hand Front", {2, -3}, {-3.27f, -3, 0}},       // far right
-        {"Hand Front", {-9, -3}, {-5, -3, 0}},          // far left
-        {"Hand Front", {-4, 1}, {-4, -2.62f, 0}},       // up
-        {"Hand Front", {-4, -9}, {-4, -3.59f, 0}},      // down
+        {"Hand Front", {2, -3}, {-3.27f, -3, 0}},   // far right
+        {"Hand Front", {-9, -3}, {-5, -3, 0}},      // far left
+        {"Hand Front", {-4, 1}, {-4, -2.62f, 0}},   // up
+        {"Hand Front", {-4, -9}, {-4, -3.59f, 0}},  // down
         {"Hand Front-1", {-2, -3.3f}, {3.15f, -3.3f, 0}},
         {"Hand Front-1", {9, -3.3f}, {5, -3.3f, 0}},
         {"Hand Front-1", {4, 1}, {4, -2.62f, 0}},
@@ -192,8 +196,9 @@ TEST(TouchObjInScene, TheBackButtonComesWithTheFinaleOfTheFirstWholeStretchNotWi
 TEST(TouchObjInScene, TheBackButtonGoesToBowlSelectionThroughTheLoadingScreen) {
     DecorScene d;
     d.openStretch();
-    d.play("touch 0 down \"Hand Front\"\ntouch 0 move -5.3,-3.2 in 0.3\ntouch 0 move -3.0,-3.2 in 0.3\ntouch 0 up -3.0,-3.2\n"
-           "wait 0.2\ntap SelectionBtn\n");
+    d.play(
+        "touch 0 down \"Hand Front\"\ntouch 0 move -5.3,-3.2 in 0.3\ntouch 0 move -3.0,-3.2 in 0.3\ntouch 0 up -3.0,-3.2\n"
+        "wait 0.2\ntap SelectionBtn\n");
     double pressed = d.lastTime("scene LoadingMenu");
     ASSERT_GT(pressed, 0);
     EXPECT_NEAR(d.lastTime("interactable RainBowScene/SettingPopup/SettingButton 0"), pressed, decor_test::kSameFrame);

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include <cstdio>  // jpeglib.h needs FILE
 #include <jpeglib.h>
 #include <png.h>
+#include <cstdio>  // jpeglib.h needs FILE
 
 namespace testing_support {
 
@@ -111,11 +111,14 @@ std::string noiseJpeg(int width, int height, unsigned seed, bool progressive) {
 std::string scanBombJpeg(int side, std::size_t scans) {
     auto be16 = [](unsigned v) { return std::string{static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)}; };
     std::string out("\xFF\xD8", 2);
-    out += std::string("\xFF\xDB", 2) + be16(67) + std::string(1, '\0') + std::string(64, '\x01');  // quantisation: all 1
+    out +=
+        std::string("\xFF\xDB", 2) + be16(67) + std::string(1, '\0') + std::string(64, '\x01');  // quantisation: all 1
     // Progressive, one grey component of side x side.
-    out += std::string("\xFF\xC2", 2) + be16(11) + "\x08" + be16(side) + be16(side) + std::string("\x01\x01\x11\x00", 4);
+    out +=
+        std::string("\xFF\xC2", 2) + be16(11) + "\x08" + be16(side) + be16(side) + std::string("\x01\x01\x11\x00", 4);
     // A DC table of one code.
-    out += std::string("\xFF\xC4", 2) + be16(20) + std::string(1, '\0') + "\x01" + std::string(15, '\0') + std::string(1, '\0');
+    out += std::string("\xFF\xC4", 2) + be16(20) + std::string(1, '\0') + "\x01" + std::string(15, '\0') +
+           std::string(1, '\0');
     // The same first DC scan again and again, each with no data: a decoder goes over every block
     // of the picture for each of them.
     std::string scan = std::string("\xFF\xDA", 2) + be16(8) + std::string("\x01\x01\x00\x00\x00\x00", 6);
@@ -141,10 +144,11 @@ FeedServer::FeedServer(std::string host) : server_(std::make_unique<httplib::Ser
         if (r.cutAt != std::string::npos && r.cutAt < r.body.size()) {
             std::string body = r.body;
             std::size_t cut = r.cutAt;
-            res.set_content_provider(body.size(), r.contentType, [body, cut](std::size_t, std::size_t, httplib::DataSink& sink) {
-                sink.write(body.data(), cut);
-                return false;  // hang up before the announced length
-            });
+            res.set_content_provider(body.size(), r.contentType,
+                                     [body, cut](std::size_t, std::size_t, httplib::DataSink& sink) {
+                                         sink.write(body.data(), cut);
+                                         return false;  // hang up before the announced length
+                                     });
             return;
         }
         res.set_content(r.body, r.contentType);

@@ -27,7 +27,7 @@ struct Reply {
     double delaySeconds = 0;  ///< answer this much later
     bool never = false;       ///< hold the request without answering (until the server stops, 30 s at most)
     std::size_t cutAt = std::string::npos;  ///< announce the whole body, send only this many bytes, hang up
-    std::string location;     ///< redirect target, with a 3xx status
+    std::string location;                   ///< redirect target, with a 3xx status
 
     static Reply text(std::string body, int status = 200);
     static Reply picture(std::string bytes);

@@ -1,6 +1,6 @@
 // A decoration must stand out from the slime it sits on, or a child cannot see what the tool did:
-// every decoration of every palette style's stage (pink, blue, and any palette added), in the colours the build gives it, against every
-// shade of the slime's body, has a relative luminance ratio (the WCAG formula) of 1.5 or more.
+// every decoration of every palette style's stage (pink, blue, and any palette added), in the colours the build gives
+// it, against every shade of the slime's body, has a relative luminance ratio (the WCAG formula) of 1.5 or more.
 //
 // Everything is read from the shipped data: which sprites and particle colours land on the slime
 // (the stage prefab and its placements in RainBowScene), their templates and the style's palette.
@@ -134,7 +134,8 @@ const json* findObject(const json& o, const std::string& name) {
 std::string substitute(std::string s, const json& with) {
     for (const auto& [key, value] : with.items()) {
         const std::string mark = "${" + key + "}";
-        for (std::size_t at; (at = s.find(mark)) != std::string::npos;) s.replace(at, mark.size(), value.get<std::string>());
+        for (std::size_t at; (at = s.find(mark)) != std::string::npos;)
+            s.replace(at, mark.size(), value.get<std::string>());
     }
     return s;
 }
@@ -179,7 +180,8 @@ Stage loadStage(const std::string& style) {
     for (const Paint& p : body(template_(spriteOf("Slime")), palette))
         for (const Rgb& c : shades(p.colours)) stage.slime.push_back(c);
     // Marks laid on the slime by the tools, the pieces a tool leaves there, and the drops poured on it.
-    for (const char* name : {"PinkNailPaintInTray", "MasacaraAtTray", "LipGlossInTray", "LiquidFoundation", "CreamLiquid"})
+    for (const char* name :
+         {"PinkNailPaintInTray", "MasacaraAtTray", "LipGlossInTray", "LiquidFoundation", "CreamLiquid"})
         stage.decorations.push_back({name, body(template_(spriteOf(name)), palette)});
     for (const char* field : {"PinkPart", "BaseChange"})
         stage.decorations.push_back({field, body(template_(fields.at(field).get<std::string>()), palette)});

@@ -56,10 +56,10 @@ protected:
 };
 
 TEST_F(StyleSprites, FillsColoursAndTheStyleName) {
-    write("templates/drop.svg", "<svg><g id=\"{style}_drop\" fill=\"{body}\" stroke=\"{edge}\"/>\n<path fill=\"#ffffff\"/></svg>\n");
+    write("templates/drop.svg",
+          "<svg><g id=\"{style}_drop\" fill=\"{body}\" stroke=\"{edge}\"/>\n<path fill=\"#ffffff\"/></svg>\n");
     write("templates/tube.svg", "<svg fill=\"{body}\"/>\n");
-    fs::path palette = write("mint.palette",
-                             "# a comment line\n\n  body   #aabbcc\nedge #102030   # the outline\n");
+    fs::path palette = write("mint.palette", "# a comment line\n\n  body   #aabbcc\nedge #102030   # the outline\n");
     ASSERT_EQ(run(palette, dir_ / "templates", dir_ / "out"), 0) << err;
     EXPECT_EQ(readAll(dir_ / "out" / "mint_drop.svg"),
               "<svg><g id=\"mint_drop\" fill=\"#aabbcc\" stroke=\"#102030\"/>\n<path fill=\"#ffffff\"/></svg>\n");
@@ -74,7 +74,8 @@ TEST_F(StyleSprites, MistakesNameTheFileAndLineAndWriteNothing) {
         const char* message;  // what stderr must hold
     };
     const Case cases[] = {
-        {"body #aabbcc\n", "<svg fill=\"{body}\"\n stroke=\"{edge}\"/>", "drop.svg:2: the palette has no colour 'edge'"},
+        {"body #aabbcc\n", "<svg fill=\"{body}\"\n stroke=\"{edge}\"/>",
+         "drop.svg:2: the palette has no colour 'edge'"},
         {"body #aabbcc\nedge #000000\n", "<svg fill=\"{body}\"/>", "mint.palette: no template uses the colour 'edge'"},
         {"body #aabbcc\nbody #000000\n", "<svg fill=\"{body}\"/>", "mint.palette:2: 'body' is given twice"},
         {"body #abc\n", "<svg fill=\"{body}\"/>", "mint.palette:1: '#abc' is not a colour written #rrggbb"},

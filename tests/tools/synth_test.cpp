@@ -90,9 +90,8 @@ int largestCircularStep(const std::vector<std::int16_t>& s, std::size_t channels
 class SynthTool : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("synth_test_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("synth_test_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -107,8 +106,8 @@ protected:
     /// Runs the synth; returns its exit status and keeps what it wrote to stderr.
     int synth(const fs::path& in, const fs::path& out) {
         fs::path errFile = dir_ / "stderr.txt";
-        std::string cmd = "'" + synthPath().string() + "' '" + in.string() + "' '" + out.string() + "' 2> '" +
-                          errFile.string() + "'";
+        std::string cmd =
+            "'" + synthPath().string() + "' '" + in.string() + "' '" + out.string() + "' 2> '" + errFile.string() + "'";
         int status = std::system(cmd.c_str());
         err = readAll(errFile);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -220,7 +219,8 @@ TEST_F(SynthTool, EngineReadsTheLengthBack) {
 }
 
 TEST_F(SynthTool, SameRecipeSameBytesAndTheSeedPicksTheNoise) {
-    const std::string noisy = "length 0.2\nnoise color=pink gain=0.4 lowpass=2000\nblips rate=30 freq=300..900 gain=0.3";
+    const std::string noisy =
+        "length 0.2\nnoise color=pink gain=0.4 lowpass=2000\nblips rate=30 freq=300..900 gain=0.3";
     Wav a = make(noisy + "\n"), b = make(noisy + "\n"), c = make(noisy + " seed=7\n");
     EXPECT_EQ(a.samples, b.samples);
     EXPECT_NE(a.samples, c.samples);
@@ -310,12 +310,11 @@ TEST(GameSounds, EveryClipIsBuiltAndSafeToPlay) {
         bool loop;
     };
     const Clip clips[] = {
-        {"click", 0.08, false},     {"select", 0.3, false},         {"pour", 1.5, false},
-        {"glue", 1.0, false},       {"break", 0.4, false},          {"mascara", 0.5, false},
-        {"fold", 0.4, false},       {"taskComplete", 0.8, false},   {"cheer1", 1.0, false},
-        {"cheer2", 1.0, false},     {"cheer3", 1.0, false},         {"spoonInGlass", 1.2, true},
-        {"handMovement", 1.5, true}, {"music", 20.0, true},         {"popupOpen", 0.3, false},
-        {"cream", 0.6, false},      {"sparkle", 0.8, false},        {"lipstick", 0.5, false},
+        {"click", 0.08, false},      {"select", 0.3, false},   {"pour", 1.5, false},      {"glue", 1.0, false},
+        {"break", 0.4, false},       {"mascara", 0.5, false},  {"fold", 0.4, false},      {"taskComplete", 0.8, false},
+        {"cheer1", 1.0, false},      {"cheer2", 1.0, false},   {"cheer3", 1.0, false},    {"spoonInGlass", 1.2, true},
+        {"handMovement", 1.5, true}, {"music", 20.0, true},    {"popupOpen", 0.3, false}, {"cream", 0.6, false},
+        {"sparkle", 0.8, false},     {"lipstick", 0.5, false},
     };
     platform::Assets assets;
     assets.loadFrom(SLIME_ASSETS_DIR, true);

@@ -79,8 +79,11 @@ protected:
 // The game views of a phone (844x390 at 3), a wide phone (2340x1080), a tablet (1024x768 at 2,
 // its whole 4:3 screen, and a 16:9 view between bars as a play script shows it), and the desktop's
 // reference window.
-const Rect kViews[] = {{{0, 0}, {2532, 1170}}, {{0, 0}, {2340, 1080}}, {{0, 0}, {2048, 1536}},
-                       {{0, 192}, {2048, 1344}}, {{0, 0}, {1280, 720}}};
+const Rect kViews[] = {{{0, 0}, {2532, 1170}},
+                       {{0, 0}, {2340, 1080}},
+                       {{0, 0}, {2048, 1536}},
+                       {{0, 192}, {2048, 1344}},
+                       {{0, 0}, {1280, 720}}};
 
 TEST_F(OverlayTextFit, TheConsentFormFitsEveryScreen) {
     engine.service<ads::AdsOverlay>()->open({"primary", "consent", ""}, 1.0, [] {});
@@ -99,7 +102,8 @@ TEST_F(OverlayTextFit, TheRatePopupFitsEveryScreen) {
 TEST_F(OverlayTextFit, TestAdsWithTheirUnitFitEveryScreen) {
     const char* formats[] = {"interstitial", "rewarded", "appopen"};
     for (const char* format : formats) {
-        engine.service<ads::AdsOverlay>()->open({"secondary", format, "ca-app-pub-3940256099942544/1033173712-long-unit"}, 1.0, [] {});
+        engine.service<ads::AdsOverlay>()->open(
+            {"secondary", format, "ca-app-pub-3940256099942544/1033173712-long-unit"}, 1.0, [] {});
         for (Rect v : kViews) expectEveryLineFits(v, std::string(format) + " at " + std::to_string(v.max.x - v.min.x));
         engine.service<ads::AdsOverlay>()->close();
     }

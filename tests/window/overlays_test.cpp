@@ -13,10 +13,10 @@
 
 namespace {
 
-using platform::Rect;
-using platform::Vec2;
 using platform::OverlayPanel;
 using platform::Overlays;
+using platform::Rect;
+using platform::Vec2;
 
 const Rect kView{{0, 0}, {1280, 720}};
 
@@ -40,7 +40,8 @@ protected:
         std::string q = engine.parentalGate().question();
         std::vector<std::pair<std::size_t, int>> at;
         for (int d = 1; d <= 9; ++d)
-            for (auto pos = q.find(platform::digitWord(d)); pos != std::string::npos; pos = q.find(platform::digitWord(d), pos + 1))
+            for (auto pos = q.find(platform::digitWord(d)); pos != std::string::npos;
+                 pos = q.find(platform::digitWord(d), pos + 1))
                 at.push_back({pos, d});
         std::sort(at.begin(), at.end());
         std::vector<int> out;
@@ -218,9 +219,9 @@ TEST_F(OverlaysTest, BannersShowWhereTheyArePlacedAndTakeOnlyTheirOwnArea) {
     ASSERT_EQ(overlays.panels().size(), 1u);
     const OverlayPanel& p = overlays.panels()[0];
     EXPECT_FALSE(overlays.modal());
-    EXPECT_FLOAT_EQ(p.rect.min.y, 0);                       // top, the default position
+    EXPECT_FLOAT_EQ(p.rect.min.y, 0);  // top, the default position
     EXPECT_FLOAT_EQ(p.rect.center().x, 640);
-    EXPECT_FLOAT_EQ(p.rect.max.y - p.rect.min.y, 50);       // 320x50 at one canvas unit a dp
+    EXPECT_FLOAT_EQ(p.rect.max.y - p.rect.min.y, 50);  // 320x50 at one canvas unit a dp
     EXPECT_TRUE(overlays.press({640, 20}));
     overlays.release({640, 20});
     EXPECT_FALSE(overlays.press({640, 400}));  // the game below the banner gets its touches
@@ -247,10 +248,19 @@ TEST_F(OverlaysTest, EveryOverlayButtonTakesAFingertipOnAPhone) {
     platform::ads::ensureAdServices(engine);
     auto* ads = engine.service<platform::ads::AdsOverlay>();
     ads->manualClose = true;
-    struct Case { const char* what; std::function<void()> show; };
+    struct Case {
+        const char* what;
+        std::function<void()> show;
+    };
     const Case cases[] = {
-        {"interstitial", [&] { ads->open({"primary", "interstitial", "unit-1"}, 1.0, [] {}); }},
-        {"consent form", [&] { ads->open({"primary", "consent", ""}, 1.0, [] {}); }},
+        {"interstitial",
+         [&] {
+             ads->open({"primary", "interstitial", "unit-1"}, 1.0, [] {});
+         }},
+        {"consent form",
+         [&] {
+             ads->open({"primary", "consent", ""}, 1.0, [] {});
+         }},
         {"rate popup", [&] { showRatePopup(); }},
         {"grown-up gate", [&] { engine.device().openURL("market://details?id=com.example.slime"); }},
     };
@@ -264,7 +274,8 @@ TEST_F(OverlaysTest, EveryOverlayButtonTakesAFingertipOnAPhone) {
         for (std::size_t i = 0; i < buttons.size(); ++i) {
             const platform::OverlayButton& b = buttons[i];
             EXPECT_GE(std::min(b.touch.max.x - b.touch.min.x, b.touch.max.y - b.touch.min.y), 48) << b.label;
-            EXPECT_TRUE(b.touch.contains(b.rect.min) && b.touch.contains(b.rect.max)) << b.label << ": covers its picture";
+            EXPECT_TRUE(b.touch.contains(b.rect.min) && b.touch.contains(b.rect.max))
+                << b.label << ": covers its picture";
             for (std::size_t j = 0; j < i; ++j) {
                 const Rect& o = buttons[j].touch;
                 EXPECT_FALSE(b.touch.max.x > o.min.x + 0.01f && o.max.x > b.touch.min.x + 0.01f &&

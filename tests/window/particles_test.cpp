@@ -9,8 +9,8 @@
 
 namespace {
 
-using platform::ParticleStyle;
 using platform::ParticleField;
+using platform::ParticleStyle;
 
 class ParticlesTest : public testing_support::EngineFixture {
 protected:
@@ -29,7 +29,8 @@ protected:
 };
 
 TEST_F(ParticlesTest, EmitsAtItsRateAndKeepsALifetimeOfThem) {
-    for (ParticleStyle style : {ParticleStyle::Drops, ParticleStyle::Powder, ParticleStyle::Sparkle, ParticleStyle::Cream}) {
+    for (ParticleStyle style :
+         {ParticleStyle::Drops, ParticleStyle::Powder, ParticleStyle::Sparkle, ParticleStyle::Cream}) {
         ParticleField f;
         auto& o = emitter(style);
         steps(f, o, 60);

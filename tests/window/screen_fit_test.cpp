@@ -22,13 +22,13 @@ struct ScreenCase {
 TEST(ScreenForWindow, IsTheWindowsShapeBetween4By3And3Point2To1) {
     const ScreenCase cases[] = {
         {{1280, 720}, {1280, 720}},
-        {{1600, 760}, {1600, 760}},    // 2.1:1, a phone's shape: all of it
-        {{1024, 768}, {1024, 768}},    // 4:3, a tablet: all of it
-        {{1280, 400}, {1280, 400}},    // 3.2:1, a wide desktop window: all of it
-        {{1000, 900}, {1000, 750}},    // taller than 4:3: bars above and below
-        {{3000, 800}, {2560, 800}},    // wider than 3.2:1: bars at the sides
+        {{1600, 760}, {1600, 760}},          // 2.1:1, a phone's shape: all of it
+        {{1024, 768}, {1024, 768}},          // 4:3, a tablet: all of it
+        {{1280, 400}, {1280, 400}},          // 3.2:1, a wide desktop window: all of it
+        {{1000, 900}, {1000, 750}},          // taller than 4:3: bars above and below
+        {{3000, 800}, {2560, 800}},          // wider than 3.2:1: bars at the sides
         {{1920.6f, 1080.4f}, {1920, 1080}},  // whole pixels
-        {{0, 500}, {0, 0}},            // nothing to fit to
+        {{0, 500}, {0, 0}},                  // nothing to fit to
     };
     for (const ScreenCase& c : cases) {
         Vec2 got = platform::screenForWindow(c.window);

@@ -17,8 +17,8 @@ struct WindowCase {
 };
 
 const WindowCase kWindows[] = {
-    {{1280, 720}, {{0, 0}, {1280, 720}}},         // the default window: no bars
-    {{1000, 900}, {{0, 168.75f}, {1000, 731.25f}}},  // taller: bars above and below
+    {{1280, 720}, {{0, 0}, {1280, 720}}},              // the default window: no bars
+    {{1000, 900}, {{0, 168.75f}, {1000, 731.25f}}},    // taller: bars above and below
     {{2000, 800}, {{288.888f, 0}, {1711.111f, 800}}},  // wider: bars left and right
 };
 
@@ -71,9 +71,11 @@ TEST_F(ViewMappingTest, WorldPointsLandOnTheSameSpotOfTheViewAtEveryWindowSize) 
         ViewMapping v(c.window, engine.device().screenSize());
         Rect r = v.viewRect();
         for (const Point& p : points) {
-            SCOPED_TRACE(testing::Message() << c.window.x << "x" << c.window.y << " world " << p.world.x << "," << p.world.y);
+            SCOPED_TRACE(testing::Message()
+                         << c.window.x << "x" << c.window.y << " world " << p.world.x << "," << p.world.y);
             Vec2 window = v.screenToWindow(engine.worldToScreen(p.world));
-            Vec2 expected{r.min.x + (r.max.x - r.min.x) * p.viewFraction.x, r.min.y + (r.max.y - r.min.y) * p.viewFraction.y};
+            Vec2 expected{r.min.x + (r.max.x - r.min.x) * p.viewFraction.x,
+                          r.min.y + (r.max.y - r.min.y) * p.viewFraction.y};
             expectNear(window, expected, 0.05f);
             // And back: a click on that pixel lands on the world point.
             expectNear(engine.screenToWorld(v.windowToScreen(window)), p.world, 0.001f);
