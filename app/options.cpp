@@ -56,7 +56,7 @@ namespace {
 /// How one option is read: `value` is nullptr for a switch.
 using Apply = void (*)(Options& o, const std::string& flag, const char* value);
 
-struct OptionSpec {
+struct OptionRule {
     OptionHelp help;
     Apply apply;
 };
@@ -73,9 +73,9 @@ void logLevel(Options& o, const std::string& flag, const char* v) {
     o.quiet = level == "error";
 }
 
-const std::vector<OptionSpec>& optionSpecs() {
+const std::vector<OptionRule>& optionRules() {
     static const std::string styles = slimeStyleNames("|") + "|all";
-    static const std::vector<OptionSpec> specs = {
+    static const std::vector<OptionRule> rules = {
         {{"--headless", "", "no window; a virtual clock of --fps frames a second"},
          [](Options& o, const std::string&, const char*) { o.headless = true; }},
         {{"--play", "FILE", "a play script (docs/play-scripts.md)"},
@@ -132,12 +132,12 @@ const std::vector<OptionSpec>& optionSpecs() {
         {{"--help", "", "print this help and exit (also -h)"},
          [](Options& o, const std::string&, const char*) { o.help = true; }},
     };
-    return specs;
+    return rules;
 }
 
-const OptionSpec* findOption(const std::string& name) {
+const OptionRule* findOption(const std::string& name) {
     const std::string wanted = name == "-h" ? "--help" : name;
-    for (const OptionSpec& s : optionSpecs())
+    for (const OptionRule& s : optionRules())
         if (wanted == s.help.name) return &s;
     return nullptr;
 }
@@ -146,7 +146,7 @@ const OptionSpec* findOption(const std::string& name) {
 
 std::vector<OptionHelp> optionHelp() {
     std::vector<OptionHelp> out;
-    for (const OptionSpec& s : optionSpecs()) out.push_back(s.help);
+    for (const OptionRule& s : optionRules()) out.push_back(s.help);
     return out;
 }
 
@@ -156,7 +156,7 @@ const char* usageText() {
             "usage: slime [OPTION]...\n"
             "With no options the game opens in a window; --headless runs it on a virtual clock.\n"
             "Every option that takes a value takes it as --opt VALUE or --opt=VALUE.\n\n";
-        for (const OptionSpec& s : optionSpecs()) {
+        for (const OptionRule& s : optionRules()) {
             std::string left = std::string("  ") + s.help.name + (*s.help.value ? std::string(" ") + s.help.value : "");
             left.resize(std::max<std::size_t>(left.size() + 2, 36), ' ');
             t += left + s.help.meaning + "\n";
@@ -184,17 +184,17 @@ Options parseOptions(int argc, char** argv) {
             a.resize(eq);
             hasInline = true;
         }
-        const OptionSpec* spec = findOption(a);
-        if (!spec) throw std::runtime_error("unknown option " + a);
+        const OptionRule* option = findOption(a);
+        if (!option) throw std::runtime_error("unknown option " + a);
         const char* value = nullptr;
-        if (*spec->help.value) {
+        if (*option->help.value) {
             if (hasInline) value = inlineValue.c_str();
             else if (i + 1 < argc) value = argv[++i];
             else throw std::runtime_error(a + " needs a value");
         } else if (hasInline) {
             throw std::runtime_error(a + " takes no value");
         }
-        spec->apply(o, a, value);
+        option->apply(o, a, value);
     }
     if (o.monkey && (!o.headless || !o.playFile.empty()))
         throw std::runtime_error("--monkey runs headless, without --play");
