@@ -5,8 +5,8 @@
 #include <exception>
 
 #include "platform/engine.h"
-#include "shell/game_manager.h"
-#include "shell/loading_menu_scene.h"
+#include "state/game_manager.h"
+#include "state/loading_route.h"
 
 using namespace platform;
 using namespace platform::ads;
@@ -75,7 +75,7 @@ void MobAdsNetwork::ShowInterstitial() {
     if (!engine().device().networkReachable()) isAdLoad = false;
     else if (slotReady(1) || slotReady(2) || slotReady(3) || SecondSdk::of(engine()).isInitialized()) isAdLoad = true;
     bool inRhythm = rhythmAllowsLoadingScreenAd();  // every loading screen counts, the first one too
-    if (*LoadingMenuScene::PreviousSceneName == "MainMenu") return;
+    if (*LoadingRoute::PreviousSceneName == "MainMenu") return;
     // Out of the children's rhythm it is as on the first pass: no panel change, no ad.
     if (!inRhythm) return;
     if (isAdLoad) {

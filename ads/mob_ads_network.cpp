@@ -6,7 +6,7 @@
 #include "platform/engine.h"
 #include "platform/profile.h"
 #include "platform/script_registry.h"
-#include "shell/loading_menu_scene.h"
+#include "state/loading_route.h"
 
 using namespace platform;
 using namespace platform::ads;
@@ -175,13 +175,13 @@ void MobAdsNetwork::startMainMenuRoutine(bool withAds) {
 
 Routine MobAdsNetwork::LoadMainMenu() {
     co_await waitRealSeconds(4);
-    *LoadingMenuScene::PreviousSceneName = "MainMenu";
+    *LoadingRoute::PreviousSceneName = "MainMenu";
     engine().loadScene("MainMenu");
 }
 
 Routine MobAdsNetwork::LoadSceneWithoutAds() {
     co_await waitRealSeconds(4);
-    *LoadingMenuScene::PreviousSceneName = "MainMenu";
+    *LoadingRoute::PreviousSceneName = "MainMenu";
     engine().loadScene("MainMenu");
 }
 

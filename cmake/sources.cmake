@@ -39,7 +39,7 @@ list(APPEND SLIME_BROWSER_SOURCES
 
 # --- the game's scene scripts ---------------------------------------------------------------------
 file(GLOB_RECURSE SLIME_GAME_SOURCES CONFIGURE_DEPENDS
-  ${SLIME_ROOT}/shell/*.cpp ${SLIME_ROOT}/making/*.cpp ${SLIME_ROOT}/decor_pink/*.cpp
+  ${SLIME_ROOT}/state/*.cpp ${SLIME_ROOT}/shell/*.cpp ${SLIME_ROOT}/making/*.cpp ${SLIME_ROOT}/decor_pink/*.cpp
   ${SLIME_ROOT}/decor_rainbow/*.cpp ${SLIME_ROOT}/audio/*.cpp ${SLIME_ROOT}/settings/*.cpp
   ${SLIME_ROOT}/ads/*.cpp ${SLIME_ROOT}/promo/*.cpp ${SLIME_ROOT}/screen/*.cpp)
 

@@ -5,7 +5,7 @@
 #include "decor_pink/pink_slime_hand_work.h"
 #include "platform/engine.h"
 #include "platform/script_registry.h"
-#include "shell/game_manager.h"
+#include "state/game_manager.h"
 
 using namespace platform;
 

@@ -7,8 +7,8 @@
 #include "platform/engine.h"
 #include "platform/script_registry.h"
 #include "platform/trace.h"
-#include "shell/game_manager.h"
 #include "shell/kept_slimes.h"
+#include "state/game_manager.h"
 
 using namespace platform;
 

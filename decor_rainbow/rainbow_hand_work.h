@@ -5,9 +5,10 @@
 // stretch stage.
 #include <vector>
 
+#include "making/kneaded_slime.h"
 #include "platform/script.h"
 
-class RainBOwHandWorlk : public platform::Script {
+class RainBOwHandWorlk : public KneadedSlime {
 public:
     platform::Ref<platform::GameObject> MIxture;               ///< the slime being kneaded (has a sprite)
     platform::Ref<platform::GameObject> HAnd;                  ///< the kneading hand, object "Hand"
@@ -30,6 +31,10 @@ public:
 
     /// Called by the drag handler on every drag frame of the kneading hand.
     void RainBowHandMethod();
+    void kneadStroke() override { RainBowHandMethod(); }
+    bool kneadingDone() const override { return CountHands == 5; }
+    platform::Ref<platform::GameObject> kneadingHand() const override { return HAnd; }
+    bool kneadSoundStopsWhenLifted() const override { return kneadSoundStopsOnRelease; }
     /// The Next button: on to the stretch stage.
     void RainbowStretchScene();
 

@@ -1,12 +1,12 @@
 #include "making/tool_drags.h"
 
 #include "audio/sound_manager.h"
-#include "decor_rainbow/rainbow_hand_work.h"
+#include "making/kneaded_slime.h"
 #include "making/making_scene_script.h"
 #include "platform/engine.h"
 #include "platform/script_registry.h"
 #include "platform/trace.h"
-#include "shell/game_manager.h"
+#include "state/game_manager.h"
 
 using namespace platform;
 
@@ -20,7 +20,7 @@ PLATFORM_SCRIPT(ToolDrags, t) {
 void ToolDrags::start() {
     motion_.recordRest();
     makingSceneScript = findFirstRef<MakingSceneScript>();
-    rainBOwHandWork = findFirstRef<RainBOwHandWorlk>();
+    kneadedSlime = findFirstRef<KneadedSlime>();
 }
 
 bool ToolDrags::isPourTool() const {
@@ -53,10 +53,10 @@ void ToolDrags::onPointerDrag() {
     } else if (isKneadingHand()) {
         log("In The Hand Condition of Distance");
         motion_.circle();
-        rainBOwHandWork->RainBowHandMethod();
-        if (rainBOwHandWork->CountHands == 5) {
+        kneadedSlime->kneadStroke();
+        if (kneadedSlime->kneadingDone()) {
             // Kneading is done: with the handler gone no further drag frames come.
-            motion_.slideAway<ToolDrags>(rainBOwHandWork->HAnd, {0.58f, -8.29f, 0});
+            motion_.slideAway<ToolDrags>(kneadedSlime->kneadingHand(), {0.58f, -8.29f, 0});
             SoundManager::stopLoop();
             SoundManager::effect(&SoundManager::TaskComplete);
         }
@@ -72,7 +72,7 @@ void ToolDrags::onPointerUp() {
     } else if (isSpoon()) {
         makingSceneScript->SpoonIndicationHand->setActive(true);
         SoundManager::stopLoop();
-    } else if (isKneadingHand() && rainBOwHandWork && rainBOwHandWork->kneadSoundStopsOnRelease) {
+    } else if (isKneadingHand() && kneadedSlime && kneadedSlime->kneadSoundStopsWhenLifted()) {
         SoundManager::stopLoop();  // the next drag frame starts it again
     }
     motion_.glideBack();

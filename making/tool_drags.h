@@ -8,8 +8,8 @@
 #include "platform/notification.h"
 #include "platform/script.h"
 
+class KneadedSlime;
 class MakingSceneScript;
-class RainBOwHandWorlk;
 
 class ToolDrags : public platform::Script {
 public:
@@ -18,7 +18,7 @@ public:
     platform::Notification ActionMoveEvent;              ///< raised at the end of a handled drag frame
     platform::Notification ActionUpEvent;                ///< raised at the end of a handled release
     platform::Ref<MakingSceneScript> makingSceneScript;  ///< found at start; empty outside the making scene
-    platform::Ref<RainBOwHandWorlk> rainBOwHandWork;     ///< found at start; empty outside the decoration scene
+    platform::Ref<KneadedSlime> kneadedSlime;            ///< found at start; empty outside a kneading stage
     platform::Vec3 startPosition{};                      ///< rest place (world): glide target and circling centre
     float RotateSpeed = 5;                               ///< circling speed, radians a second
     float Radius = 1;                                    ///< circling radius, world units

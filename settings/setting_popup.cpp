@@ -6,8 +6,8 @@
 #include "platform/engine.h"
 #include "platform/script_registry.h"
 #include "platform/sound_switch.h"
-#include "shell/game_manager.h"
 #include "shell/routing.h"
+#include "state/game_manager.h"
 
 using namespace platform;
 

@@ -5,7 +5,7 @@
 
 #include "platform/assets.h"
 #include "platform/trace.h"
-#include "shell/game_manager.h"
+#include "state/game_manager.h"
 
 using namespace platform;
 

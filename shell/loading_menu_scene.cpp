@@ -5,9 +5,6 @@
 
 using namespace platform;
 
-EngineLocal<std::string> LoadingMenuScene::sceneName;
-EngineLocal<std::string> LoadingMenuScene::PreviousSceneName;
-
 PLATFORM_SCRIPT(LoadingMenuScene, t) {
     t.field("fillBar", &LoadingMenuScene::fillBar);
     t.field("Loading", &LoadingMenuScene::Loading);

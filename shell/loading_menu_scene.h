@@ -5,14 +5,11 @@
 
 #include "platform/engine.h"
 #include "platform/script.h"
+#include "state/loading_route.h"
 
-class LoadingMenuScene : public platform::Script {
+// Its statics sceneName and PreviousSceneName are LoadingRoute's (state/loading_route.h).
+class LoadingMenuScene : public platform::Script, public LoadingRoute {
 public:
-    /// Name of the scene loaded when the bar is full; set by every routed change.
-    static platform::EngineLocal<std::string> sceneName;
-    /// "MainMenu" after launch, "OtherScene;" after the first full bar.
-    static platform::EngineLocal<std::string> PreviousSceneName;
-
     platform::PartRef<platform::UiImage> fillBar;
     platform::Ref<platform::GameObject> Loading;
     const platform::Sprite* LoadingNext = nullptr;

@@ -2,7 +2,7 @@
 
 #include "ads/mob_ads_network.h"
 #include "platform/script_registry.h"
-#include "shell/game_manager.h"
+#include "state/game_manager.h"
 
 using namespace platform;
 

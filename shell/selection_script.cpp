@@ -6,8 +6,8 @@
 #include "audio/sound_manager.h"
 #include "platform/engine.h"
 #include "platform/script_registry.h"
-#include "shell/game_manager.h"
 #include "shell/routing.h"
+#include "state/game_manager.h"
 
 using namespace platform;
 

@@ -6,7 +6,7 @@
 #include "platform/engine.h"
 #include "platform/script_registry.h"
 #include "platform/trace.h"
-#include "shell/game_manager.h"
+#include "state/game_manager.h"
 
 using namespace platform;
 

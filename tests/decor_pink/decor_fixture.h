@@ -16,7 +16,7 @@
 #include "decor_pink/pink_slime_tool_drag.h"
 #include "platform/engine.h"
 #include "platform/script.h"
-#include "shell/game_manager.h"
+#include "state/game_manager.h"
 #include "support/trace_reader.h"
 
 namespace decor_test {

@@ -21,7 +21,7 @@
 #include "app/session.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
-#include "shell/game_manager.h"
+#include "state/game_manager.h"
 #include "support/trace_reader.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "decor_pink/pink_slime_general_script.h"
 #include "decor_pink/pink_slime_hand_work.h"
 #include "decor_pink/pink_slime_tool_drag.h"
-#include "shell/game_manager.h"
+#include "state/game_manager.h"
 
 namespace {
 

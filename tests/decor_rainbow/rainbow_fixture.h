@@ -14,7 +14,7 @@
 #include "decor_rainbow/rainbow_hand_work.h"
 #include "decor_rainbow/rainbow_working_script.h"
 #include "platform/engine.h"
-#include "shell/game_manager.h"
+#include "state/game_manager.h"
 #include "support/trace_reader.h"
 
 namespace rainbow_test {

@@ -3,7 +3,7 @@
 
 #include "app/play_script.h"
 #include "app/session.h"
-#include "shell/game_manager.h"
+#include "state/game_manager.h"
 
 namespace {
 

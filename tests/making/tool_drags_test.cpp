@@ -9,7 +9,7 @@
 #include "making/tool_drags.h"
 #include "making_fixture.h"
 #include "platform/scene.h"
-#include "shell/game_manager.h"
+#include "state/game_manager.h"
 
 using making_test::at;
 using making_test::kFrame;

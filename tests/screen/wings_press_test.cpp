@@ -15,7 +15,7 @@
 #include "platform/game_object.h"
 #include "platform/scene.h"
 #include "platform/wings.h"
-#include "shell/game_manager.h"
+#include "state/game_manager.h"
 #include "support/trace_reader.h"
 
 namespace {

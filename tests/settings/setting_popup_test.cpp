@@ -7,9 +7,9 @@
 #include <fstream>
 #include <map>
 
-#include "shell/game_manager.h"
 #include "shell/loading_menu_scene.h"
 #include "shell/shell_test_game.h"
+#include "state/game_manager.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "settings/setting_popup.h"
-#include "shell/game_manager.h"
 #include "shell/loading_menu_scene.h"
 #include "shell/selection_script.h"
 #include "shell/shell_test_game.h"
+#include "state/game_manager.h"
 
 namespace {
 
