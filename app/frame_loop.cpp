@@ -3,7 +3,7 @@
 #include <chrono>
 #include <ctime>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace app {
 

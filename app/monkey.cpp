@@ -19,7 +19,7 @@
 
 #include "app/play_script.h"
 #include "app/stuck_guard.h"
-#include "platform/settings_store.h"
+#include "platform/services/settings_store.h"
 
 // Sanitizer builds report crashes themselves; this hook lets the script be printed first.
 extern "C" void __sanitizer_set_death_callback(void (*callback)(void)) __attribute__((weak));

@@ -10,9 +10,9 @@
 
 #include "app/options.h"
 #include "platform/ads/overlay.h"
-#include "platform/file_text.h"
-#include "platform/script_registry.h"
-#include "platform/touch_answers.h"
+#include "platform/core/script_registry.h"
+#include "platform/kit/touch_answers.h"
+#include "platform/services/file_text.h"
 #include "platform/window/overlays.h"
 
 namespace app {

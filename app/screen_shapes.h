@@ -2,7 +2,7 @@
 // Every screen shape the game is laid out for, from the 4:3 tablet to the 3.2:1 desktop window,
 // with and without the parts a notch, a home bar or a status bar keep out of the safe area.
 // Random play (app/monkey.cpp) plays its launches on these in turn.
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace app {
 

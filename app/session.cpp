@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/services.h"
+#include "platform/core/services.h"
 
 namespace app {
 

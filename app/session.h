@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine.h"
-#include "platform/profile.h"
+#include "platform/core/engine.h"
+#include "platform/services/profile.h"
 
 namespace app {
 

@@ -9,9 +9,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/engine.h"
-#include "platform/file_text.h"
-#include "platform/safe_file.h"
+#include "platform/core/engine.h"
+#include "platform/services/file_text.h"
+#include "platform/services/safe_file.h"
 
 namespace app {
 

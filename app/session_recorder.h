@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/growing_text.h"
-#include "platform/input.h"
-#include "platform/math.h"
+#include "platform/core/input.h"
+#include "platform/core/math.h"
 
 namespace platform {
 class Device;
@@ -59,7 +59,7 @@ public:
     /// nothing a signal handler may not: call it once the crash file's place is known.
     void prepareCrashFile(const std::string& path);
     /// Async-signal-safe: writes the play script so far to the prepared file (a fresh temporary
-    /// file that follows no link, write, rename; platform/safe_file.h) and returns whether it was
+    /// file that follows no link, write, rename; platform/services/safe_file.h) and returns whether it was
     /// written.
     bool writeAfterCrash() const noexcept;
 

@@ -1,7 +1,7 @@
 #include "app/stuck_guard.h"
 
-#include "platform/script.h"
-#include "platform/wings.h"
+#include "platform/core/script.h"
+#include "platform/core/wings.h"
 
 namespace app {
 
@@ -13,7 +13,7 @@ std::string stuckReason(platform::Engine& e) {
         if (!o.activeInHierarchy()) return true;
         if (auto* b = o.button(); b && b->interactable && (!b->onClick.empty() || !b->listeners.empty())) wayOn = true;
         if (o.pointerDownTrigger() && !o.pointerDownTrigger()->onPointerDown.empty()) wayOn = true;
-        // A tool waiting unseen in the wings takes no press (platform/wings.h): no way on.
+        // A tool waiting unseen in the wings takes no press (platform/core/wings.h): no way on.
         bool pressable = !(o.boxCollider() && platform::inWings(e, o));
         for (auto& s : o.scripts())
             if (s->enabledState && s->handlesPointer() && pressable) wayOn = true;

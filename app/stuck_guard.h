@@ -5,7 +5,7 @@
 // unseen in the wings.
 #include <string>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace app {
 

@@ -7,7 +7,7 @@
 //   &allowLocalFeed=1 (the profile's allowLocalFeed: a feed served on this machine)
 //   &pressAreas=1 (with play=) the script runs on the page's own screen, as live play would, and
 //                 every frame with no finger down measures what a press can reach, in CSS
-//                 pixels (platform/press_survey.h; window.slime.pressAreas() gives the findings)
+//                 pixels (platform/kit/press_survey.h; window.slime.pressAreas() gives the findings)
 //   index.html?record=1                         live play, recorded as a play script that
 //                                               replays headless to the same trace (a button and
 //                                               window.slime.recording() give it); fresh settings
@@ -36,10 +36,10 @@
 #include "app/session.h"
 #include "app/session_recorder.h"
 #include "platform/ads/banner_frame.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/http/address.h"
-#include "platform/popup_cover.h"
-#include "platform/press_survey.h"
+#include "platform/kit/popup_cover.h"
+#include "platform/kit/press_survey.h"
 #include "platform/web/page.h"
 #include "platform/window/backend.h"
 #include "platform/window/screen_fit.h"

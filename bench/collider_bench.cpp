@@ -6,8 +6,8 @@
 #include <string>
 
 #include "phase_counters.h"
-#include "platform/engine.h"
-#include "platform/scene_loader.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene_loader.h"
 
 using namespace platform;
 

@@ -4,9 +4,9 @@
 
 #include "alloc_counter.h"
 
-#include "platform/engine.h"
-#include "platform/scene_loader.h"
-#include "platform/script.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene_loader.h"
+#include "platform/core/script.h"
 
 using namespace platform;
 

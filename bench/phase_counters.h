@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/frame_profile.h"
+#include "platform/core/frame_profile.h"
 
 namespace bench {
 

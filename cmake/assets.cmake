@@ -13,7 +13,7 @@ target_include_directories(sprite_manifest PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(sprite_manifest PRIVATE PkgConfig::PNG)
 add_executable(style_sprites tools/style_sprites.cpp)
 if(EXISTS "${CMAKE_SOURCE_DIR}/tools/synth.cpp")
-  add_executable(synth tools/synth.cpp platform/sound_recipe.cpp platform/file_text.cpp)
+  add_executable(synth tools/synth.cpp platform/audio/sound_recipe.cpp platform/services/file_text.cpp)
   target_include_directories(synth PRIVATE ${CMAKE_SOURCE_DIR})
 endif()
 

@@ -5,7 +5,7 @@
 #   share/applications/ID.desktop, share/metainfo/ID.metainfo.xml
 #   share/icons/hicolor/NxN/apps/ID.png and scalable/apps/ID.svg
 include(GNUInstallDirs)
-set(SLIME_APP_ID com.example.slime)  # the game's package id (platform/profile.h)
+set(SLIME_APP_ID com.example.slime)  # the game's package id (platform/services/profile.h)
 set(SLIME_DATA_DIR "${CMAKE_INSTALL_DATADIR}/slime")
 # The binary finds its data from its own folder, so the prefix can change at install time.
 file(RELATIVE_PATH SLIME_DATA_FROM_BIN "/${CMAKE_INSTALL_BINDIR}" "/${SLIME_DATA_DIR}")

@@ -5,11 +5,14 @@
 
 # --- the engine, in every build -----------------------------------------------------------------
 file(GLOB SLIME_ENGINE_SOURCES CONFIGURE_DEPENDS
-  ${SLIME_ROOT}/platform/*.cpp
+  ${SLIME_ROOT}/platform/core/*.cpp
+  ${SLIME_ROOT}/platform/kit/*.cpp
+  ${SLIME_ROOT}/platform/services/*.cpp
   ${SLIME_ROOT}/platform/ads/*.cpp
   ${SLIME_ROOT}/platform/window/*.cpp
   ${SLIME_ROOT}/platform/headless/*.cpp)
 list(APPEND SLIME_ENGINE_SOURCES
+  ${SLIME_ROOT}/platform/audio/sound_recipe.cpp
   ${SLIME_ROOT}/platform/physics/contacts.cpp
   ${SLIME_ROOT}/platform/http/client.cpp
   ${SLIME_ROOT}/platform/http/address.cpp)
@@ -26,22 +29,16 @@ set(SLIME_NATIVE_BACKEND_SOURCES
 
 # --- the desktop window (SDL2) and its sound ------------------------------------------------------
 file(GLOB SLIME_DESKTOP_SOURCES CONFIGURE_DEPENDS ${SLIME_ROOT}/platform/sdl/*.cpp)
-list(APPEND SLIME_DESKTOP_SOURCES
-  ${SLIME_ROOT}/platform/audio/mixer.cpp
-  ${SLIME_ROOT}/platform/audio/sdl_audio.cpp)
+list(APPEND SLIME_DESKTOP_SOURCES ${SLIME_ROOT}/platform/audio/mixer.cpp)
 
-# --- the browser: its window and the module backends that stand in for Box2D and libcurl --------
+# --- the browser: its window and sound, and the module backends that stand in for Box2D and libcurl
 file(GLOB SLIME_BROWSER_SOURCES CONFIGURE_DEPENDS ${SLIME_ROOT}/platform/web/*.cpp)
 list(APPEND SLIME_BROWSER_SOURCES
   ${SLIME_ROOT}/platform/physics/sensor_physics.cpp
-  ${SLIME_ROOT}/platform/http/fetch_transport.cpp
-  ${SLIME_ROOT}/platform/audio/web_audio.cpp)
+  ${SLIME_ROOT}/platform/http/fetch_transport.cpp)
 
 # --- the game's scene scripts ---------------------------------------------------------------------
-file(GLOB_RECURSE SLIME_GAME_SOURCES CONFIGURE_DEPENDS
-  ${SLIME_ROOT}/state/*.cpp ${SLIME_ROOT}/shell/*.cpp ${SLIME_ROOT}/making/*.cpp ${SLIME_ROOT}/decor_pink/*.cpp
-  ${SLIME_ROOT}/decor_rainbow/*.cpp ${SLIME_ROOT}/audio/*.cpp ${SLIME_ROOT}/settings/*.cpp
-  ${SLIME_ROOT}/ads/*.cpp ${SLIME_ROOT}/promo/*.cpp ${SLIME_ROOT}/screen/*.cpp)
+file(GLOB_RECURSE SLIME_GAME_SOURCES CONFIGURE_DEPENDS ${SLIME_ROOT}/game/*.cpp)
 
 # --- app/: the session and the play-script player every build runs, and the native runner ---------
 set(SLIME_APP_SHARED_SOURCES

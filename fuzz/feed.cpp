@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/engine.h"
-#include "platform/json_record.h"
-#include "platform/scene.h"
-#include "promo/server_icon_ad.h"
+#include "game/promo/server_icon_ad.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/services/json_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string body(reinterpret_cast<const char*>(data), size);

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/profile.h"
+#include "platform/services/profile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);

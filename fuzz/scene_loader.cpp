@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine.h"
-#include "platform/scene.h"
-#include "platform/scene_loader.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_loader.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "platform/settings_store.h"
+#include "platform/services/settings_store.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);

@@ -7,15 +7,15 @@
 // arguments or an unwritable output. The output is written whole or not at all. The same recipe
 // always gives the same bytes: every random choice comes from a seeded generator of our own.
 //
-// The recipe format is described in platform/sound_recipe.cpp and docs/sounds.md.
+// The recipe format is described in platform/audio/sound_recipe.cpp and docs/sounds.md.
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <system_error>
 
-#include "platform/file_text.h"
-#include "platform/sound_recipe.h"
+#include "platform/audio/sound_recipe.h"
+#include "platform/services/file_text.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/ads/overlay.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace platform::ads {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/ads/primary_sdk.h"
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace platform {
 class Engine;

@@ -3,8 +3,8 @@
 #include "platform/ads/delivery.h"
 #include "platform/ads/install.h"
 #include "platform/ads/overlay.h"
-#include "platform/engine.h"
-#include "platform/script_registry.h"
+#include "platform/core/engine.h"
+#include "platform/core/script_registry.h"
 
 namespace platform::ads {
 

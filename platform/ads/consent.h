@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/profile.h"
-#include "platform/script.h"
+#include "platform/core/script.h"
+#include "platform/services/profile.h"
 
 namespace platform {
 class Engine;

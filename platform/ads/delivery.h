@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine.h"
-#include "platform/trace.h"
+#include "platform/core/engine.h"
+#include "platform/core/trace.h"
 
 namespace platform::ads {
 

@@ -4,9 +4,9 @@
 #include "platform/ads/overlay.h"
 #include "platform/ads/primary_sdk.h"
 #include "platform/ads/second_sdk.h"
-#include "platform/engine.h"
-#include "platform/profile.h"
-#include "platform/services.h"
+#include "platform/core/engine.h"
+#include "platform/core/services.h"
+#include "platform/services/profile.h"
 
 namespace platform::ads {
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the simulated ad services put over the game: the banners on screen and the full-screen
 // items (an interstitial, rewarded or app-open ad, or the consent form). A window shows them as
-// the panels it offers as an OverlayProvider (platform/overlay_provider.h) and lets the player
+// the panels it offers as an OverlayProvider (platform/core/overlay_provider.h) and lets the player
 // close the top item; headless closes each item on the device profile's timing.
 //
 //   auto* overlay = engine.service<platform::ads::AdsOverlay>();
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/overlay_provider.h"
+#include "platform/core/overlay_provider.h"
 
 namespace platform {
 class Engine;

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/ads/event.h"
-#include "platform/profile.h"
+#include "platform/services/profile.h"
 
 namespace platform {
 class Engine;

@@ -8,7 +8,7 @@
 #include "platform/ads/delivery.h"
 #include "platform/ads/install.h"
 #include "platform/ads/overlay.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace platform::ads {
 

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "platform/profile.h"
+#include "platform/services/profile.h"
 
 namespace platform {
 class Engine;

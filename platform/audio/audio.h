@@ -2,7 +2,7 @@
 // Sound output. Audio sources keep their own playing state from clip durations; the output only
 // makes noise or nothing. Beside this interface: the SDL output (sdl_audio.h, desktop), the Web
 // Audio output (web_audio.h, browser) and the silent one below (headless).
-#include "platform/assets.h"
+#include "platform/services/assets.h"
 
 namespace platform {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/assets.h"
+#include "platform/services/assets.h"
 
 namespace platform::sdl {
 

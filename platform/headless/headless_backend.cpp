@@ -4,7 +4,7 @@
 // trace shows all that happened.
 #include "platform/window/backend.h"
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace platform {
 

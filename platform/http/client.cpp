@@ -3,12 +3,12 @@
 #include <chrono>
 #include <cstdio>
 
-#include "platform/device.h"
+#include "platform/core/time.h"
+#include "platform/core/trace.h"
 #include "platform/http/address.h"
 #include "platform/http/decoder.h"
 #include "platform/http/transport.h"
-#include "platform/time.h"
-#include "platform/trace.h"
+#include "platform/services/device.h"
 
 namespace platform {
 

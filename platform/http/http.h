@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/routine.h"
+#include "platform/core/routine.h"
 
 namespace platform {
 

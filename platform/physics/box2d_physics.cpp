@@ -6,8 +6,8 @@
 #include <cmath>
 #include <unordered_set>
 
-#include "platform/game_object.h"
-#include "platform/script.h"
+#include "platform/core/game_object.h"
+#include "platform/core/script.h"
 
 namespace platform {
 

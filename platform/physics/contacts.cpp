@@ -2,9 +2,9 @@
 // the same way: reporting contact begins to scripts, and the point query, which needs no world.
 #include <cmath>
 
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
+#include "platform/core/script.h"
 #include "platform/physics/physics.h"
-#include "platform/script.h"
 
 namespace platform {
 

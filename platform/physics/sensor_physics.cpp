@@ -4,10 +4,10 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
+#include "platform/core/script.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/sensor_world.h"
-#include "platform/script.h"
 
 namespace platform {
 

@@ -19,8 +19,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/game_object.h"
-#include "platform/math.h"
+#include "platform/core/game_object.h"
+#include "platform/core/math.h"
 
 namespace platform::sensor {
 

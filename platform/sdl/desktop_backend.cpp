@@ -8,7 +8,7 @@
 #include <malloc.h>
 #endif
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/sdl/image_io.h"
 #include "platform/sdl/quiet_stderr.h"
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/audio/sdl_audio.h"
 #include "platform/sdl/renderer.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/url_opener.h"
 #include "platform/window/backend.h"
 #include "platform/window/wiring.h"

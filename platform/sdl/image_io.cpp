@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/picture/png.h"
-#include "platform/safe_file.h"
+#include "platform/services/safe_file.h"
 
 namespace platform::sdl {
 

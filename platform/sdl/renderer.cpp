@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <unordered_set>
 
-#include "platform/draw_list.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
+#include "platform/core/draw_list.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
 #include "platform/window/overlay_look.h"
 
 namespace platform::sdl {
@@ -90,7 +90,7 @@ void Renderer::destroy(Tex& t) {
 // sprite decoded at once would hold far more memory than any one scene shows (a scene may also
 // carry big inactive parts, such as the stages of the slimes not chosen).
 void Renderer::followScenes(Engine& e) {
-    // What to keep is the engine's one rule (platform/sprite_residency.h); this only follows it.
+    // What to keep is the engine's one rule (platform/core/sprite_residency.h); this only follows it.
     SpritesInUse& now = scratch_;  // kept between frames: no allocation on a frame like the last
     collectSpritesInUse(e, now);
     // Named sprites keep their order, so an unchanged set compares equal as it stands.

@@ -12,12 +12,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/draw_list.h"
-#include "platform/math.h"
+#include "platform/core/draw_list.h"
+#include "platform/core/math.h"
+#include "platform/core/sprite_residency.h"
 #include "platform/sdl/font.h"
 #include "platform/sdl/image_io.h"
 #include "platform/sdl/sprite_loader.h"
-#include "platform/sprite_residency.h"
 #include "platform/window/overlay_look.h"
 #include "platform/window/overlays.h"
 #include "platform/window/particles.h"

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/device.h"
+#include "platform/services/device.h"
 
 extern char** environ;
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/web/page.h"
 
 namespace platform::web {

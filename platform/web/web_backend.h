@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/audio/web_audio.h"
-#include "platform/math.h"
+#include "platform/core/math.h"
+#include "platform/web/web_audio.h"
 #include "platform/web/web_renderer.h"
 #include "platform/window/backend.h"
 #include "platform/window/wiring.h"

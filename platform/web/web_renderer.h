@@ -1,12 +1,12 @@
 #pragma once
-// Draws a frame of the game on the page's canvas: the frame's draw list (platform/draw_list.h, the
+// Draws a frame of the game on the page's canvas: the frame's draw list (platform/core/draw_list.h, the
 // same rules as the desktop), the particles of its effects, and the overlays of the simulated
 // services, turned into one buffer of commands the page draws with its 2D context.
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "platform/draw_list.h"
+#include "platform/core/draw_list.h"
 #include "platform/window/overlay_look.h"
 #include "platform/window/overlays.h"
 #include "platform/window/particles.h"

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "platform/file_text.h"
-#include "platform/sound_recipe.h"
+#include "platform/audio/sound_recipe.h"
+#include "platform/services/file_text.h"
 
 extern "C" EMSCRIPTEN_KEEPALIVE const short* slime_synthesise(const char* path, int* shape) {
     static platform::sound_recipe::Pcm pcm;

@@ -1,7 +1,7 @@
 #pragma once
 // The browser build carries the sound recipes, not their samples (a phone downloads a few
 // kilobytes instead of megabytes). The engine knows each clip by its recipe's length
-// (platform/assets.h); a second instance of the game's module, in a worker of the page
+// (platform/services/assets.h); a second instance of the game's module, in a worker of the page
 // (web/sound_worker.js), synthesises the samples with the same synthesiser the desktop build runs
 // at build time and hands them to the page's sound output as each is ready.
 

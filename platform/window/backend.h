@@ -19,7 +19,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 #include "platform/window/overlays.h"
 #include "platform/window/view.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 #include "platform/window/overlays.h"
 
 namespace platform {

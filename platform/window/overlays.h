@@ -1,15 +1,15 @@
 #pragma once
 // What a window (desktop or browser) draws over the game for the simulated services: banner ads,
 // full-screen ads, the consent form and the rate popup. Panels are gathered from the engine every
-// frame (the services offer them through platform/overlay_provider.h, the rate popup is the
+// frame (the services offer them through platform/core/overlay_provider.h, the rate popup is the
 // engine's own); a modal panel takes the pointer, so the game under it sees no touches until it
 // closes.
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/math.h"
-#include "platform/overlay_provider.h"
+#include "platform/core/math.h"
+#include "platform/core/overlay_provider.h"
 
 namespace platform {
 class Engine;

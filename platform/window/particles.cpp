@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
 
 namespace platform {
 

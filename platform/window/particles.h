@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/parts.h"
+#include "platform/core/parts.h"
 
 namespace platform {
 class GameObject;

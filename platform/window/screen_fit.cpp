@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/device.h"
+#include "platform/services/device.h"
 
 namespace platform {
 

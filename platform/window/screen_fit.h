@@ -3,7 +3,7 @@
 // pixels become the screen size and the profile's safe area keeps its share of each edge, so the
 // fitted panels move when the window changes as they do when a phone turns. A play script keeps
 // the profile's screen instead, so its runs read the same as headless ones.
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace platform {
 

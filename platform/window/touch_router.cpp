@@ -1,6 +1,6 @@
 #include "platform/window/touch_router.h"
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace platform {
 

@@ -8,7 +8,7 @@
 #include <map>
 #include <unordered_map>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 #include "platform/window/overlays.h"
 #include "platform/window/view.h"
 

@@ -3,7 +3,7 @@
 // size); the window shows it as large as it fits, centred, with bars on the sides that are left
 // over. While a person plays, the screen follows the window's size (screen_fit.h). Shared by the
 // desktop and the browser backends.
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace platform {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/audio/audio.h"
-#include "platform/math.h"
+#include "platform/core/math.h"
 #include "platform/window/overlays.h"
 #include "platform/window/screen_fit.h"
 #include "platform/window/touch_router.h"

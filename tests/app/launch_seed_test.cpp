@@ -4,7 +4,7 @@
 
 #include "app/launch_seed.h"
 #include "app/session.h"
-#include "platform/parental_gate.h"
+#include "platform/kit/parental_gate.h"
 
 namespace {
 

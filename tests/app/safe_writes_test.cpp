@@ -12,8 +12,8 @@
 #include <unistd.h>
 
 #include "app/session_recorder.h"
-#include "platform/safe_file.h"
-#include "platform/settings_store.h"
+#include "platform/services/safe_file.h"
+#include "platform/services/settings_store.h"
 #include "support/fixture.h"
 
 namespace {

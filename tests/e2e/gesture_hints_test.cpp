@@ -9,13 +9,13 @@
 
 #include "app/play_script.h"
 #include "app/session.h"
-#include "decor_pink/decor_fixture.h"
-#include "decor_pink/pink_slime_hand_work.h"
-#include "decor_pink/pink_slime_tool_drag.h"
-#include "platform/draw_list.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/scene_loader.h"
+#include "game/palette_decoration/pink_slime_hand_work.h"
+#include "game/palette_decoration/pink_slime_tool_drag.h"
+#include "palette_decoration/decor_fixture.h"
+#include "platform/core/draw_list.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene_loader.h"
 #include "support/trace_reader.h"
 
 namespace {

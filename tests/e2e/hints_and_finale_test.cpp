@@ -10,10 +10,10 @@
 
 #include "app/play_script.h"
 #include "app/session.h"
-#include "platform/draw_list.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "shell/button_handler.h"
+#include "game/shell/button_handler.h"
+#include "platform/core/draw_list.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
 #include "support/trace_reader.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "app/play_script.h"
 #include "app/session.h"
-#include "state/game_manager.h"
+#include "game/state/game_manager.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "app/play_script.h"
 #include "app/session.h"
-#include "platform/profile.h"
+#include "platform/services/profile.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "app/play_script.h"
 #include "app/session.h"
-#include "platform/draw_list.h"
-#include "platform/engine.h"
+#include "platform/core/draw_list.h"
+#include "platform/core/engine.h"
 #include "support/trace_reader.h"
 
 namespace {

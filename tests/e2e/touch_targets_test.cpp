@@ -1,7 +1,7 @@
 // Every tool and button a child can press is big enough for a small finger on a phone held
 // sideways (844x390 CSS pixels), and no two of them share a press. Each play-through is run at
 // that screen; at every frame with no finger down, the press boxes of what a press can reach now
-// are measured with the engine's own hit testing (platform/press_survey.h), in every scene the play
+// are measured with the engine's own hit testing (platform/kit/press_survey.h), in every scene the play
 // visits. The browser test measures the same in the page (tests/web/press_areas.js).
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 #include "app/play_script.h"
 #include "app/session.h"
-#include "platform/press_survey.h"
+#include "platform/kit/press_survey.h"
 #include "support/trace_reader.h"
 
 namespace {

@@ -8,10 +8,10 @@
 
 #include "app/play_script.h"
 #include "app/session.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/scene.h"
-#include "platform/script.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/core/script.h"
 #include "support/trace_reader.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "app/play_script.h"
 #include "app/session.h"
-#include "platform/engine.h"
-#include "platform/script.h"
+#include "platform/core/engine.h"
+#include "platform/core/script.h"
 #include "support/trace_reader.h"
 
 namespace making_test {

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "making/making_fixture.h"
-#include "platform/draw_list.h"
-#include "platform/game_object.h"
+#include "platform/core/draw_list.h"
+#include "platform/core/game_object.h"
 
 namespace making_test {
 namespace {

@@ -2,8 +2,8 @@
 // settings panel's pause in the middle of one.
 #include <cmath>
 
-#include "making/making_scene_script.h"
-#include "making/tool_drags.h"
+#include "game/making/making_scene_script.h"
+#include "game/making/tool_drags.h"
 #include "making_fixture.h"
 
 using making_test::at;

@@ -1,6 +1,6 @@
 // Stirring: the five mixture looks, the piling-up of chains, the spoon's loop, Next and the way out.
-#include "making/making_scene_script.h"
-#include "making/tool_drags.h"
+#include "game/making/making_scene_script.h"
+#include "game/making/tool_drags.h"
 #include "making_fixture.h"
 
 using making_test::at;

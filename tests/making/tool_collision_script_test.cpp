@@ -1,8 +1,8 @@
 // Bowl contact: which touches log what, and which start a pour chain.
-#include "making/tool_collision_script.h"
-#include "making/tool_drags.h"
+#include "game/making/tool_collision_script.h"
+#include "game/making/tool_drags.h"
 #include "making_fixture.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 
 using making_test::at;
 using making_test::kSameFrame;

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <memory>
 
-#include "audio/sound_manager.h"
-#include "decor_rainbow/rainbow_hand_work.h"
-#include "making/making_scene_script.h"
-#include "making/tool_drags.h"
+#include "game/making/making_scene_script.h"
+#include "game/making/tool_drags.h"
+#include "game/rainbow_decoration/rainbow_hand_work.h"
+#include "game/sounds/sound_manager.h"
+#include "game/state/game_manager.h"
 #include "making_fixture.h"
-#include "platform/scene.h"
-#include "state/game_manager.h"
+#include "platform/core/scene.h"
 
 using making_test::at;
 using making_test::kFrame;

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <random>
 
-#include "platform/script.h"
+#include "platform/core/script.h"
 #include "support/fixture.h"
 
 using namespace platform;

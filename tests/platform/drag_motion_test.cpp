@@ -1,6 +1,6 @@
 // The shared motion of dragged tools: the grab offset, circling about the rest place, the glide
 // back and the slide away, on a hand-made handler in a code-built scene.
-#include "platform/drag_motion.h"
+#include "platform/kit/drag_motion.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
 // The backend-neutral frame: order of world and UI items, the greyed and pulsing buttons, fill,
 // and where corners land on the logical screen (top-left origin).
-#include "platform/draw_list.h"
+#include "platform/core/draw_list.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
 #include "support/fixture.h"
 
 using namespace platform;

@@ -1,6 +1,6 @@
 // Whole-file reads and writes and line splitting without C++ streams: the bytes come back as they
 // are, and lines split exactly as std::getline splits them (the readers were written against it).
-#include "platform/file_text.h"
+#include "platform/services/file_text.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

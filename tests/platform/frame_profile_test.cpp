@@ -1,6 +1,6 @@
 // The frame profile: each phase of Engine::frame timed where it runs, summed over the frames, and
 // the games of one run added up.
-#include "platform/frame_profile.h"
+#include "platform/core/frame_profile.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // and a picture held between two objects, whose showing part ends at its holders.
 #include <gtest/gtest.h>
 
-#include "platform/draw_list.h"
-#include "platform/game_object.h"
-#include "platform/gesture.h"
+#include "platform/core/draw_list.h"
+#include "platform/core/game_object.h"
+#include "platform/core/gesture.h"
 #include "support/fixture.h"
 
 using namespace platform;

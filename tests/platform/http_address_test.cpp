@@ -19,9 +19,9 @@
 #include <sstream>
 
 #include "app/session.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
+#include "platform/core/script.h"
 #include "platform/http/http.h"
-#include "platform/script.h"
 #include "support/feed_server.h"
 
 using namespace platform;

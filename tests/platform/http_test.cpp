@@ -10,9 +10,9 @@
 #include <thread>
 
 #include "app/session.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
+#include "platform/core/script.h"
 #include "platform/http/transport.h"
-#include "platform/script.h"
 #include "support/feed_server.h"
 
 using namespace platform;

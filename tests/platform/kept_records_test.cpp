@@ -1,6 +1,6 @@
 // The kept list across launches: what every moment a kill can land on leaves behind, a real
 // kill in the middle of the writes, damaged records, and the bound.
-#include "platform/kept_records.h"
+#include "platform/services/kept_records.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,7 +13,7 @@
 #include <random>
 #include <thread>
 
-#include "platform/file_text.h"
+#include "platform/services/file_text.h"
 #include "support/fixture.h"
 
 using namespace platform;

@@ -1,6 +1,6 @@
 // Scheduler::atNextFrame: a task runs in the frame after the one that queued it, whichever phase
 // queued it, and a task it queues waits for the frame after that.
-#include "platform/routine.h"
+#include "platform/core/routine.h"
 #include "support/fixture.h"
 
 namespace {

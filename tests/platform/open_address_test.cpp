@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/device.h"
+#include "platform/services/device.h"
 
 namespace {
 

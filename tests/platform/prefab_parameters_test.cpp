@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/engine.h"
-#include "platform/scene.h"
-#include "platform/scene_loader.h"
-#include "platform/script_registry.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_loader.h"
+#include "platform/core/script_registry.h"
 
 using namespace platform;
 

@@ -1,6 +1,6 @@
 // The device profile reader: each key read once from its row, numbers kept within their ranges,
 // and every refusal naming the file and the key's path.
-#include "platform/profile.h"
+#include "platform/services/profile.h"
 
 #include <gtest/gtest.h>
 

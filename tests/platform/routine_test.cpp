@@ -1,6 +1,6 @@
-#include "platform/routine.h"
+#include "platform/core/routine.h"
 
-#include "platform/script_registry.h"
+#include "platform/core/script_registry.h"
 #include "support/fixture.h"
 
 using namespace platform;

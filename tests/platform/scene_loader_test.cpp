@@ -1,11 +1,11 @@
-#include "platform/scene_loader.h"
+#include "platform/core/scene_loader.h"
 
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "platform/script_registry.h"
+#include "platform/core/script_registry.h"
 #include "support/fixture.h"
 
 using namespace platform;

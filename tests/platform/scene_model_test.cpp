@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "platform/script_registry.h"
+#include "platform/core/script_registry.h"
 #include "support/fixture.h"
 
 using namespace platform;

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/settings_store.h"
+#include "platform/services/settings_store.h"
 #include "support/fixture.h"
 
 using namespace platform;

@@ -1,4 +1,4 @@
-#include "platform/settings_store.h"
+#include "platform/services/settings_store.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -16,7 +16,7 @@
 #include <optional>
 #include <thread>
 
-#include "platform/safe_file.h"
+#include "platform/services/safe_file.h"
 #include "support/fixture.h"
 
 using namespace platform;

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/assets.h"
+#include "platform/services/assets.h"
 
 namespace fs = std::filesystem;
 

@@ -1,10 +1,10 @@
 // The one rule of which pictures a window keeps: the sprites active objects of the loaded scenes
 // name, in order, with the scenes that name them; an inactive object's sprite is not kept.
-#include "platform/sprite_residency.h"
+#include "platform/core/sprite_residency.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/assets.h"
+#include "platform/services/assets.h"
 #include "support/fixture.h"
 
 namespace {

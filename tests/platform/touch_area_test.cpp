@@ -1,8 +1,8 @@
 // Press areas: a press a little off a small tool's picture still reaches it, a press on another
 // picture inside that area reaches that picture, and contacts never see the press area.
-#include "platform/touch_area.h"
+#include "platform/core/touch_area.h"
 
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
 #include "support/fixture.h"
 
 using namespace platform;

@@ -1,6 +1,6 @@
 // A trace line is one line whatever its words hold: an address built from a profile's package
 // id, a feed's text or a script's quoted words cannot forge a line of its own.
-#include "platform/trace.h"
+#include "platform/core/trace.h"
 
 #include <gtest/gtest.h>
 

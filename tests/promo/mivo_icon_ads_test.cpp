@@ -1,8 +1,8 @@
 // Icon slots: when they show, what a click does, and what never shows.
-#include "promo/mivo_icon_ads.h"
+#include "game/promo/mivo_icon_ads.h"
 
 #include "app/play_script.h"
-#include "promo/scale_icons.h"
+#include "game/promo/scale_icons.h"
 #include "promo_fixture.h"
 
 using namespace platform;

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/session.h"
-#include "platform/engine.h"
-#include "promo/mivo_icon_ads.h"
-#include "promo/server_icon_ad.h"
+#include "game/promo/mivo_icon_ads.h"
+#include "game/promo/server_icon_ad.h"
+#include "platform/core/engine.h"
 #include "support/feed_server.h"
 
 namespace promo_testing {

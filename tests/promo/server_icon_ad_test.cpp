@@ -1,10 +1,10 @@
 // The icon-ad fetcher against the local feed server: reading the feed, retries, offline waits,
 // icon downloads, the single-instance rule, and every way the feed can go wrong.
-#include "promo/server_icon_ad.h"
+#include "game/promo/server_icon_ad.h"
 
 #include <chrono>
 
-#include "platform/scene_loader.h"
+#include "platform/core/scene_loader.h"
 
 #include "promo_fixture.h"
 

@@ -9,11 +9,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene_loader.h"
 #include "platform/http/http.h"
 #include "platform/http/transport.h"
-#include "platform/profile.h"
-#include "platform/scene_loader.h"
+#include "platform/services/profile.h"
 #include "support/feed_server.h"
 
 

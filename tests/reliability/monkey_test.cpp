@@ -11,7 +11,7 @@
 
 #include "app/play_script.h"
 #include "app/screen_shapes.h"
-#include "platform/trace.h"
+#include "platform/core/trace.h"
 
 namespace fs = std::filesystem;
 using app::MonkeyOptions;

@@ -12,7 +12,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
-#include "platform/audio/sdl_audio.h"
+#include "platform/sdl/sdl_audio.h"
 
 namespace {
 

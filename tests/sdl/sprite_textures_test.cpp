@@ -12,8 +12,8 @@
 
 #include <unistd.h>
 
-#include "platform/engine.h"
-#include "platform/scene_loader.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene_loader.h"
 #include "platform/sdl/image_io.h"
 #include "platform/sdl/renderer.h"
 

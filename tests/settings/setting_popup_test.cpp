@@ -1,4 +1,4 @@
-#include "settings/setting_popup.h"
+#include "game/settings/setting_popup.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,9 +7,9 @@
 #include <fstream>
 #include <map>
 
-#include "shell/loading_menu_scene.h"
+#include "game/shell/loading_menu_scene.h"
+#include "game/state/game_manager.h"
 #include "shell/shell_test_game.h"
-#include "state/game_manager.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/button_handler.h"
+#include "game/shell/button_handler.h"
 
 #include <gtest/gtest.h>
 

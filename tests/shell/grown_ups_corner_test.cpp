@@ -6,13 +6,13 @@
 
 #include <filesystem>
 
-#include "ads/mob_ads_network.h"
 #include "app/play_script.h"
 #include "app/session.h"
+#include "game/ad_manager/mob_ads_network.h"
+#include "game/shell/grown_ups_corner.h"
+#include "game/shell/main_menu.h"
 #include "platform/ads/consent.h"
 #include "platform/window/overlays.h"
-#include "shell/grown_ups_corner.h"
-#include "shell/main_menu.h"
 
 namespace {
 

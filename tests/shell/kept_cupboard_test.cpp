@@ -5,9 +5,9 @@
 
 #include <filesystem>
 
-#include "platform/assets.h"
-#include "shell/button_handler.h"
-#include "shell/kept_slimes.h"
+#include "game/shell/button_handler.h"
+#include "game/shell/kept_slimes.h"
+#include "platform/services/assets.h"
 #include "shell/shell_test_game.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "app/session.h"
-#include "shell/loading_menu_scene.h"
-#include "shell/routing.h"
+#include "game/shell/loading_menu_scene.h"
+#include "game/shell/routing.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "shell/loading_menu_scene.h"
-#include "shell/main_menu.h"
+#include "game/shell/loading_menu_scene.h"
+#include "game/shell/main_menu.h"
 #include "shell/shell_test_game.h"
 
 namespace {

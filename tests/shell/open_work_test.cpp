@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ads/mob_ads_network.h"
+#include "game/ad_manager/mob_ads_network.h"
+#include "game/state/game_manager.h"
 #include "shell/shell_test_game.h"
-#include "state/game_manager.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "settings/setting_popup.h"
-#include "shell/loading_menu_scene.h"
-#include "shell/selection_script.h"
+#include "game/settings/setting_popup.h"
+#include "game/shell/loading_menu_scene.h"
+#include "game/shell/selection_script.h"
+#include "game/state/game_manager.h"
 #include "shell/shell_test_game.h"
-#include "state/game_manager.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // and the back button to bowl selection.
 #include <gtest/gtest.h>
 
-#include "decor_pink/decor_fixture.h"
-#include "shell/touch_obj.h"
+#include "game/shell/touch_obj.h"
+#include "palette_decoration/decor_fixture.h"
 #include "support/fixture.h"
 
 namespace {

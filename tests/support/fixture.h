@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine.h"
-#include "platform/script.h"
+#include "platform/core/engine.h"
+#include "platform/core/script.h"
 
 namespace testing_support {
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/assets.h"
-#include "platform/sound_recipe.h"
+#include "platform/audio/sound_recipe.h"
+#include "platform/services/assets.h"
 
 namespace {
 

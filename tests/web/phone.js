@@ -34,7 +34,7 @@ async function portrait(browser, o, errors) {
 }
 
 /// The colours a letterbox strip shows in: the bars beyond the game's screen, and the camera's
-/// own colour where no background reaches (the scenes' default, platform/parts.h).
+/// own colour where no background reaches (the scenes' default, platform/core/parts.h).
 const kStripColours = [[24, 18, 30], [250, 237, 247]];
 
 /// Pixels along the four edges of the game's canvas that show a strip colour.

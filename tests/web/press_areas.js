@@ -1,7 +1,7 @@
 // The game's own tools and buttons as the page has them on phones and a tablet: each play script
 // runs in the page on the page's own screen (?pressAreas=1), and at every frame with no finger
 // down the page measures what a press can reach with the engine's hit testing
-// (platform/press_survey.h, shared with tests/e2e/touch_targets_test.cpp), in CSS pixels. At
+// (platform/kit/press_survey.h, shared with tests/e2e/touch_targets_test.cpp), in CSS pixels. At
 // 844x390 every one must take presses in at least 48 CSS pixels on its shorter side; at every
 // size, no two may share a press.
 'use strict';

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/device.h"
+#include "platform/services/device.h"
 
 namespace {
 

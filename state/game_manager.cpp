@@ -1,5 +1,0 @@
-#include "state/game_manager.h"
-
-platform::EngineLocal<GameManager> GameManager::instance;
-
-GameManager* GameManager::Instance() { return &instance.get(); }

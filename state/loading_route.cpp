@@ -1,4 +1,0 @@
-#include "state/loading_route.h"
-
-platform::EngineLocal<std::string> LoadingRoute::sceneName;
-platform::EngineLocal<std::string> LoadingRoute::PreviousSceneName;
