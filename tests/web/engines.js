@@ -208,6 +208,7 @@ async function engineChecks(e, o, server) {
     for (const name of o.engines) {
       if (!makers[name]) throw new Error('unknown engine ' + name);
       let e = null;
+      const started = Date.now();
       try {
         e = await makers[name]();
         console.log('info ' + name + ': ' + e.name);
@@ -216,6 +217,7 @@ async function engineChecks(e, o, server) {
         check(false, name + ': ' + (err && err.stack ? err.stack : err));
       } finally {
         if (e) await e.close().catch(() => {});
+        console.log('time ' + name + ': ' + ((Date.now() - started) / 1000).toFixed(1) + ' s');
       }
     }
   } finally {

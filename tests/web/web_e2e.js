@@ -321,23 +321,29 @@ async function playScript(browser, o, name, errors) {
     // The sandbox needs a user namespace that a root shell in a container does not have.
     args: process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [],
   });
+  // Each part prints how long it took, so that a slow one shows in the log of a CI run.
+  const part = async (name, run) => {
+    const started = Date.now();
+    await run();
+    console.log('time ' + name + ': ' + ((Date.now() - started) / 1000).toFixed(1) + ' s');
+  };
   try {
-    await livePlay(browser, o, errors);
-    if (o.feed) await addressTrustedForNothing(browser, o, errors);
-    if (o.native) await recordAndReplay(browser, o, errors);
-    if (o.siteDir && o.serveDir) await installAndOffline(browser, o, errors);
-    await portrait(browser, o, errors);
-    await shapes(browser, o, errors);
-    await sharpSprites(browser, o, errors);
-    await ratePopupFits(browser, o, errors);
-    await wholeSlimeByTouch(browser, o, errors);
-    if (process.env.TOUCH_GRID !== '0') await touchGrid(browser, o, errors);
-    if (process.env.PRESS_AREAS !== '0') await pressAreas(browser, o, errors);
-    if (process.env.THROTTLED !== '0') await throttled(browser, o, errors);
-    await idleMenu(browser, o, errors);
-    await allPlayMemory(browser, o, errors);
-    for (const name of o.plays) await playScript(browser, o, name, errors);
-    if (o.plays.includes('shell')) await lateSprites(browser, o, errors);
+    await part('live play', () => livePlay(browser, o, errors));
+    if (o.feed) await part('the page\'s address', () => addressTrustedForNothing(browser, o, errors));
+    if (o.native) await part('record and replay', () => recordAndReplay(browser, o, errors));
+    if (o.siteDir && o.serveDir) await part('install and offline', () => installAndOffline(browser, o, errors));
+    await part('portrait', () => portrait(browser, o, errors));
+    await part('screen shapes', () => shapes(browser, o, errors));
+    await part('sharp sprites', () => sharpSprites(browser, o, errors));
+    await part('rate popup fits', () => ratePopupFits(browser, o, errors));
+    await part('whole slime by touch', () => wholeSlimeByTouch(browser, o, errors));
+    if (process.env.TOUCH_GRID !== '0') await part('touch grid', () => touchGrid(browser, o, errors));
+    if (process.env.PRESS_AREAS !== '0') await part('press areas', () => pressAreas(browser, o, errors));
+    if (process.env.THROTTLED !== '0') await part('modest phone', () => throttled(browser, o, errors));
+    await part('idle menu', () => idleMenu(browser, o, errors));
+    await part('all.play memory', () => allPlayMemory(browser, o, errors));
+    for (const name of o.plays) await part('plays/' + name, () => playScript(browser, o, name, errors));
+    if (o.plays.includes('shell')) await part('late sprites', () => lateSprites(browser, o, errors));
   } finally {
     await browser.close();
   }

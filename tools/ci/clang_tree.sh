@@ -15,6 +15,7 @@ need_clang() {
 
 configure_clang_tree() {
   need_clang
+  # Line tables are all a sanitizer report or a fuzz crash's stack needs, and compile faster.
   cmake -S . -B "$clang_tree" -DSLIME_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DSLIME_DESKTOP=ON -DSLIME_BENCH=OFF >/dev/null
+    -DSLIME_DESKTOP=ON -DSLIME_BENCH=OFF -DSLIME_DEBUG_INFO=lines >/dev/null
 }

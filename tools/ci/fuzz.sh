@@ -25,11 +25,10 @@ cmake --build "$build" --target fuzz -j "$jobs"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:symbolize=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-failed=()
-for t in "${targets[@]}"; do
-  seeds=$root/fuzz/corpus/$t
-  work=$build/fuzz-corpus/$t
-  artifacts=$build/fuzz-artifacts
+# One target: its corpus seeded, then the run; what it says goes to $build/fuzz-$t.summary.
+fuzz_target() {
+  local t=$1 seeds=$root/fuzz/corpus/$1 work=$build/fuzz-corpus/$1 artifacts=$build/fuzz-artifacts summary=$build/fuzz-$1.summary
+  rm -f "$summary"
   mkdir -p "$work" "$artifacts"
   for f in "$seeds"/*; do
     case "$f" in
@@ -37,24 +36,39 @@ for t in "${targets[@]}"; do
       *) cp "$f" "$work/seed-$(basename "$f")" ;;
     esac
   done
-  dict=()
+  local dict=()
   case "$t" in scene_loader|profile|feed) dict=(-dict="$root/fuzz/json.dict") ;; esac
-  echo "== fuzz $t: ${seconds}s"
-  start=$(date +%s)
-  if "$build/fuzz/fuzz_$t" "$work" "${dict[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-       -artifact_prefix="$artifacts/$t-" -print_final_stats=1 >"$build/fuzz-$t.log" 2>&1; then
-    echo "   ok in $(( $(date +%s) - start ))s: $(grep -E '^stat::number_of_executed_units' "$build/fuzz-$t.log" | awk '{print $2}') runs," \
-         "$(ls "$work" | wc -l) inputs in the corpus"
-  else
-    failed+=("$t")
-    echo "   FAILED (log: $build/fuzz-$t.log)"
-    grep -E 'ERROR:|SUMMARY:|runtime error:|Test unit written to|deadly signal|timeout' "$build/fuzz-$t.log" | head -20 || true
-    for a in $(grep -oE 'Test unit written to .*' "$build/fuzz-$t.log" | sed 's/Test unit written to //' | sort -u); do
-      echo "   input ($a):"
-      od -An -c "$a" | head -8
-    done
-  fi
+  local start=$(date +%s)
+  {
+    echo "== fuzz $t: ${seconds}s"
+    if "$build/fuzz/fuzz_$t" "$work" "${dict[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+         -artifact_prefix="$artifacts/$t-" -print_final_stats=1 >"$build/fuzz-$t.log" 2>&1; then
+      echo "   ok in $(( $(date +%s) - start ))s: $(grep -E '^stat::number_of_executed_units' "$build/fuzz-$t.log" | awk '{print $2}') runs," \
+           "$(ls "$work" | wc -l) inputs in the corpus"
+    else
+      echo "   FAILED (log: $build/fuzz-$t.log)"
+      grep -E 'ERROR:|SUMMARY:|runtime error:|Test unit written to|deadly signal|timeout' "$build/fuzz-$t.log" | head -20 || true
+      for a in $(grep -oE 'Test unit written to .*' "$build/fuzz-$t.log" | sed 's/Test unit written to //' | sort -u); do
+        echo "   input ($a):"
+        od -An -c "$a" | head -8
+      done
+      return 1
+    fi
+  } >"$summary"
+}
+export -f fuzz_target
+export root build seconds
+
+# Each target is one process on one core: as many run at once as there are cores (at most 4),
+# each for its full time.
+start=$(date +%s)
+printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'fuzz_target "$1"' _ {} || true
+failed=()
+for t in "${targets[@]}"; do
+  if [ -f "$build/fuzz-$t.summary" ]; then cat "$build/fuzz-$t.summary"; else echo "== fuzz $t: FAILED, it did not run"; fi
+  grep -qs '^   ok in ' "$build/fuzz-$t.summary" || failed+=("$t")
 done
+echo "fuzz: ${#targets[@]} targets, $jobs at a time, in $(( $(date +%s) - start ))s"
 if [ ${#failed[@]} -gt 0 ]; then
   echo "fuzz: failures in: ${failed[*]}"
   exit 1

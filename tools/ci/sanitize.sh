@@ -48,7 +48,8 @@ check_tree() {
   if [ "${SANITIZE_TESTS:-1}" != 0 ]; then
     t=$(date +%s)
     stage "test suite ($tree)"
-    if ctest --test-dir "$tree" --output-on-failure -j "$jobs"; then elapsed "suite passed" "$t"; else failed+=("the suite in $tree"); fi
+    # Less the format check, which reads the sources (the same in every tree; ./test runs it).
+    if ctest --test-dir "$tree" --output-on-failure -j "$jobs" -E '^format$'; then elapsed "suite passed" "$t"; else failed+=("the suite in $tree"); fi
   fi
   t=$(date +%s)
   stage "play scripts ($tree)"
