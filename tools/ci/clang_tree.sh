@@ -19,3 +19,9 @@ configure_clang_tree() {
   cmake -S . -B "$clang_tree" -DSLIME_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DSLIME_DESKTOP=ON -DSLIME_BENCH=OFF -DSLIME_DEBUG_INFO=lines >/dev/null
 }
+
+# Everything in the tree: the game, the suite, the fuzz targets. NICE=N builds at that priority.
+build_clang_tree() {
+  configure_clang_tree
+  nice -n "${NICE:-0}" cmake --build "$clang_tree" -j "${1:-$(nproc)}"
+}

@@ -101,8 +101,7 @@ check_window() {
 if [ "${SANITIZE_CLANG:-1}" != 0 ]; then
   t=$(date +%s)
   stage "build ($clang_tree, clang)"
-  configure_clang_tree
-  cmake --build "$clang_tree" -j "$jobs"
+  build_clang_tree "$jobs"
   elapsed built "$t"
   check_tree "$clang_tree"
   check_window "$clang_tree"
