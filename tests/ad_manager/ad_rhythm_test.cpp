@@ -128,7 +128,9 @@ TEST(RhythmWholeGame, ShippedThreeSlimesShowAtMostThreeAdsEachAfterAFinishedSlim
     EXPECT_GT(r.ads.front(), r.finales.front()) << "none before the first finished slime";
     for (std::size_t i = 0; i < r.ads.size(); ++i) {
         EXPECT_EQ(cameFrom(r, r.ads[i]), "RainBowScene") << "the ad at " << r.ads[i] << " s follows the stretch stage";
-        if (i > 0) EXPECT_GE(r.ads[i] - r.ads[i - 1], 180.0);
+        if (i > 0) {
+            EXPECT_GE(r.ads[i] - r.ads[i - 1], 180.0);
+        }
     }
 }
 

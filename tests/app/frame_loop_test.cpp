@@ -167,7 +167,9 @@ TEST(FrameLoopQuit, QuittingEndsAPersonsGameAtOnceAScriptAfterItsLastDrawAndNoWi
         }
         EXPECT_EQ(loop.ended(), c.end) << c.what;
         EXPECT_EQ(loop.frames(), c.frames) << c.what;
-        if (c.window) EXPECT_EQ(loop.drew(), c.lastStepDrew) << c.what;
+        if (c.window) {
+            EXPECT_EQ(loop.drew(), c.lastStepDrew) << c.what;
+        }
     }
 }
 

@@ -329,7 +329,9 @@ TEST_F(ServerIconADTest, NewPicturesOnEveryVisitStopAtTheRunsCapWithOneLogLine) 
     };
     for (auto& v : after) {
         EXPECT_EQ(visit(v.colour, v.folder), v.shown) << v.folder << v.colour;
-        if (v.shown) EXPECT_EQ(lastShown, fourth) << v.colour;
+        if (v.shown) {
+            EXPECT_EQ(lastShown, fourth) << v.colour;
+        }
         EXPECT_EQ(iconDownloads(), 128) << "nothing is downloaded past the cap";
     }
     EXPECT_EQ(lines("Promo icons reached their 128 pictures of this run; new ones are not shown").size(), 1u);

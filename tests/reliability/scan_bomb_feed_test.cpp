@@ -109,8 +109,9 @@ TEST_F(ScanBombFeedTest, FramesStayShortAndMemoryFlatOverTwentyVisitsOfAChanging
     // the address sanitizer freed memory waits in its quarantine, 256 MiB, before it is reused:
     // resident memory says nothing there, and leaks are the sanitizer's own check.)
     long grown = *std::max_element(resident.begin(), resident.end()) - resident.front();
-    if (!kAddressSanitizer)
+    if (!kAddressSanitizer) {
         EXPECT_LT(grown, 16L << 20) << "resident bytes grew by " << grown << " from the first visit";
+    }
     EXPECT_FALSE(lines("http GET").empty());
 }
 
