@@ -20,7 +20,7 @@ struct Options {
     std::string recordFile;  ///< desktop: the session written down as a play script (app/session_recorder.h)
     bool stats = false;
     int windowWidth = 0, windowHeight = 0;  ///< --window WxH: the window's first size (0: 1280x720)
-    std::string autoplay;                   ///< a name of app/slime_styles.h, or "all"
+    std::string autoplay;                   ///< a name of plays/styles.list (app/slime_styles.h), or "all"
     double speed = 1;
     bool speedGiven = false;
     bool help = false;

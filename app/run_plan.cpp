@@ -28,9 +28,7 @@ RunPlan readPlan(const Options& o, bool headless) {
     RunPlan plan;
     std::vector<std::string> paths;
     if (!o.autoplay.empty()) {
-        std::vector<std::string> styles = o.autoplay == "all"
-                                              ? std::vector<std::string>(kSlimeStyles.begin(), kSlimeStyles.end())
-                                              : std::vector<std::string>{o.autoplay};
+        std::vector<std::string> styles = o.autoplay == "all" ? slimeStyles() : std::vector<std::string>{o.autoplay};
         for (const std::string& style : styles) paths.push_back(slimeStylePlay(dataDirs().plays, style));
     } else if (!o.playFile.empty()) {
         paths.push_back(o.playFile);

@@ -1,5 +1,13 @@
+// Bowl selection walked over every bowl of the style list (plays/styles.list): the bowls follow
+// it in order, and each pick stores its bowl's place in it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "app/slime_styles.h"
 #include "game/settings/setting_popup.h"
 #include "game/shell/loading_menu_scene.h"
 #include "game/shell/selection_script.h"
@@ -10,7 +18,13 @@ namespace {
 
 using shell_test::Game;
 
-const char* const kBowls[] = {"Canvas/BowlRainbow", "Canvas/BowlPink", "Canvas/BowlBlue"};
+/// "Canvas/BowlPink" for "pink": the bowl of each listed style, in bowl order.
+std::vector<std::string> bowls() {
+    std::vector<std::string> out;
+    for (const std::string& style : app::slimeStyles())
+        out.push_back("Canvas/Bowl" + std::string(1, static_cast<char>(std::toupper(style[0]))) + style.substr(1));
+    return out;
+}
 
 class SelectionTest : public ::testing::Test {
 protected:
@@ -22,13 +36,15 @@ protected:
     /// The one bowl shown, or -1 when none or several are.
     int shownBowl() {
         int shown = -1, n = 0;
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < last + 1; ++i)
             if (game.object(kBowls[i])->activeInHierarchy()) {
                 shown = i;
                 ++n;
             }
         return n == 1 ? shown : -1;
     }
+    const std::vector<std::string> kBowls = bowls();
+    const int last = static_cast<int>(kBowls.size()) - 1;
     Game game;
     SelectionScript* script = nullptr;
 };
@@ -40,8 +56,7 @@ TEST_F(SelectionTest, TheRainbowBowlShowsFirstWithOnlyItsOwnPickButton) {
     EXPECT_FALSE(game.button("Canvas/LeftButton")->interactable);
     EXPECT_TRUE(game.button("Canvas/RightButton")->interactable);
     EXPECT_TRUE(game.button("SettingPopup/SettingButton")->interactable);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(game.object(std::string(kBowls[i]) + "/PickButton")->activeInHierarchy(), i == 0) << i;
+    for (int i = 0; i <= last; ++i) EXPECT_EQ(game.object(kBowls[i] + "/PickButton")->activeInHierarchy(), i == 0) << i;
 }
 
 TEST_F(SelectionTest, StepsStayWithinTheFirstAndTheLastBowl) {
@@ -50,14 +65,17 @@ TEST_F(SelectionTest, StepsStayWithinTheFirstAndTheLastBowl) {
         const char* press;
         int counter;
     };
-    const Step steps[] = {{"RightButton", 1}, {"RightButton", 2}, {"RightButton", 2}, {"RightButton", 2},
-                          {"LeftButton", 1},  {"LeftButton", 0},  {"LeftButton", 0},  {"RightButton", 1}};
+    // Right past the last bowl, left past the first, one right again.
+    std::vector<Step> steps;
+    for (int i = 1; i <= last + 2; ++i) steps.push_back({"RightButton", std::min(i, last)});
+    for (int i = last - 1; i >= -2; --i) steps.push_back({"LeftButton", std::max(i, 0)});
+    steps.push_back({"RightButton", 1});
     for (const Step& s : steps) {
         game.play(std::string("tap ") + s.press + "\n");
         EXPECT_EQ(script->BowlsCounter, s.counter) << s.press;
         EXPECT_EQ(shownBowl(), s.counter) << s.press;
-        for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(game.object(std::string(kBowls[i]) + "/PickButton")->activeInHierarchy(), i == s.counter);
+        for (int i = 0; i <= last; ++i)
+            EXPECT_EQ(game.object(kBowls[i] + "/PickButton")->activeInHierarchy(), i == s.counter);
     }
     // Neither step ever disables a button.
     EXPECT_TRUE(game.button("Canvas/LeftButton")->interactable);
@@ -72,9 +90,12 @@ TEST_F(SelectionTest, TheArrowsClickAndTheOneWithNoBowlLeftLooksDisabled) {
         bool left, right;  // pressable afterwards
         int clicks;        // a disabled arrow takes no press and makes no click
     };
-    const Step steps[] = {{"RightButton", 1, true, true, 1},  {"RightButton", 2, true, false, 1},
-                          {"RightButton", 2, true, false, 0}, {"LeftButton", 1, true, true, 1},
-                          {"LeftButton", 0, false, true, 1},  {"LeftButton", 0, false, true, 0}};
+    // To the last bowl and once more, back to the first and once more.
+    std::vector<Step> steps;
+    for (int i = 1; i <= last; ++i) steps.push_back({"RightButton", i, true, i < last, 1});
+    steps.push_back({"RightButton", last, true, false, 0});
+    for (int i = last - 1; i >= 0; --i) steps.push_back({"LeftButton", i, i > 0, true, 1});
+    steps.push_back({"LeftButton", 0, false, true, 0});
     for (const Step& s : steps) {
         SCOPED_TRACE(std::string(s.press) + " to " + std::to_string(s.counter));
         std::size_t before = game.mark();
@@ -88,23 +109,20 @@ TEST_F(SelectionTest, TheArrowsClickAndTheOneWithNoBowlLeftLooksDisabled) {
 }
 
 TEST(SelectionPickTest, APickStoresTheStyleLogsItAndRoutesToMakingHalfASecondLater) {
-    struct Pick {
-        int rights;
-        int style;
-    };
-    for (const Pick p : {Pick{2, 2}, Pick{1, 1}, Pick{0, 0}}) {
-        SCOPED_TRACE(p.style);
+    // The last bowl first: its value is the one furthest from the 0 a fresh game starts with.
+    for (int style = static_cast<int>(app::slimeStyles().size()) - 1; style >= 0; --style) {
+        SCOPED_TRACE(app::slimeStyles()[static_cast<std::size_t>(style)]);
         Game g;
         g.session.start("SelectionScene");
         g.play("wait 0.1\n");
-        for (int i = 0; i < p.rights; ++i) g.play("tap RightButton\n");
+        for (int i = 0; i < style; ++i) g.play("tap RightButton\n");
         std::size_t before = g.mark();
         g.play("tap PickButton\n");
-        std::string logged = "log Game ManaGerValue :" + std::to_string(p.style);
+        std::string logged = "log Game ManaGerValue :" + std::to_string(style);
         double picked = g.timeOf(logged, before);
         ASSERT_GE(picked, 0);
         EXPECT_EQ(g.count("log Game ManaGerValue :", before), 1);
-        EXPECT_EQ(GameManager::Instance()->SelectedLevel, p.style);
+        EXPECT_EQ(GameManager::Instance()->SelectedLevel, style);
         EXPECT_EQ(g.timeOf("interactable SelectionScene/SettingPopup/SettingButton 0", before), picked);
         EXPECT_EQ(g.timeOf("sound SelectionScene/SoundManager/effectSource select", before), picked);
         g.play("wait 0.6\n");
