@@ -37,6 +37,8 @@ PLATFORM_SCRIPT(PinkSlimeGeneralScript, t) {
     t.field("PinkSlimeHand", &PinkSlimeGeneralScript::PinkSlimeHand);
     t.field("BlueSlimetool", &PinkSlimeGeneralScript::BlueSlimetool);
     t.field("BlueSlimeHand", &PinkSlimeGeneralScript::BlueSlimeHand);
+    t.field("Slimetool", &PinkSlimeGeneralScript::Slimetool);
+    t.field("SlimeHand", &PinkSlimeGeneralScript::SlimeHand);
     t.field("SettingBtn", &PinkSlimeGeneralScript::SettingBtn);
     t.op("PinkNailPaintWork", &PinkSlimeGeneralScript::PinkNailPaintWork);
     t.op("PinkMasacaraMethod", &PinkSlimeGeneralScript::PinkMasacaraMethod);
@@ -47,6 +49,7 @@ PLATFORM_SCRIPT(PinkSlimeGeneralScript, t) {
     t.op("CreamMethodI", &PinkSlimeGeneralScript::CreamMethodI);
     t.op("PinkHandOPenFun", &PinkSlimeGeneralScript::PinkHandOPenFun);
     t.op("BlueHandOPenFun", &PinkSlimeGeneralScript::BlueHandOPenFun);
+    t.op("HandOPenFun", &PinkSlimeGeneralScript::HandOPenFun);
 }
 
 // Where every tool waits to be dragged, and where it goes when it is done (parent's coordinates).
@@ -242,16 +245,15 @@ void PinkSlimeGeneralScript::endOfToolStage() {
 
 // --- Next: to the kneading stage ------------------------------------------------------------------
 
-void PinkSlimeGeneralScript::PinkHandOPenFun() {
-    SettingBtn->setInteractable(false);
-    SoundManager::effect(&SoundManager::NormalButtonSound);
-    PinkSlimeHand->setActive(true);
-    PinkSlimetool->setActive(false);
-}
+// The pink and blue stages keep the slots they were first written with; a style added later fills
+// the unnamed pair, so it never has to pose as pink.
+void PinkSlimeGeneralScript::PinkHandOPenFun() { openKneading(PinkSlimeHand, PinkSlimetool); }
+void PinkSlimeGeneralScript::BlueHandOPenFun() { openKneading(BlueSlimeHand, BlueSlimetool); }
+void PinkSlimeGeneralScript::HandOPenFun() { openKneading(SlimeHand, Slimetool); }
 
-void PinkSlimeGeneralScript::BlueHandOPenFun() {
+void PinkSlimeGeneralScript::openKneading(const Ref<GameObject>& hand, const Ref<GameObject>& tool) {
     SettingBtn->setInteractable(false);
     SoundManager::effect(&SoundManager::NormalButtonSound);
-    BlueSlimeHand->setActive(true);
-    BlueSlimetool->setActive(false);
+    hand->setActive(true);
+    tool->setActive(false);
 }

@@ -37,6 +37,8 @@ public:
     platform::Ref<platform::GameObject> PinkSlimeHand;  ///< the pink kneading stage
     platform::Ref<platform::GameObject> BlueSlimetool;  ///< the blue tool stage
     platform::Ref<platform::GameObject> BlueSlimeHand;  ///< the blue kneading stage
+    platform::Ref<platform::GameObject> Slimetool;      ///< a later style's tool stage
+    platform::Ref<platform::GameObject> SlimeHand;      ///< a later style's kneading stage
     platform::PartRef<platform::Button> SettingBtn;     ///< the scene's settings button
 
     void start() override;
@@ -54,6 +56,8 @@ public:
     void PinkHandOPenFun();
     /// Next of the blue stage.
     void BlueHandOPenFun();
+    /// Next of a style added later, with its stages in its own two fields.
+    void HandOPenFun();
 
 private:
     platform::Routine wait1();
@@ -66,4 +70,5 @@ private:
     void disarm(const platform::Ref<platform::GameObject>& tool);
     void reattach(const platform::Ref<platform::GameObject>& piece);
     void endOfToolStage();
+    void openKneading(const platform::Ref<platform::GameObject>& hand, const platform::Ref<platform::GameObject>& tool);
 };

@@ -1,12 +1,14 @@
-// docs/adding-a-style.md, followed step by step for a throwaway fourth style, "mint": a palette
-// file, its sprites made by the build's own tools from the shared templates, a copy of the scene
-// list whose decoration scene places the style's stage, and its decoration stage played headless
-// from the first tool to the way back to bowl selection.
+// docs/adding-a-style.md, followed step by step for a throwaway fourth style, "mint", in a
+// temporary copy of the installed game (bin/slime beside share/slime/, as app/data_dirs.h reads
+// it): a palette, its sprites made by the build's own tools from the shared templates, its stage
+// placed in the decoration scene, its bowl in bowl selection, its name in plays/styles.list and
+// its play scripts. No code is built for it: the game's own binary plays it.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,11 +18,13 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/play_script.h"
 #include "app/session.h"
 #include "game/state/game_manager.h"
 #include "platform/core/engine.h"
+#include "platform/core/parts.h"
 #include "platform/core/scene.h"
 #include "support/trace_reader.h"
 
@@ -39,6 +43,13 @@ std::string readAll(const fs::path& p) {
 }
 
 void writeAll(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
 
 int run(const std::string& cmd) {
     int status = std::system(cmd.c_str());
@@ -60,96 +71,218 @@ std::string swappedPalette(const std::string& palette) {
     return out.str();
 }
 
+/// `text` with `from` replaced by `to`, which must be there.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    std::size_t at = text.find(from);
+    if (at == std::string::npos) throw std::runtime_error("'" + from + "' is not in the file");
+    return text.replace(at, from.size(), to);
+}
+
+nlohmann::json* objectNamed(nlohmann::json& objects, const std::string& name) {
+    for (auto& o : objects)
+        if (o.value("name", "") == name) return &o;
+    return nullptr;
+}
+
+/// The planted copy, made once for the tests below: dir/bin/slime and dir/share/slime/.
 class NewStyle : public ::testing::Test {
 protected:
-    void SetUp() override {
+    static void SetUpTestSuite() {
         dir = fs::temp_directory_path() / ("slime-new-style-" + std::to_string(::getpid()));
         fs::remove_all(dir);
-        fs::create_directories(dir / "styles");
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    // Step 1 and 2: the palette, and the sprites the build would make from it.
-    void makeSprites() {
-        writeAll(dir / "styles" / "mint.palette", swappedPalette(readAll(kRoot / "assets/styles/pink.palette")));
-        ASSERT_EQ(run(quoted(kTools / "style_sprites") + " " + quoted(dir / "styles" / "mint.palette") + " " +
-                      quoted(kRoot / "assets/styles/sprites") + " " + quoted(dir / "svg")),
-                  0);
-        fs::create_directories(dir / "assets");
-        fs::copy(fs::path(SLIME_ASSETS_DIR) / "sprites", dir / "assets" / "sprites");
-        fs::create_directory_symlink(fs::absolute(fs::path(SLIME_ASSETS_DIR) / "sounds"), dir / "assets" / "sounds");
-        for (const auto& e : fs::directory_iterator(dir / "svg")) {
-            fs::path png = dir / "assets" / "sprites" / (e.path().stem().string() + ".png");
-            ASSERT_EQ(run("rsvg-convert -o " + quoted(png) + " " + quoted(e.path())), 0) << e.path();
+        data = dir / "share" / "slime";
+        try {
+            plant();
+        } catch (const std::exception& e) {
+            planted = std::string("planting mint failed: ") + e.what();
         }
-        ASSERT_EQ(run(quoted(kTools / "sprite_manifest") + " " + quoted(dir / "assets" / "sprites") + " " +
-                      quoted(dir / "assets" / "sprites" / "manifest.txt")),
-                  0);
+    }
+    static void TearDownTestSuite() { fs::remove_all(dir); }
+    void SetUp() override { ASSERT_EQ(planted, "") << planted; }
+
+    static void need(bool ok, const std::string& what) {
+        if (!ok) throw std::runtime_error(what);
     }
 
-    // Step 3: the scene list with the decoration scene placing the mint stage, opened for value 3.
-    void makeScenes() {
-        fs::copy(SLIME_SCENES_DIR, dir / "scenes", fs::copy_options::recursive);
-        nlohmann::json scene = nlohmann::json::parse(readAll(dir / "scenes" / "RainBowScene.json"));
+    static void plant() {
+        fs::create_directories(dir / "bin");
+        fs::create_directories(data);
+        fs::copy_file(SLIME_BINARY, dir / "bin" / "slime");
+        fs::permissions(dir / "bin" / "slime", fs::perms::owner_all, fs::perm_options::add);
+        fs::copy(SLIME_SCENES_DIR, data / "scenes", fs::copy_options::recursive);
+        fs::copy(SLIME_PLAYS_DIR, data / "plays", fs::copy_options::recursive);
+        palette();
+        stage();
+        bowl();
+        list();
+    }
+
+    // 1. The palette, and the sprites the build makes from it with the shared templates.
+    static void palette() {
+        fs::create_directories(dir / "styles");
+        writeAll(dir / "styles" / "mint.palette", swappedPalette(readAll(kRoot / "assets/styles/pink.palette")));
+        need(run(quoted(kTools / "style_sprites") + " " + quoted(dir / "styles" / "mint.palette") + " " +
+                 quoted(kRoot / "assets/styles/sprites") + " " + quoted(dir / "svg")) == 0,
+             "style_sprites refused the palette");
+        fs::create_directories(data / "assets");
+        fs::copy(fs::path(SLIME_ASSETS_DIR) / "sprites", data / "assets" / "sprites");
+        fs::create_directory_symlink(fs::absolute(fs::path(SLIME_ASSETS_DIR) / "sounds"), data / "assets" / "sounds");
+        if (fs::exists(fs::path(SLIME_ASSETS_DIR) / "icon.png"))
+            fs::copy_file(fs::path(SLIME_ASSETS_DIR) / "icon.png", data / "assets" / "icon.png");
+        // Side by side, as the build's rules run them.
+        writeAll(dir / "rasterise.sh", "set -e\nfor f in " + quoted(dir / "svg") + "/*.svg; do\n  rsvg-convert -o " +
+                                           quoted(data / "assets" / "sprites") +
+                                           "/\"$(basename \"$f\" .svg).png\" \"$f\" &\ndone\nwait\n");
+        need(run("sh " + quoted(dir / "rasterise.sh")) == 0, "rsvg-convert failed");
+        need(run(quoted(kTools / "sprite_manifest") + " " + quoted(data / "assets" / "sprites") + " " +
+                 quoted(data / "assets" / "sprites" / "manifest.txt")) == 0,
+             "sprite_manifest failed");
+    }
+
+    // 2. The stage: the shared prefab placed once more, in its own slot, opened for value 3.
+    static void stage() {
+        const fs::path file = data / "scenes" / "RainBowScene.json";
+        nlohmann::json scene = nlohmann::json::parse(readAll(file));
         nlohmann::json& objects = scene["objects"];
-        nlohmann::json* chooser = nullptr;
-        for (auto& o : objects)
-            if (o.value("name", "") == "StageChooser") chooser = &o;
-        ASSERT_TRUE(chooser);
+        nlohmann::json* chooser = objectNamed(objects, "StageChooser");
+        need(chooser, "no StageChooser");
         (*chooser)["scripts"][0]["fields"]["MoreToolScenes"] = {"MintToolScene"};
-        objects.insert(objects.begin() + 1,
-                       nlohmann::json::parse(R"({"prefab": "StyleToolScene", "active": false, "with": {
-            "Style": "Mint", "style": "mint", "stage": "Pink", "stretchOp": "NexttoStrecth",
+        auto blue = std::find_if(objects.begin(), objects.end(), [](const nlohmann::json& o) {
+            return o.value("prefab", "") == "StyleToolScene" && o["with"].value("Style", "") == "Blue";
+        });
+        need(blue != objects.end(), "no blue stage");
+        objects.insert(blue + 1, nlohmann::json::parse(R"({"prefab": "StyleToolScene", "active": false, "with": {
+            "Style": "Mint", "style": "mint", "stage": "", "stretchOp": "NexttoStrecth",
             "nailDrops": "#8b3dff", "glossDrops": "#c286ff"}})"));
-        writeAll(dir / "scenes" / "RainBowScene.json", scene.dump(2));
+        writeAll(file, scene.dump(2));
     }
 
-    fs::path dir;
+    // 3. The bowl: after the blue one, its pick button passing 3, last in AllBowlsObjs.
+    static void bowl() {
+        const fs::path file = data / "scenes" / "SelectionScene.json";
+        nlohmann::json scene = nlohmann::json::parse(readAll(file));
+        nlohmann::json* canvas = objectNamed(scene["objects"], "Canvas");
+        need(canvas, "no Canvas");
+        nlohmann::json& children = (*canvas)["children"];
+        nlohmann::json* blue = objectNamed(children, "BowlBlue");
+        need(blue, "no BowlBlue");
+        nlohmann::json mint = *blue;
+        mint["name"] = "BowlMint";
+        mint["image"]["sprite"] = "mint_bowl";
+        mint["children"][0]["image"] = "mint_pick";
+        mint["children"][0]["button"]["onClick"][0]["arg"] = 3;
+        children.insert(children.begin() + (blue - &children[0]) + 1, mint);
+        nlohmann::json* controller = objectNamed(scene["objects"], "SelectionController");
+        need(controller, "no SelectionController");
+        (*controller)["scripts"][0]["fields"]["AllBowlsObjs"].push_back("Canvas/BowlMint");
+        writeAll(file, scene.dump(2));
+    }
+
+    // 4. The style list and the play scripts.
+    static void list() {
+        const fs::path plays = data / "plays";
+        writeAll(plays / "styles.list", readAll(plays / "styles.list") + "mint\n");
+        writeAll(plays / "stages" / "pick_mint.play",
+                 replaced(readAll(plays / "stages" / "pick_blue.play"), "tap PickButton",
+                          "tap RightButton\nwait 0.3\ntap PickButton"));
+        writeAll(plays / "stages" / "mint.play", std::regex_replace(readAll(plays / "stages" / "pink.play"),
+                                                                    std::regex("PinkSlimetool/"), "MintSlimetool/"));
+        writeAll(plays / "mint.play",
+                 replaced(replaced(readAll(plays / "pink.play"), "stages/pick_pink.play", "stages/pick_mint.play"),
+                          "stages/pink.play", "stages/mint.play"));
+    }
+
+    /// The planted binary's trace of `args` (stdout and stderr into `said`); its exit code.
+    static int slime(const std::string& args, const fs::path& trace, std::string* said = nullptr,
+                     const std::string& env = "") {
+        const fs::path out = dir / "said.txt";
+        int code = run(env + " " + quoted(dir / "bin" / "slime") + " " + args + " --trace " + quoted(trace) + " >" +
+                       quoted(out) + " 2>&1");
+        if (said) *said = readAll(out);
+        return code;
+    }
+
+    static inline fs::path dir, data;
+    static inline std::string planted;
 };
 
-TEST_F(NewStyle, AFourthStyleFromAPaletteFilePlaysItsDecorationStageToItsEnd) {
-    ASSERT_NO_FATAL_FAILURE(makeSprites());
-    ASSERT_NO_FATAL_FAILURE(makeScenes());
-
-    // The new sprites are the pink ones' shapes in new colours.
-    // name, size, and the columns that show (the pink slime's shape)
-    EXPECT_NE(readAll(dir / "assets/sprites/manifest.txt").find("\nmint_slime 740 300 "), std::string::npos);
-    EXPECT_NE(readAll(dir / "assets/sprites/mint_slime.png"),
-              readAll(fs::path(SLIME_ASSETS_DIR) / "sprites/pink_slime.png"));
+TEST_F(NewStyle, ItsStageAndItsBowlShowItsOwnSprites) {
+    EXPECT_NE(readAll(data / "assets/sprites/manifest.txt").find("\nmint_slime 740 300 "), std::string::npos);
+    for (const char* sprite : {"slime", "bowl", "pick"}) {
+        SCOPED_TRACE(sprite);
+        const std::string mint = readAll(data / "assets/sprites" / ("mint_" + std::string(sprite) + ".png"));
+        EXPECT_FALSE(mint.empty());
+        EXPECT_NE(mint, readAll(fs::path(SLIME_ASSETS_DIR) / "sprites" / ("pink_" + std::string(sprite) + ".png")));
+    }
 
     app::SessionOptions o = testing_support::quietOptions();
-    o.scenesDir = (dir / "scenes").string();
-    o.assetsDir = (dir / "assets").string();
+    o.scenesDir = (data / "scenes").string();
+    o.assetsDir = (data / "assets").string();
     app::Session session(o);
+    session.start("SelectionScene");
+    platform::Scene* selection = session.engine().activeScene();
+    ASSERT_TRUE(selection);
+    platform::GameObject* bowl = selection->findPath("Canvas/BowlMint");
+    ASSERT_TRUE(bowl && bowl->image());
+    EXPECT_EQ(bowl->image()->sprite, session.engine().assets().sprite("mint_bowl"));
+    platform::GameObject* pick = selection->findPath("Canvas/BowlMint/PickButton");
+    ASSERT_TRUE(pick && pick->image());
+    EXPECT_EQ(pick->image()->sprite, session.engine().assets().sprite("mint_pick"));
+
     GameManager::Instance()->SelectedLevel = 3;
     session.start("RainBowScene");
-
     platform::Scene* scene = session.engine().activeScene();
     ASSERT_TRUE(scene);
     platform::GameObject* slime = scene->findPath("MintToolScene/MintSlimetool/ParentObjTray/Slime");
     ASSERT_TRUE(slime && slime->spriteRenderer());
     EXPECT_EQ(slime->spriteRenderer()->sprite, session.engine().assets().sprite("mint_slime"));
+}
 
-    // The pink stage's own play script, with the stage's names: object names inside it stay the same.
-    std::string play = readAll(kRoot / "plays/stages/pink.play");
-    play = std::regex_replace(play, std::regex("PinkSlimetool/"), "MintSlimetool/");
-    app::PlayScriptPlayer player(session);
-    player.run(app::parsePlayScript(play));
+// From launch through its bowl, the making scene, its decoration stage and back, by the list's
+// own play script; `--autoplay` and `--help` know it from the list alone.
+TEST_F(NewStyle, TheListedStylePlaysFromLaunchThroughItsBowlAndStage) {
+    std::string said;
+    ASSERT_EQ(slime("--help", dir / "help.txt", &said), 0) << said;
+    EXPECT_NE(said.find("--autoplay rainbow|pink|blue|mint|all "), std::string::npos) << said;
 
-    const auto& lines = session.engine().trace().lines();
-    auto first = [&](const std::string& e) { return testing_support::firstEvent(lines, e, 0); };
-    EXPECT_GE(first("active RainBowScene/MintToolScene 1"), 0);
+    const fs::path trace = dir / "mint.trace";
+    ASSERT_EQ(slime("--headless --quiet --play " + quoted(data / "plays/mint.play"), trace, &said), 0) << said;
+    const std::vector<std::string> got = lines(readAll(trace));
+    auto first = [&](const std::string& e) { return testing_support::firstEvent(got, e, 0); };
+    double picked = first("log Game ManaGerValue :3");
+    EXPECT_GT(picked, 0);
+    double opened = first("active RainBowScene/MintToolScene 1");
+    EXPECT_GT(opened, picked);
     for (const char* other : {"RainBowToolScene", "PinkToolScene", "BlueToolScene"})
         EXPECT_LT(first(std::string("active RainBowScene/") + other + " 1"), 0) << other;
-    EXPECT_EQ(testing_support::eventTimes(lines, "log Here Coliision").size(), 7u);
+    // Its seven tools, each dropped on its slime once.
+    const auto drops = testing_support::eventTimes(got, "log Here Coliision");
+    EXPECT_EQ(std::count_if(drops.begin(), drops.end(), [&](double t) { return t > opened; }), 7);
+    // Its own slot: the Next button leaves the tool stage for its own kneading stage.
     double kneading = first("active RainBowScene/MintToolScene/MintSlimeHand 1");
+    EXPECT_GT(kneading, opened);
+    EXPECT_NEAR(first("active RainBowScene/MintToolScene/MintSlimetool 0"), kneading, kSameFrame);
     double stretching = first("active RainBowScene/MintToolScene/MintSlimeStrectch 1");
-    EXPECT_GT(kneading, 0);
     EXPECT_GT(stretching, kneading);
-    double back = first("scene LoadingMenu");
+    EXPECT_GT(first("finale 3"), stretching);
+    EXPECT_GT(first("kept 3 bowl 3 layers 9 of 1"), 0);
+    double back = testing_support::firstEvent(got, "scene LoadingMenu", stretching);
     EXPECT_GT(back, stretching);
-    EXPECT_NEAR(first("scene SelectionScene") - back, 5 + kFrame, kFrame + kSameFrame);
-    EXPECT_EQ(session.engine().activeScene()->name(), "SelectionScene");
+    EXPECT_NEAR(testing_support::firstEvent(got, "scene SelectionScene", back) - back, 5 + kFrame, kFrame + kSameFrame);
+    ASSERT_FALSE(got.empty());
+
+    // The window's autoplay plays that same script (drawn off screen, as fast as it goes).
+    const fs::path window = dir / "autoplay.trace";
+    int code = slime("--autoplay mint --speed 1000 --prefs " + quoted(dir / "settings.txt"), window, &said,
+                     "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software");
+    if (code == 3 || said.find("this build has no desktop backend") != std::string::npos)
+        GTEST_SKIP() << "no window here: " << said;
+    ASSERT_EQ(code, 0) << said;
+    const std::vector<std::string> autoplay = lines(readAll(window));
+    auto inWindow = [&](const std::string& e) { return testing_support::firstEvent(autoplay, e, 0); };
+    EXPECT_GT(inWindow("log Game ManaGerValue :3"), 0);
+    EXPECT_GT(inWindow("active RainBowScene/MintToolScene/MintSlimeStrectch 1"), 0);
+    EXPECT_GT(inWindow("finale 3"), 0);
 }
 
 }  // namespace
