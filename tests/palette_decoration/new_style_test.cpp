@@ -1,4 +1,5 @@
-// docs/adding-a-style.md, followed step by step for a throwaway fourth style, "mint", in a
+// docs/adding-a-style.md, followed step by step for a throwaway style after the listed ones
+// ("mint", or "mint2" and on when the list has it), in a
 // temporary copy of the installed game (bin/slime beside share/slime/, as app/data_dirs.h reads
 // it): a palette, its sprites made by the build's own tools from the shared templates, its stage
 // placed in the decoration scene, its bowl in bowl selection, its name in plays/styles.list and
@@ -22,6 +23,7 @@
 
 #include "app/play_script.h"
 #include "app/session.h"
+#include "app/slime_styles.h"
 #include "game/state/game_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/parts.h"
@@ -94,7 +96,7 @@ protected:
         try {
             plant();
         } catch (const std::exception& e) {
-            planted = std::string("planting mint failed: ") + e.what();
+            planted = std::string("planting a style failed: ") + e.what();
         }
     }
     static void TearDownTestSuite() { fs::remove_all(dir); }
@@ -105,6 +107,12 @@ protected:
     }
 
     static void plant() {
+        const std::vector<std::string> listed = app::readSlimeStyles(std::string(SLIME_PLAYS_DIR) + "/styles.list");
+        style = "mint";
+        for (int n = 2; std::find(listed.begin(), listed.end(), style) != listed.end(); ++n)
+            style = "mint" + std::to_string(n);
+        Style = "M" + style.substr(1);
+        value = static_cast<int>(listed.size());
         fs::create_directories(dir / "bin");
         fs::create_directories(data);
         fs::copy_file(SLIME_BINARY, dir / "bin" / "slime");
@@ -120,8 +128,9 @@ protected:
     // 1. The palette, and the sprites the build makes from it with the shared templates.
     static void palette() {
         fs::create_directories(dir / "styles");
-        writeAll(dir / "styles" / "mint.palette", swappedPalette(readAll(kRoot / "assets/styles/pink.palette")));
-        need(run(quoted(kTools / "style_sprites") + " " + quoted(dir / "styles" / "mint.palette") + " " +
+        const fs::path palette = dir / "styles" / (style + ".palette");
+        writeAll(palette, swappedPalette(readAll(kRoot / "assets/styles/pink.palette")));
+        need(run(quoted(kTools / "style_sprites") + " " + quoted(palette) + " " +
                  quoted(kRoot / "assets/styles/sprites") + " " + quoted(dir / "svg")) == 0,
              "style_sprites refused the palette");
         fs::create_directories(data / "assets");
@@ -139,57 +148,67 @@ protected:
              "sprite_manifest failed");
     }
 
-    // 2. The stage: the shared prefab placed once more, in its own slot, opened for value 3.
+    // 2. The stage: the shared prefab placed once more, in its own slot, opened for its value.
     static void stage() {
         const fs::path file = data / "scenes" / "RainBowScene.json";
         nlohmann::json scene = nlohmann::json::parse(readAll(file));
         nlohmann::json& objects = scene["objects"];
         nlohmann::json* chooser = objectNamed(objects, "StageChooser");
         need(chooser, "no StageChooser");
-        (*chooser)["scripts"][0]["fields"]["MoreToolScenes"] = {"MintToolScene"};
-        auto blue = std::find_if(objects.begin(), objects.end(), [](const nlohmann::json& o) {
-            return o.value("prefab", "") == "StyleToolScene" && o["with"].value("Style", "") == "Blue";
-        });
-        need(blue != objects.end(), "no blue stage");
-        objects.insert(blue + 1, nlohmann::json::parse(R"({"prefab": "StyleToolScene", "active": false, "with": {
-            "Style": "Mint", "style": "mint", "stage": "", "stretchOp": "NexttoStrecth",
-            "nailDrops": "#8b3dff", "glossDrops": "#c286ff"}})"));
+        nlohmann::json& more = (*chooser)["scripts"][0]["fields"]["MoreToolScenes"];
+        if (more.is_null()) more = nlohmann::json::array();
+        need(static_cast<int>(more.size()) == value - 3, "MoreToolScenes does not follow the style list");
+        more.push_back(Style + "ToolScene");
+        std::size_t last = 0;
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            if (objects[i].value("prefab", "") == "StyleToolScene") last = i;
+        need(last > 0, "no StyleToolScene placed");
+        nlohmann::json placement = nlohmann::json::parse(R"({"prefab": "StyleToolScene", "active": false, "with": {
+            "stage": "", "stretchOp": "NexttoStrecth", "nailDrops": "#8b3dff", "glossDrops": "#c286ff"}})");
+        placement["with"]["Style"] = Style;
+        placement["with"]["style"] = style;
+        objects.insert(objects.begin() + static_cast<std::ptrdiff_t>(last) + 1, placement);
         writeAll(file, scene.dump(2));
     }
 
-    // 3. The bowl: after the blue one, its pick button passing 3, last in AllBowlsObjs.
+    // 3. The bowl: after the last one, its pick button passing its value, last in AllBowlsObjs.
     static void bowl() {
         const fs::path file = data / "scenes" / "SelectionScene.json";
         nlohmann::json scene = nlohmann::json::parse(readAll(file));
         nlohmann::json* canvas = objectNamed(scene["objects"], "Canvas");
         need(canvas, "no Canvas");
         nlohmann::json& children = (*canvas)["children"];
-        nlohmann::json* blue = objectNamed(children, "BowlBlue");
-        need(blue, "no BowlBlue");
-        nlohmann::json mint = *blue;
-        mint["name"] = "BowlMint";
-        mint["image"]["sprite"] = "mint_bowl";
-        mint["children"][0]["image"] = "mint_pick";
-        mint["children"][0]["button"]["onClick"][0]["arg"] = 3;
-        children.insert(children.begin() + (blue - &children[0]) + 1, mint);
         nlohmann::json* controller = objectNamed(scene["objects"], "SelectionController");
         need(controller, "no SelectionController");
-        (*controller)["scripts"][0]["fields"]["AllBowlsObjs"].push_back("Canvas/BowlMint");
+        nlohmann::json& bowls = (*controller)["scripts"][0]["fields"]["AllBowlsObjs"];
+        need(static_cast<int>(bowls.size()) == value, "AllBowlsObjs does not follow the style list");
+        const std::string lastName = bowls.back().get<std::string>().substr(std::string("Canvas/").size());
+        nlohmann::json* lastBowl = objectNamed(children, lastName);
+        need(lastBowl, "no " + lastName);
+        nlohmann::json bowl = *lastBowl;
+        bowl["name"] = "Bowl" + Style;
+        bowl["image"]["sprite"] = style + "_bowl";
+        bowl["children"][0]["image"] = style + "_pick";
+        bowl["children"][0]["button"]["onClick"][0]["arg"] = value;
+        children.insert(children.begin() + (lastBowl - &children[0]) + 1, bowl);
+        bowls.push_back("Canvas/Bowl" + Style);
         writeAll(file, scene.dump(2));
     }
 
     // 4. The style list and the play scripts.
     static void list() {
         const fs::path plays = data / "plays";
-        writeAll(plays / "styles.list", readAll(plays / "styles.list") + "mint\n");
-        writeAll(plays / "stages" / "pick_mint.play",
-                 replaced(readAll(plays / "stages" / "pick_blue.play"), "tap PickButton",
-                          "tap RightButton\nwait 0.3\ntap PickButton"));
-        writeAll(plays / "stages" / "mint.play", std::regex_replace(readAll(plays / "stages" / "pink.play"),
-                                                                    std::regex("PinkSlimetool/"), "MintSlimetool/"));
-        writeAll(plays / "mint.play",
-                 replaced(replaced(readAll(plays / "pink.play"), "stages/pick_pink.play", "stages/pick_mint.play"),
-                          "stages/pink.play", "stages/mint.play"));
+        writeAll(plays / "styles.list", readAll(plays / "styles.list") + style + "\n");
+        std::string pick = "# Bowl selection: the planted bowl, then the making scene.\n";
+        for (int i = 0; i < value; ++i) pick += "tap RightButton\nwait 0.3\n";
+        writeAll(plays / "stages" / ("pick_" + style + ".play"),
+                 pick + "tap PickButton\nuntil \"scene FirstMakingScene\" within 7\ninclude after_loading.play\n");
+        writeAll(plays / "stages" / (style + ".play"),
+                 std::regex_replace(readAll(plays / "stages" / "pink.play"), std::regex("PinkSlimetool/"),
+                                    Style + "Slimetool/"));
+        writeAll(plays / (style + ".play"), replaced(replaced(readAll(plays / "pink.play"), "stages/pick_pink.play",
+                                                              "stages/pick_" + style + ".play"),
+                                                     "stages/pink.play", "stages/" + style + ".play"));
     }
 
     /// The planted binary's trace of `args` (stdout and stderr into `said`); its exit code.
@@ -204,13 +223,16 @@ protected:
 
     static inline fs::path dir, data;
     static inline std::string planted;
+    // The planted style's name, its stage's name prefix and its bowl value (its place in the list).
+    static inline std::string style, Style;
+    static inline int value = 0;
 };
 
 TEST_F(NewStyle, ItsStageAndItsBowlShowItsOwnSprites) {
-    EXPECT_NE(readAll(data / "assets/sprites/manifest.txt").find("\nmint_slime 740 300 "), std::string::npos);
+    EXPECT_NE(readAll(data / "assets/sprites/manifest.txt").find("\n" + style + "_slime 740 300 "), std::string::npos);
     for (const char* sprite : {"slime", "bowl", "pick"}) {
         SCOPED_TRACE(sprite);
-        const std::string mint = readAll(data / "assets/sprites" / ("mint_" + std::string(sprite) + ".png"));
+        const std::string mint = readAll(data / "assets/sprites" / (style + "_" + sprite + ".png"));
         EXPECT_FALSE(mint.empty());
         EXPECT_NE(mint, readAll(fs::path(SLIME_ASSETS_DIR) / "sprites" / ("pink_" + std::string(sprite) + ".png")));
     }
@@ -222,20 +244,20 @@ TEST_F(NewStyle, ItsStageAndItsBowlShowItsOwnSprites) {
     session.start("SelectionScene");
     platform::Scene* selection = session.engine().activeScene();
     ASSERT_TRUE(selection);
-    platform::GameObject* bowl = selection->findPath("Canvas/BowlMint");
+    platform::GameObject* bowl = selection->findPath("Canvas/Bowl" + Style);
     ASSERT_TRUE(bowl && bowl->image());
-    EXPECT_EQ(bowl->image()->sprite, session.engine().assets().sprite("mint_bowl"));
-    platform::GameObject* pick = selection->findPath("Canvas/BowlMint/PickButton");
+    EXPECT_EQ(bowl->image()->sprite, session.engine().assets().sprite(style + "_bowl"));
+    platform::GameObject* pick = selection->findPath("Canvas/Bowl" + Style + "/PickButton");
     ASSERT_TRUE(pick && pick->image());
-    EXPECT_EQ(pick->image()->sprite, session.engine().assets().sprite("mint_pick"));
+    EXPECT_EQ(pick->image()->sprite, session.engine().assets().sprite(style + "_pick"));
 
-    GameManager::Instance()->SelectedLevel = 3;
+    GameManager::Instance()->SelectedLevel = value;
     session.start("RainBowScene");
     platform::Scene* scene = session.engine().activeScene();
     ASSERT_TRUE(scene);
-    platform::GameObject* slime = scene->findPath("MintToolScene/MintSlimetool/ParentObjTray/Slime");
+    platform::GameObject* slime = scene->findPath(Style + "ToolScene/" + Style + "Slimetool/ParentObjTray/Slime");
     ASSERT_TRUE(slime && slime->spriteRenderer());
-    EXPECT_EQ(slime->spriteRenderer()->sprite, session.engine().assets().sprite("mint_slime"));
+    EXPECT_EQ(slime->spriteRenderer()->sprite, session.engine().assets().sprite(style + "_slime"));
 }
 
 // From launch through its bowl, the making scene, its decoration stage and back, by the list's
@@ -243,15 +265,20 @@ TEST_F(NewStyle, ItsStageAndItsBowlShowItsOwnSprites) {
 TEST_F(NewStyle, TheListedStylePlaysFromLaunchThroughItsBowlAndStage) {
     std::string said;
     ASSERT_EQ(slime("--help", dir / "help.txt", &said), 0) << said;
-    EXPECT_NE(said.find("--autoplay rainbow|pink|blue|mint|all "), std::string::npos) << said;
+    std::string names;
+    for (const std::string& s : app::readSlimeStyles((data / "plays/styles.list").string())) names += s + "|";
+    EXPECT_NE(names.find("|" + style + "|"), std::string::npos);
+    EXPECT_NE(said.find("--autoplay " + names + "all "), std::string::npos) << said;
 
-    const fs::path trace = dir / "mint.trace";
-    ASSERT_EQ(slime("--headless --quiet --play " + quoted(data / "plays/mint.play"), trace, &said), 0) << said;
+    const fs::path trace = dir / "planted.trace";
+    ASSERT_EQ(slime("--headless --quiet --play " + quoted(data / "plays" / (style + ".play")), trace, &said), 0)
+        << said;
     const std::vector<std::string> got = lines(readAll(trace));
     auto first = [&](const std::string& e) { return testing_support::firstEvent(got, e, 0); };
-    double picked = first("log Game ManaGerValue :3");
+    const std::string stage = "active RainBowScene/" + Style + "ToolScene";
+    double picked = first("log Game ManaGerValue :" + std::to_string(value));
     EXPECT_GT(picked, 0);
-    double opened = first("active RainBowScene/MintToolScene 1");
+    double opened = first(stage + " 1");
     EXPECT_GT(opened, picked);
     for (const char* other : {"RainBowToolScene", "PinkToolScene", "BlueToolScene"})
         EXPECT_LT(first(std::string("active RainBowScene/") + other + " 1"), 0) << other;
@@ -259,13 +286,14 @@ TEST_F(NewStyle, TheListedStylePlaysFromLaunchThroughItsBowlAndStage) {
     const auto drops = testing_support::eventTimes(got, "log Here Coliision");
     EXPECT_EQ(std::count_if(drops.begin(), drops.end(), [&](double t) { return t > opened; }), 7);
     // Its own slot: the Next button leaves the tool stage for its own kneading stage.
-    double kneading = first("active RainBowScene/MintToolScene/MintSlimeHand 1");
+    double kneading = first(stage + "/" + Style + "SlimeHand 1");
     EXPECT_GT(kneading, opened);
-    EXPECT_NEAR(first("active RainBowScene/MintToolScene/MintSlimetool 0"), kneading, kSameFrame);
-    double stretching = first("active RainBowScene/MintToolScene/MintSlimeStrectch 1");
+    EXPECT_NEAR(first(stage + "/" + Style + "Slimetool 0"), kneading, kSameFrame);
+    double stretching = first(stage + "/" + Style + "SlimeStrectch 1");
     EXPECT_GT(stretching, kneading);
-    EXPECT_GT(first("finale 3"), stretching);
-    EXPECT_GT(first("kept 3 bowl 3 layers 9 of 1"), 0);
+    const std::string v = std::to_string(value);
+    EXPECT_GT(first("finale " + v), stretching);
+    EXPECT_GT(first("kept " + v + " bowl " + v + " layers 9 of 1"), 0);
     double back = testing_support::firstEvent(got, "scene LoadingMenu", stretching);
     EXPECT_GT(back, stretching);
     EXPECT_NEAR(testing_support::firstEvent(got, "scene SelectionScene", back) - back, 5 + kFrame, kFrame + kSameFrame);
@@ -273,16 +301,16 @@ TEST_F(NewStyle, TheListedStylePlaysFromLaunchThroughItsBowlAndStage) {
 
     // The window's autoplay plays that same script (drawn off screen, as fast as it goes).
     const fs::path window = dir / "autoplay.trace";
-    int code = slime("--autoplay mint --speed 1000 --prefs " + quoted(dir / "settings.txt"), window, &said,
-                     "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software");
+    int code = slime("--autoplay " + style + " --quiet --speed 1000 --prefs " + quoted(dir / "settings.txt"), window,
+                     &said, "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software");
     if (code == 3 || said.find("this build has no desktop backend") != std::string::npos)
         GTEST_SKIP() << "no window here: " << said;
     ASSERT_EQ(code, 0) << said;
     const std::vector<std::string> autoplay = lines(readAll(window));
     auto inWindow = [&](const std::string& e) { return testing_support::firstEvent(autoplay, e, 0); };
-    EXPECT_GT(inWindow("log Game ManaGerValue :3"), 0);
-    EXPECT_GT(inWindow("active RainBowScene/MintToolScene/MintSlimeStrectch 1"), 0);
-    EXPECT_GT(inWindow("finale 3"), 0);
+    EXPECT_GT(inWindow("log Game ManaGerValue :" + v), 0);
+    EXPECT_GT(inWindow(stage + "/" + Style + "SlimeStrectch 1"), 0);
+    EXPECT_GT(inWindow("finale " + v), 0);
 }
 
 }  // namespace
