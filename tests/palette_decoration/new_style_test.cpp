@@ -313,4 +313,30 @@ TEST_F(NewStyle, TheListedStylePlaysFromLaunchThroughItsBowlAndStage) {
     EXPECT_GT(inWindow("finale " + v), 0);
 }
 
+// What docs/adding-a-style.md promises of the shipped styles' play scripts: with a bowl added,
+// each plays as before, except that the right arrow no longer greys when it reaches the bowl that
+// used to be the last one (that line goes), since the new bowl is behind it now.
+TEST_F(NewStyle, TheShippedStylesPlayAsBeforeBarTheArrowThatNoLongerGreys) {
+    const std::string greyed = " interactable SelectionScene/Canvas/RightButton 0";
+    for (const std::string& shipped : app::readSlimeStyles(std::string(SLIME_PLAYS_DIR) + "/styles.list")) {
+        SCOPED_TRACE(shipped);
+        const fs::path before = dir / (shipped + "-before.trace"), after = dir / (shipped + "-after.trace");
+        std::string said;
+        ASSERT_EQ(run(quoted(SLIME_BINARY) + " --headless --quiet --play " +
+                      quoted(fs::path(SLIME_PLAYS_DIR) / (shipped + ".play")) + " --trace " + quoted(before)),
+                  0);
+        ASSERT_EQ(slime("--headless --quiet --play " + quoted(data / "plays" / (shipped + ".play")), after, &said), 0)
+            << said;
+        std::vector<std::string> expected;
+        for (const std::string& line : lines(readAll(before)))
+            if (line.size() < greyed.size() || line.compare(line.size() - greyed.size(), greyed.size(), greyed) != 0)
+                expected.push_back(line);
+        const std::vector<std::string> got = lines(readAll(after));
+        ASSERT_GT(got.size(), 1000u);
+        for (std::size_t i = 0; i < std::min(expected.size(), got.size()); ++i)
+            ASSERT_EQ(got[i], expected[i]) << "first difference at line " << i + 1;
+        EXPECT_EQ(got.size(), expected.size());
+    }
+}
+
 }  // namespace
