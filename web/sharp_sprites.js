@@ -7,14 +7,18 @@
 // pixels. Linked with --js-library beside slime_glue.js.
 
 var SlimeSharpSprites = {
-  $SlimeSharp__deps: ['$Slime'],
+  $SlimeSharp__deps: ['$Slime', '$SlimePictures'],
   $SlimeSharp: {
     /// Device pixels per sprite pixel above which a sprite is drawn from its 2x picture: a picture
     /// enlarged by a tenth looks as sharp, beyond that its softness shows.
     threshold: 1.1,
-    /// Decoded sprite pixels in all: the 1x set (always held) and the 2x pictures in use, with
-    /// their tinted copies. A 2x picture not drawn for `idleFrames` is given back to make room.
-    budget: 256 * 1024 * 1024,
+    /// The page's pictures in all (SlimePictures.memory: decoded pictures and canvases): the 1x
+    /// pictures the scenes keep, the canvases, then the 2x pictures in use with their tinted copies
+    /// in what is left. A 2x picture not drawn for `idleFrames` is given back to make room; when
+    /// the 1x pictures of a scene to come need it, any not drawn in the last frame.
+    budget: 128 * 1024 * 1024,
+    /// Kept free for them: a scene's 1x pictures come in while the 2x ones of the last still show.
+    headroom: 16 * 1024 * 1024,
     idleFrames: 90,
     /// Tinted copies kept per 2x picture (as for the 1x pictures).
     maxTints: 24,
@@ -27,7 +31,6 @@ var SlimeSharpSprites = {
     density: 0,     // the canvas's density (canvasDensity) this frame
     frame: 0,
     packBytes: 0,
-    lowBytes: -1,   // the 1x set's decoded bytes, counted once
     blobs: null,    // name -> the 2x picture's PNG
     pictures: null, // a Map: name -> {img, w, h, kx, ky, tints, bytes, seen}; img null while decoding
     fullAt: -1,     // the frame in which no room could be made (no more tries in it)
@@ -44,8 +47,8 @@ var SlimeSharpSprites = {
       const S = SlimeSharp, density = S.canvasDensity();
       S.density = density;
       S.frame++;
-      // Never before the 1x pictures are all in (the first frame, then sprites.pack): those are
-      // what the child waits for.
+      // Never before the 1x pictures' files are all in (the first frame, then sprites.pack):
+      // those are what the child waits for.
       if (S.state === 'off' && density > S.threshold && Slime.allPictures) S.fetchPack();
     },
 
@@ -194,37 +197,42 @@ var SlimeSharpSprites = {
       });
     },
 
-    /// Decoded bytes now: the 1x set, the 2x pictures (or what a decoding one will take) and tints.
-    usage: function () {
-      const S = SlimeSharp;
-      if (S.lowBytes < 0) {
-        S.lowBytes = 0;
-        for (const k in Slime.images) S.lowBytes += Slime.images[k].width * Slime.images[k].height * 4;
-      }
-      let n = S.lowBytes;
-      if (S.pictures) for (const p of S.pictures.values()) n += p.bytes * (1 + (p.tints ? p.tints.size : 0));
-      return n;
-    },
-
     /// Whether `bytes` more fit the budget, after giving back the 2x pictures idle the longest.
     room: function (bytes) {
       const S = SlimeSharp;
       if (S.fullAt === S.frame) return false;
-      let used = S.usage();
-      if (used + bytes <= S.budget) return true;
-      const idle = [...S.pictures.entries()].filter(([, p]) => p.img && p.seen < S.frame - S.idleFrames)
-        .sort((a, b) => a[1].seen - b[1].seen);
-      for (const entry of idle) {
-        if (used + bytes <= S.budget) break;
+      const fits = S.giveBack(S.budget - S.headroom - bytes, S.frame - S.idleFrames);
+      if (!fits) S.fullAt = S.frame;
+      return fits;
+    },
+    /// A 1x picture came in: when the page's pictures are past the budget, the 2x pictures not
+    /// drawn in the last frame go first (their sprites are drawn from the 1x ones meanwhile).
+    roomFor1x: function () {
+      const S = SlimeSharp;
+      if (S.pictures && S.pictures.size) S.giveBack(S.budget, S.frame);
+    },
+    /// Gives back the 2x pictures last drawn before frame `seenBefore`, the longest idle first,
+    /// until the page's pictures are within `limit` bytes; whether they are.
+    giveBack: function (limit, seenBefore) {
+      const S = SlimeSharp;
+      let used = SlimePictures.memory().pictures;
+      if (used <= limit) return true;
+      const idle = [...S.pictures.entries()].filter(([, p]) => p.img && p.seen < seenBefore).sort((a, b) => a[1].seen - b[1].seen);
+      for (const entry of idle) {  // (a destructured loop variable is lost in the build's minifier)
         const name = entry[0], p = entry[1];
+        if (used <= limit) break;
         used -= p.bytes * (1 + p.tints.size);
-        p.tints.clear();
-        p.img.close();
-        S.pictures.delete(name);
+        S.forget(name);
       }
-      if (used + bytes <= S.budget) return true;
-      S.fullAt = S.frame;
-      return false;
+      return used <= limit;
+    },
+    /// Gives picture `name`'s 2x picture and its tinted copies back (its 1x picture went).
+    forget: function (name) {
+      const S = SlimeSharp, p = S.pictures ? S.pictures.get(name) : null;
+      if (!p) return;
+      S.pictures.delete(name);
+      if (p.tints) p.tints.clear();
+      if (p.img) p.img.close();
     },
 
     /// For the tests and the figures.
@@ -232,8 +240,9 @@ var SlimeSharpSprites = {
       const S = SlimeSharp;
       let drawnFrom2x = 0;
       if (S.pictures) for (const p of S.pictures.values()) if (p.img) drawnFrom2x++;
+      const m = SlimePictures.memory();
       return { state: S.state, density: S.density, threshold: S.threshold, packBytes: S.packBytes, pictures: drawnFrom2x,
-               usedBytes: S.usage(), lowBytes: S.lowBytes, budget: S.budget };
+               usedBytes: m.pictures, lowBytes: m.decoded1x, budget: S.budget };
     },
     /// Each sprite the next frame draws: its name, the width of the picture drawn from and of its
     /// 1x picture, and the density it is drawn at.

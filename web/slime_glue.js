@@ -6,10 +6,9 @@ var SlimeGlue = {
   $Slime: {
     canvas: null,
     ctx: null,
-    images: {},    // sprite name -> decoded picture: the first scene's before the game starts, the rest after
-    sprites: [],   // sprite id -> {img, w, h, tints}
-    awaited: {},   // sprite id -> {name, w, h}: handed over before its picture came (sprites.pack)
-    allPictures: false,  // every picture of the game is decoded (or failed to be)
+    images: {},    // sprite name -> its decoded picture, while the scenes keep it (web/sprite_pictures.js)
+    sprites: [],   // sprite id -> {img, w, h, tints}; img null while its picture is not decoded
+    allPictures: false,  // every picture's file is in (sprites.pack came)
     waiting: false,      // the game waits for pictures (slime_waiting)
     requestsFailing: false,  // the last request the game made found no network
     /// What the game is told of the network: the browser's word, and whether requests get through.
@@ -198,50 +197,18 @@ var SlimeGlue = {
   slime_pixel_ratio: function () {
     return SlimeBoot.canvasRatio || SlimeBoot.pixelRatio();
   },
-  slime_sprite__deps: ['$Slime'],
-  slime_sprite: function (id, name, rgba, w, h) {
-    let img = null;
-    if (rgba) {
-      const c = document.createElement('canvas');
-      c.width = w;
-      c.height = h;
-      const data = new ImageData(new Uint8ClampedArray(HEAPU8.subarray(rgba, rgba + w * h * 4)), w, h);
-      c.getContext('2d').putImageData(data, 0, 0);
-      img = c;
-    } else {
-      img = Slime.images[UTF8ToString(name)] || null;
-      // Its picture is still on the way: the frames that show it wait (slime_sprites_ready).
-      if (!img && !Slime.allPictures) Slime.awaited[id] = { name: UTF8ToString(name), w: w, h: h };
-    }
-    Slime.sprites[id] = img ? Slime.spriteOf(img, rgba ? '' : UTF8ToString(name), w, h) : null;
-    Slime.dirty = true;
-  },
-  slime_sprites_ready__deps: ['$Slime'],
-  slime_sprites_ready: function () {
-    let ready = 1;
-    for (const id in Slime.awaited) {
-      const a = Slime.awaited[id], img = Slime.images[a.name];
-      if (img) {
-        Slime.sprites[id] = Slime.spriteOf(img, a.name, a.w, a.h);
-        Slime.dirty = true;
-      }
-      else if (!Slime.allPictures) {
-        ready = 0;
-        continue;
-      }
-      // In, or never coming (a picture that could not be decoded draws nothing, as on desktop).
-      delete Slime.awaited[id];
-    }
-    return ready;
-  },
   slime_waiting__deps: ['$Slime', '$SlimeBoot'],
   slime_waiting: function (on) {
     Slime.waiting = !!on;
     if (Slime.waiting && SlimeBoot.rest.state === 'off') SlimeBoot.fetchRest();  // a first frame that needs them
-    SlimeBoot.showBar(Slime.waiting || !window.slimeFirstFrameMs);
+    // Once the files are in, a wait is a scene's pictures decoding, mostly shorter than a blink:
+    // the bar only shows when it is not.
+    const soon = Slime.waiting && SlimeBoot.rest.state === 'ready';
+    if (soon) setTimeout(() => { if (Slime.waiting) SlimeBoot.showBar(true); }, 250);
+    else SlimeBoot.showBar(Slime.waiting || !window.slimeFirstFrameMs);
     if (Slime.waiting) SlimeBoot.restProgress();
   },
-  slime_draw__deps: ['$Slime', '$SlimeSharp'],
+  slime_draw__deps: ['$Slime', '$SlimeSharp', '$SlimePictures'],
   slime_draw: function (ptr, count, textsPtr) {
     const ctx = Slime.ctx;
     if (!ctx) return;
@@ -275,7 +242,10 @@ var SlimeGlue = {
           break;
         case 2: {  // image over a parallelogram
           const s1 = Slime.sprites[id];
-          if (!s1) break;
+          if (!s1 || !s1.img) {
+            SlimePictures.hole(s1);
+            break;
+          }
           const s = SlimeSharp.pick(s1, Math.max(Math.hypot(a, b), Math.hypot(c, d)), r, gg, bb);
           const sx = f[o + 8] * s.w, sy = f[o + 9] * s.h, sw = f[o + 10] * s.w, sh = f[o + 11] * s.h;
           if (sw < 0.01 || sh < 0.01) break;
@@ -293,7 +263,10 @@ var SlimeGlue = {
           break;
         case 4: {  // pie of an image, clockwise from twelve o'clock
           const s1 = Slime.sprites[id];
-          if (!s1) break;
+          if (!s1 || !s1.img) {
+            SlimePictures.hole(s1);
+            break;
+          }
           const s = SlimeSharp.pick(s1, Math.max(Math.abs(c) / s1.sw, Math.abs(d) / s1.sh), r, gg, bb);
           const cx = a + c / 2, cy = b + d / 2, rad = Math.hypot(c, d);
           ctx.save();
@@ -365,7 +338,7 @@ var SlimeGlue = {
           ctx.fill();
           break;
         case 13:  // a tinted copy made ahead
-          if (Slime.sprites[id]) Slime.tintAhead(id, Slime.sprites[id], r, gg, bb);
+          if (Slime.sprites[id] && Slime.sprites[id].img) Slime.tintAhead(id, Slime.sprites[id], r, gg, bb);
           break;
       }
     }
@@ -779,7 +752,7 @@ var SlimeGlue = {
     window.slimeDone = true;
   },
   // --- the page's start: the game's files, the pictures, then the game and its events ------------
-  $SlimeBoot__deps: ['$Slime', '$SlimeAudio', '$SlimeSharp', '$FS'],
+  $SlimeBoot__deps: ['$Slime', '$SlimeAudio', '$SlimeSharp', '$SlimePictures', '$FS'],
   $SlimeBoot__postset: 'SlimeBoot.init();',
   $SlimeBoot: {
     init: function () {
@@ -811,7 +784,7 @@ var SlimeGlue = {
         window.slimeBoot.filesMs = performance.now();
         // The first scene's own PNGs decode beside the game's start; a frame showing one before
         // it is decoded waits for it (slime_sprites_ready).
-        SlimeBoot.filePictures().then(names => SlimeBoot.warmOver(names));
+        SlimeBoot.filePictures();
         inline.then(() => {
           SlimeBoot.progress(1);
           SlimeBoot.listen();
@@ -911,29 +884,7 @@ var SlimeGlue = {
       }
       return out;
     },
-    memory: function () {
-      let decoded = 0;
-      for (const k in Slime.images) decoded += Slime.images[k].width * Slime.images[k].height * 4;
-      const canvases = new Set([Slime.canvas]);
-      const tintsOf = s => { if (s && s.tints) for (const t of s.tints.values()) canvases.add(t); };
-      for (const id in Slime.sprites) {
-        const s = Slime.sprites[id];
-        if (!s) continue;
-        if (s.img instanceof HTMLCanvasElement) canvases.add(s.img);
-        tintsOf(s);
-      }
-      if (SlimeSharp.pictures) {
-        for (const p of SlimeSharp.pictures.values()) {
-          if (p.img) decoded += p.img.width * p.img.height * 4;
-          tintsOf(p);
-        }
-      }
-      let canvasBytes = 0;
-      for (const c of canvases) canvasBytes += c.width * c.height * 4;
-      const wasm = HEAP8.buffer.byteLength;
-      return { decoded: decoded, canvases: canvasBytes, pictures: decoded + canvasBytes, wasm: wasm,
-               total: decoded + canvasBytes + wasm, canvas: [Slime.canvas.width, Slime.canvas.height] };
-    },
+    memory: function () { return SlimePictures.memory(); },
     shown: 0,  // the bar never goes back
     progress: function (f) {
       f = Math.min(1, Math.max(SlimeBoot.shown, f));
@@ -1001,15 +952,15 @@ var SlimeGlue = {
       return {};
     },
     /// The sprites the first scene does not show (sprites.pack, web/pack_sprites.sh), fetched
-    /// while it plays and decoded into Slime.images; a frame that shows one of them before it is
-    /// in waits (slime_sprites_ready) with the bar over it. Tried again, later and later, until it
-    /// comes: without it no other scene can be drawn. Once they are in, the offline copy is made.
-    rest: { state: 'off', got: 0, decoded: 0, count: 0, tries: 0 },
+    /// while it plays; their pictures are decoded as the scenes ask for them (web/sprite_pictures.js).
+    /// A frame that shows one of them before the pack is in waits (slime_sprites_ready) with the bar
+    /// over it. Tried again, later and later, until it comes: without it no other scene can be
+    /// drawn. Once it is in, the offline copy is made.
+    rest: { state: 'off', got: 0, tries: 0 },
     restProgress: function () {
       const r = SlimeBoot.rest, total = SlimeBoot.size('pack');
       if (!Slime.waiting) return;
-      // The bytes fill the bar to nine tenths, the decoding the rest.
-      const f = (total > 0 ? 0.9 * Math.min(1, r.got / total) : 0) + (r.count > 0 ? 0.1 * r.decoded / r.count : 0);
+      const f = total > 0 ? Math.min(1, r.got / total) : 0;
       const bar = document.getElementById('bar');
       if (bar) bar.style.width = (Math.min(1, f) * 100).toFixed(1) + '%';
     },
@@ -1030,17 +981,9 @@ var SlimeGlue = {
         return new Response(counted).arrayBuffer();
       }).then(buf => {
         const blobs = SlimeSharp.parse(new Uint8Array(buf));
-        r.state = 'decoding';
-        r.count = blobs.size;
-        return Promise.all([...blobs].map(([name, blob]) => createImageBitmap(blob).then(img => {
-          Slime.images[name] = img;
-          r.decoded++;
-          SlimeBoot.restProgress();
-        }, () => console.warn('slime: the picture ' + name + ' could not be decoded'))));
-      }).then(() => {
-        SlimeBoot.warmOver(Object.keys(Slime.images));
         r.state = 'ready';
         Slime.allPictures = true;
+        blobs.forEach((blob, name) => SlimePictures.addSource(name, () => createImageBitmap(blob)));
         window.slimeBoot.restMs = performance.now();
         window.slimeBoot.restTookMs = performance.now() - begin;
         SlimeBoot.offlineCopy();
@@ -1083,16 +1026,6 @@ var SlimeGlue = {
         r.waiting.postMessage('take-over');
       }, () => {});
     },
-    /// Draws pictures that came after the game's start once on the game's canvas, as warm() does,
-    /// into its corner pixel: the game's next frame, drawn before the page shows again, covers it.
-    warmOver: function (names) {
-      const ctx = Slime.ctx;
-      if (!ctx) return;
-      ctx.setTransform(1, 0, 0, 1, 0, 0);
-      ctx.globalAlpha = 1;
-      for (const name of names) ctx.drawImage(Slime.images[name], 0, 0, 1, 1);
-      Slime.dirty = true;
-    },
     /// Draws every picture and the overlays' font once on the game's canvas while the splash
     /// still covers it: a scene's first frame then finds them on the canvas's side (uploaded,
     /// the font looked up) instead of waiting for each on first use.
@@ -1132,24 +1065,22 @@ var SlimeGlue = {
         Slime.dirty = true;  // a new backing store starts blank
       }
     },
-    /// Decodes every sprite before the first scene, so no frame waits for a picture (off the
-    /// page's thread: the browser decodes PNGs in the background).
-    /// Decodes the PNGs of slime.data (off the page's thread: the browser decodes them in the
-    /// background); resolves to their names.
+    /// The PNGs of slime.data (the first scene's), decoded at once (off the page's thread: the
+    /// browser decodes them in the background); later scenes decode them again should they go.
     filePictures: function () {
       const dir = '/game/assets/sprites';
       const names = FS.readdir(dir).filter(n => n.endsWith('.png')).map(n => n.slice(0, -4));
       return Promise.all(names.map(n => {
-        const blob = new Blob([FS.readFile(dir + '/' + n + '.png')], { type: 'image/png' });
-        return createImageBitmap(blob).then(img => { Slime.images[n] = img; },
-                                            () => console.warn('slime: the picture ' + n + ' could not be decoded'));
-      })).then(() => names.filter(n => Slime.images[n]));
+        SlimePictures.addSource(n, () => createImageBitmap(new Blob([FS.readFile(dir + '/' + n + '.png')], { type: 'image/png' })));
+        return SlimePictures.decode(n);
+      }));
     },
     /// The pictures the page carries inline, drawn before the game's files are in.
     inlinePictures: function () {
-      return Promise.all(Array.from(document.querySelectorAll('svg[data-sprite]')).map(svg =>
-        SlimeBoot.rasterise(svg).then(img => { Slime.images[svg.dataset.sprite] = img; },
-                                      () => console.warn('slime: the picture ' + svg.dataset.sprite + ' could not be drawn'))));
+      return Promise.all(Array.from(document.querySelectorAll('svg[data-sprite]')).map(svg => {
+        SlimePictures.addSource(svg.dataset.sprite, () => SlimeBoot.rasterise(svg));
+        return SlimePictures.decode(svg.dataset.sprite);
+      }));
     },
     /// A picture the page carries inline (the splash, web/page.cmake), drawn at its own size: it
     /// travels once, with the page, instead of again as a PNG.

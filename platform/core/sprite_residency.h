@@ -3,8 +3,8 @@
 // every sprite an active object of a loaded scene names, then every sprite the active objects of
 // the prepared scene (Engine::prepareScene: the loading screen's next one) name as it loads.
 // Everything else may go once the loaded scenes change. A renderer asks this and keeps to it; it
-// never reads scene files itself. The desktop renderer keeps exactly these textures; the page's
-// renderer holds the whole sprite pack the page fetched, so it has nothing to drop.
+// never reads scene files itself. The desktop renderer keeps exactly these textures; the page keeps
+// exactly these pictures decoded (web/sprite_pictures.js).
 #include <cstdint>
 #include <vector>
 

@@ -10,12 +10,16 @@ extern "C" {
 void slime_canvas_size(int* width, int* height);
 /// Device pixels per CSS pixel.
 double slime_pixel_ratio();
-/// Hands a sprite's picture to the page: by asset name (decoded from the asset folder before the
-/// game started) or, when `rgba` is set, from pixels made at run time.
+/// Hands a sprite to the page: by asset name (its picture decoded while the scenes keep it,
+/// web/sprite_pictures.js) or, when `rgba` is set, from pixels made at run time.
 void slime_sprite(int id, const char* name, const unsigned char* rgba, int width, int height);
-/// Whether every sprite handed over so far has its picture. A picture not in yet (the sprites
-/// the first scene does not show come after it, web/slime_glue.js) makes it 0: the frame waits.
-int slime_sprites_ready();
+/// Whether the pictures of the sprites `ids` (what the frame draws) are decoded. One not in yet
+/// (decoding, or its file still on the way) makes it 0: the frame waits, and those come first.
+int slime_sprites_ready(const int* ids, int count);
+/// The sprites the residency rule keeps now (platform/core/sprite_residency.h), in its order; with
+/// `sceneSwitch`, the loaded scenes changed: the page gives back every picture that neither this
+/// list nor the next frame drawn names.
+void slime_sprites_keep(const int* ids, int count, int sceneSwitch);
 /// The game waits for pictures (1) or goes on (0): the page shows its bar over the last frame and
 /// keeps touches that begin meanwhile from the game.
 void slime_waiting(int on);

@@ -11,6 +11,7 @@ namespace platform::web {
 
 void WebRenderer::reset() {
     sprites_.clear();
+    followed_ = scratch_ = {};
     particles_.clear();
     lastScene_ = nullptr;
     lastScaledTime_ = -1;
@@ -23,6 +24,19 @@ int WebRenderer::spriteId(Engine&, const Sprite* s) {
         slime_sprite(it->second, s->name.c_str(), pixels ? s->rgba.data() : nullptr, s->width, s->height);
     }
     return it->second;
+}
+
+// The page decodes what the engine's one residency rule keeps, as the desktop's textures follow it.
+void WebRenderer::followScenes(Engine& e) {
+    SpritesInUse& now = scratch_;  // kept between frames: no allocation on a frame like the last
+    collectSpritesInUse(e, now);
+    if (now.scenes == followed_.scenes && now.sprites == followed_.sprites) return;
+    const bool sceneSwitch = now.scenes != followed_.scenes;
+    std::swap(followed_, now);
+    keptIds_.clear();
+    for (const Sprite* s : followed_.sprites)
+        if (s->rgba.empty()) keptIds_.push_back(spriteId(e, s));
+    slime_sprites_keep(keptIds_.data(), static_cast<int>(keptIds_.size()), sceneSwitch ? 1 : 0);
 }
 
 Vec2 WebRenderer::toCanvas(Vec2 p) const { return {view_.min.x + p.x * scale_, view_.min.y + p.y * scale_}; }
@@ -64,6 +78,8 @@ bool WebRenderer::draw(Engine& e, const ViewMapping& view, Vec2 canvas, const Ov
     worldScale_ = {e.worldToScreen({1, 0}).x - o.x, e.worldToScreen({0, 1}).y - o.y};
 
     list_.build(e);
+    followScenes(e);
+    drawnIds_.clear();
     push(static_cast<int>(DrawOp::FillRect), 0, {0, 0, canvas.x, canvas.y}, {24 / 255.0f, 18 / 255.0f, 30 / 255.0f, 1});
     float vw = view_.max.x - view_.min.x, vh = view_.max.y - view_.min.y;
     push(static_cast<int>(DrawOp::Clip), 0, {view_.min.x, view_.min.y, vw, vh}, {});
@@ -82,7 +98,7 @@ bool WebRenderer::draw(Engine& e, const ViewMapping& view, Vec2 canvas, const Ov
     push(static_cast<int>(DrawOp::Unclip), 0, {}, {});
     drawOverlays(overlays);
     // Never a frame with a hole where a picture will be: the page keeps the last one meanwhile.
-    if (!slime_sprites_ready()) return false;
+    if (!slime_sprites_ready(drawnIds_.data(), static_cast<int>(drawnIds_.size()))) return false;
     slime_draw(commands_.data(), static_cast<int>(commands_.size() / kDrawStride), texts_.c_str());
     return true;
 }
@@ -100,7 +116,8 @@ void WebRenderer::drawItem(Engine& e, const DrawItem& it) {
             float sw = (it.u1 - it.u0) * static_cast<float>(it.sprite->width);
             float sh = (it.v1 - it.v0) * static_cast<float>(it.sprite->height);
             if (sw <= 0 || sh <= 0) return;
-            push(static_cast<int>(DrawOp::Image), spriteId(e, it.sprite),
+            drawnIds_.push_back(spriteId(e, it.sprite));
+            push(static_cast<int>(DrawOp::Image), drawnIds_.back(),
                  {(c1.x - c0.x) / sw, (c1.y - c0.y) / sw, (c3.x - c0.x) / sh, (c3.y - c0.y) / sh, c0.x, c0.y, it.u0,
                   it.v0, it.u1 - it.u0, it.v1 - it.v0},
                  it.color);
@@ -109,8 +126,9 @@ void WebRenderer::drawItem(Engine& e, const DrawItem& it) {
         }
         case DrawItem::Kind::RadialImage: {
             Vec2 c2 = toCanvas(it.corners[2]);
-            push(static_cast<int>(DrawOp::Radial), spriteId(e, it.sprite),
-                 {c0.x, c0.y, c2.x - c0.x, c2.y - c0.y, it.fill}, it.color);
+            drawnIds_.push_back(spriteId(e, it.sprite));
+            push(static_cast<int>(DrawOp::Radial), drawnIds_.back(), {c0.x, c0.y, c2.x - c0.x, c2.y - c0.y, it.fill},
+                 it.color);
             tintAhead(e, it);
             break;
         }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/draw_list.h"
+#include "platform/core/sprite_residency.h"
 #include "platform/window/overlay_look.h"
 #include "platform/window/overlays.h"
 #include "platform/window/particles.h"
@@ -29,6 +30,8 @@ public:
 
 private:
     int spriteId(Engine& e, const Sprite* s);
+    /// Tells the page what the residency rule keeps, when that changed.
+    void followScenes(Engine& e);
     Vec2 toCanvas(Vec2 topLeftScreen) const;
     Vec2 worldToCanvas(Vec2 world) const;
     void push(int op, int id, std::initializer_list<float> values, Color c);
@@ -45,6 +48,8 @@ private:
     DrawList list_;
     ParticleField particles_;
     std::unordered_map<const Sprite*, int> sprites_;
+    SpritesInUse followed_, scratch_;
+    std::vector<int> keptIds_, drawnIds_;  // kept between frames: a frame like the last allocates nothing
     std::vector<float> commands_;
     std::string texts_;
     int textCount_ = 0;

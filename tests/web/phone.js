@@ -269,7 +269,8 @@ async function throttled(browser, o, errors) {
 
 function mib(m) {
   const f = n => (n / 1048576).toFixed(1);
-  return 'decoded ' + f(m.decoded) + ' MiB + canvases ' + f(m.canvases) + ' MiB (' + m.canvas.join('x') + ' game canvas) = ' +
+  const split = m.decoded1x !== undefined ? ' (1x ' + f(m.decoded1x) + ', 2x ' + f(m.decoded2x) + ')' : '';
+  return 'decoded ' + f(m.decoded) + ' MiB' + split + ' + canvases ' + f(m.canvases) + ' MiB (' + m.canvas.join('x') + ' game canvas) = ' +
          f(m.pictures) + ' MiB, WebAssembly ' + f(m.wasm) + ' MiB';
 }
 
@@ -303,28 +304,53 @@ async function idleMenu(browser, o, errors) {
   return share;
 }
 
+/// The resident memory of the browser's largest renderer process (the page's, when one page is
+/// open), from /proc through the process ids the DevTools protocol gives; 0 where it cannot be read.
+async function rendererRss(browserSession) {
+  const fs = require('fs');
+  const { processInfo } = await browserSession.send('SystemInfo.getProcessInfo').catch(() => ({ processInfo: [] }));
+  let most = 0;
+  for (const p of processInfo.filter(p => p.type === 'renderer')) {
+    const status = (() => { try { return fs.readFileSync('/proc/' + p.id + '/status', 'utf8'); } catch (e) { return ''; } })();
+    const kb = /VmRSS:\s+(\d+) kB/.exec(status);
+    if (kb) most = Math.max(most, Number(kb[1]) * 1024);
+  }
+  return most;
+}
+
 /// plays/all.play drawn at 844x390 at 3 (40 times its speed): the page's own count of its pictures'
-/// memory, sampled every half second, must stay within 128 MiB (decoded pictures and canvases).
+/// memory, sampled every half second, must stay within 128 MiB (decoded pictures and canvases),
+/// pictures given back on the way (the scenes' pictures follow the scenes); the renderer process's
+/// resident memory is printed beside its budget of 300 MiB.
 async function allPlayMemory(browser, o, errors) {
+  const budget = 128 * 1048576, rssBudget = 300 * 1048576;
   const context = await phoneContext(browser, 844, 390, 3);
   const page = await context.newPage();
   watch(page, errors);
+  const session = await browser.newBrowserCDPSession();
   await page.goto(o.site + '?play=plays/all.play&speed=40');
-  let peak = null;
+  let peak = null, rss = 0, samples = 0;
   for (const until = Date.now() + 300000; Date.now() < until;) {
     const m = await page.evaluate(() => window.slimeFirstFrameMs ? window.slime.memory() : null).catch(() => null);
+    if (m) samples++;
     if (m && (!peak || m.pictures > peak.pictures)) peak = m;
+    rss = Math.max(rss, await rendererRss(session));
     if (await page.evaluate(() => window.slimeDone)) break;
     await page.waitForTimeout(500);
   }
   const done = await page.evaluate(() => window.slimeDone && window.slimeError === null);
-  check(done && !!peak, 'plays/all.play drawn at 844x390 at 3 to its end, slime.memory() sampled');
-  // Not yet met (the 1x pictures alone are 119 MiB, all held; docs/web.md): printed against its
-  // budget until per-scene decoding lands, then held.
-  console.log('info plays/all.play at 844x390 at 3: slime.memory() at its peak ' + (peak ? mib(peak) : 'none') +
-              ', budget 128 MiB of pictures and canvases (' + (peak && peak.pictures <= 128 * 1048576 ? 'within' : 'not yet met') + ')');
+  const end = await page.evaluate(() => window.slime.memory());
+  check(done && !!peak, 'plays/all.play drawn at 844x390 at 3 to its end, slime.memory() sampled ' + samples + ' times');
+  check(end.holes === 0, 'plays/all.play at 844x390 at 3: no sprite drawn without its picture (' + end.holes + ' draws found one missing)');
+  check(!!peak && peak.pictures <= budget && end.closes > 0,
+        'plays/all.play at 844x390 at 3: slime.memory() at its peak ' + (peak ? mib(peak) : 'none') +
+        ', within the budget of 128 MiB of pictures and canvases; ' + end.decodes + ' pictures decoded, ' + end.closes +
+        ' given back on the way, ' + end.held + ' held at the end');
+  console.log('info plays/all.play at 844x390 at 3: the renderer process at its peak ' + (rss / 1048576).toFixed(1) +
+              ' MiB resident, budget 300 MiB (' + (!rss ? 'not measured' : rss <= rssBudget ? 'within' : 'not yet met') + ')');
+  await session.detach().catch(() => {});
   await context.close();
-  return peak;
+  return { peak, rss };
 }
 
 module.exports = { portrait, shapes, ratePopupFits, throttled, idleMenu, allPlayMemory };

@@ -59,8 +59,8 @@ async function sharpSprites(browser, o, errors) {
           after.packBytes + ' bytes) and every sprite drawn enlarged beyond ' + st.threshold + ' is drawn from its picture at twice the pixels (' +
           sharp.length + ' of ' + big.length + (big.length > sharp.length ? '; not: ' + big.filter(d => d.width !== 2 * d.base).map(d => d.name).join(' ') : '') + ')');
     check(after.usedBytes <= after.budget,
-          'decoded sprite pictures ' + after.usedBytes + ' bytes (the 1x set ' + after.lowBytes + ', ' + after.pictures +
-          ' pictures at twice the pixels) within the budget of ' + after.budget);
+          'the page\'s pictures and canvases ' + after.usedBytes + ' bytes (the 1x pictures the scenes keep ' + after.lowBytes + ', ' +
+          after.pictures + ' pictures at twice the pixels) within the budget of ' + after.budget);
     const shot = path.join(o.shotDir, 'web-sprites-2x.png');
     await page.screenshot({ path: shot, clip: kCrop });
     console.log('info sprites at twice the pixels: the main menu cropped -> ' + shot);
