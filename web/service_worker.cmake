@@ -5,6 +5,7 @@
 file(GLOB files RELATIVE "${SITE}" "${SITE}/*")
 list(REMOVE_ITEM files sw.js)
 list(FILTER files EXCLUDE REGEX "^screenshot-")  # the install prompt's, never the game's
+list(FILTER files EXCLUDE REGEX "[.]gz$")  # the first files compressed: under the copy they never travel
 list(SORT files)
 set(digest "")
 set(list "'./'")

@@ -382,6 +382,9 @@ var SlimeGlue = {
       if (typeof Worker === 'undefined') return;
       const begin = performance.now();
       const w = new Worker('sound_worker.js');
+      // The code, compiled, and the game's files as the page has them: the worker fetches nothing.
+      const files = window.slimeFiles || {};
+      w.postMessage({ code: SlimeBoot.code || null, data: files.dataBytes || null, script: files.scriptText || null });
       w.onmessage = (e) => {
         const m = e.data;
         if (m.done) {
@@ -771,6 +774,15 @@ var SlimeGlue = {
         if (m && Number(m[2]) > 0) SlimeBoot.bytes('data', Number(m[1]), SlimeBoot.size('data') || Number(m[2]));
       };
       Module.instantiateWasm = SlimeBoot.loadCode;
+      const files = window.slimeFiles;
+      if (files) {
+        const heard = (name, got) => {
+          const what = name === 'slime.wasm' ? 'code' : name === 'slime.data' ? 'data' : '';
+          if (what) SlimeBoot.bytes(what, got, SlimeBoot.size(what));
+        };
+        files.onBytes = heard;
+        for (const name in files.got) heard(name, files.got[name]);
+      }
       Module.onAbort = (what) => SlimeBoot.fail('The game could not start: ' + what);
       window.slimeBoot = {};
       SlimeBoot.takeOverUpdate('start');
@@ -919,36 +931,19 @@ var SlimeGlue = {
       }
       SlimeBoot.progress(0.9 * sum / all);
     },
-    /// Fetches the game's code and compiles it as it arrives, counting its bytes for the bar.
+    /// Compiles the game's code as it arrives (web/first_files.js asked for it and counts its bytes).
     loadCode: function (info, receive) {
-      fetch('slime.wasm', { credentials: 'same-origin' }).then(resp => {
+      const asked = window.slimeFiles ? window.slimeFiles.code : fetch('slime.wasm', { credentials: 'same-origin' });
+      asked.then(resp => {
         if (!resp.ok) throw new Error('slime.wasm: HTTP ' + resp.status);
-        const total = SlimeBoot.size('code') || Number(resp.headers.get('content-length')) || 0;
         const type = resp.headers.get('content-type') || '';
-        let got = 0;
-        const count = (chunk) => {
-          got += chunk.length;
-          SlimeBoot.bytes('code', got, total);
-        };
-        // The compiler takes the bytes straight from the network; a copy of the stream counts them
-        // for the bar, so a busy page never holds the compiler up.
-        if (typeof WebAssembly.instantiateStreaming === 'function' && type.split(';')[0].trim() === 'application/wasm') {
-          if (resp.body) {
-            const reader = resp.clone().body.getReader();
-            const next = () => reader.read().then(r => { if (!r.done) { count(r.value); return next(); } }).catch(() => {});
-            next();
-          }
+        if (typeof WebAssembly.instantiateStreaming === 'function' && type.split(';')[0].trim() === 'application/wasm')
           return WebAssembly.instantiateStreaming(resp, info);
-        }
-        // A server that does not send application/wasm: compiled once the whole file is in.
-        const counted = !resp.body ? resp : new Response(resp.body.pipeThrough(new TransformStream({
-          transform(chunk, out) {
-            count(chunk);
-            out.enqueue(chunk);
-          },
-        })));
-        return counted.arrayBuffer().then(b => WebAssembly.instantiate(b, info));
-      }).then(r => receive(r.instance, r.module), e => SlimeBoot.fail('The game could not start: ' + e.message));
+        return resp.arrayBuffer().then(b => WebAssembly.instantiate(b, info));
+      }).then(r => {
+        SlimeBoot.code = r.module;  // the sound worker's instance starts from it
+        receive(r.instance, r.module);
+      }, e => SlimeBoot.fail('The game could not start: ' + e.message));
       return {};
     },
     /// The sprites the first scene does not show (sprites.pack, web/pack_sprites.sh), fetched

@@ -31,4 +31,18 @@ var Module = {
     postMessage({ done: true });
   },
 };
-importScripts('slime.js');
+// The page hands over its compiled code, the game's files and the module's loader, so nothing is
+// fetched twice (from a host that compresses nothing the page fetched them compressed).
+onmessage = function (e) {
+  onmessage = null;
+  const got = e.data || {};
+  if (got.code) {
+    Module.instantiateWasm = function (imports, receive) {
+      WebAssembly.instantiate(got.code, imports).then(function (instance) { receive(instance, got.code); },
+                                                      function (err) { postMessage({ error: 'sound code: ' + err.message }); });
+      return {};
+    };
+  }
+  if (got.data) Module.getPreloadedPackage = function () { return got.data; };
+  importScripts(got.script ? URL.createObjectURL(new Blob([got.script], { type: 'text/javascript' })) : 'slime.js');
+};

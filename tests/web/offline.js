@@ -84,7 +84,8 @@ async function installAndOffline(browser, o, errors) {
         'the install manifest has an id, a maskable icon and screenshots for the install prompt that load');
 
   // The offline copy: the service worker is active and its cache holds every file of the site.
-  const want = fs.readdirSync(o.siteDir).filter(f => f !== 'sw.js' && !f.startsWith('screenshot-')).sort();
+  // (NAME.gz: the first files for a host that compresses nothing; under the copy they never travel.)
+  const want = fs.readdirSync(o.siteDir).filter(f => f !== 'sw.js' && !f.startsWith('screenshot-') && !f.endsWith('.gz')).sort();
   let copy = null;
   for (let waited = 0; waited < 20000 && !(copy && want.every(f => copy.files.includes(f))); waited += 250) {
     await page.waitForTimeout(250);

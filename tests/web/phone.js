@@ -194,7 +194,8 @@ async function firstVisit(page, url) {
     const p = performance.getEntriesByName('first-contentful-paint')[0];
     return p ? p.startTime : 0;
   });
-  return { bar, splash, first, picture };
+  const packed = await page.evaluate(() => !!(window.slimeFiles && window.slimeFiles.packed));
+  return { bar, splash, first, picture, packed };
 }
 
 /// The modest phone, served compressed as a static host serves it (tools/web/serve_site.py: brotli,
@@ -206,7 +207,8 @@ async function firstVisit(page, url) {
 /// sends gzip only, the first frame once more, printed.
 async function throttled(browser, o, errors) {
   const { context, page } = await modestPhone(browser, errors);
-  const { bar, splash, first, picture } = await firstVisit(page, o.site + '?play=plays/rainbow.play&speed=3');
+  const { bar, splash, first, picture, packed } = await firstVisit(page, o.site + '?play=plays/rainbow.play&speed=3');
+  check(!packed, 'throttled, compressed host: the first files come as the host compresses them, not as the copies built compressed');
   const steps = bar.filter((w, i) => i === 0 || w > bar[i - 1]).length;
   const monotone = bar.every((w, i) => i === 0 || w >= bar[i - 1]);
   check(splash === true && picture > 0 && picture <= 3000,
@@ -248,10 +250,17 @@ async function throttled(browser, o, errors) {
   }
   if (o.plainSite) {
     const host = await modestPhone(browser, errors);
-    const first = (await firstVisit(host.page, o.plainSite + '?play=plays/shell.play')).first;
-    plain = { first, ...(await firstFrameFloor(host.page, first)) };
+    const visit = await firstVisit(host.page, o.plainSite + '?play=plays/shell.play');
+    const first = visit.first;
+    plain = { first, packed: visit.packed, ...(await firstFrameFloor(host.page, first)) };
     await host.context.close();
   }
+  // The page fetches the first files compressed from a host that compresses nothing
+  // (web/first_files.js): its first frame is held to the same 3 s.
+  if (plain) check(plain.packed && plain.first > 0 && plain.first <= 3000, 'throttled, a host that does not compress: the first files come ' +
+                   (plain.packed ? 'as the copies built compressed' : 'uncompressed') + ', the first frame ' +
+                   plain.first.toFixed(0) + ' ms (wanted within 3000), network floor ' + plain.floor.toFixed(0) + ' ms for ' +
+                   plain.bytes + ' bytes');
   // The gzip-only host's first frame is printed, not held: that host is not the one the 3 s is for.
   console.log('info throttled (CPU 4x, 1.6 Mbit/s, 150 ms, 844x390 at 3): the page\'s first picture ' + picture.toFixed(0) +
               ' ms, the game\'s first frame ' + first.toFixed(0) + ' ms (network floor ' + brotli.floor.toFixed(0) + ' ms for ' +
