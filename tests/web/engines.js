@@ -162,7 +162,9 @@ async function engineChecks(e, o, server) {
         at + 'the settings survive a reload (' + stored.split('\n').filter(Boolean).length + ' lines, no consent form again)');
 
   // The offline copy: made once every picture is in; then the server goes and a reload still plays.
-  const want = fs.readdirSync(o.siteDir).filter(f => f !== 'sw.js' && f !== 'sprites-2x.pack' && !f.startsWith('screenshot-'));
+  // (NAME.gz: the first files for a host that compresses nothing, never kept by the copy.)
+  const want = fs.readdirSync(o.siteDir).filter(f => f !== 'sw.js' && f !== 'sprites-2x.pack' && !f.startsWith('screenshot-') &&
+                                                    !f.endsWith('.gz'));
   const copied = await until(e, async names => {
     const r = await navigator.serviceWorker.getRegistration();
     if (!r || !r.active || !navigator.serviceWorker.controller) return null;
