@@ -197,13 +197,13 @@ var SlimeGlue = {
   slime_pixel_ratio: function () {
     return SlimeBoot.canvasRatio || SlimeBoot.pixelRatio();
   },
-  slime_waiting__deps: ['$Slime', '$SlimeBoot'],
+  slime_waiting__deps: ['$Slime', '$SlimeBoot', '$SlimePictures'],
   slime_waiting: function (on) {
     Slime.waiting = !!on;
     if (Slime.waiting && SlimeBoot.rest.state === 'off') SlimeBoot.fetchRest();  // a first frame that needs them
     // Once the files are in, a wait is a scene's pictures decoding, mostly shorter than a blink:
     // the bar only shows when it is not.
-    const soon = Slime.waiting && SlimeBoot.rest.state === 'ready';
+    const soon = Slime.waiting && SlimePictures.onlyDecoding();
     if (soon) setTimeout(() => { if (Slime.waiting) SlimeBoot.showBar(true); }, 250);
     else SlimeBoot.showBar(Slime.waiting || !window.slimeFirstFrameMs);
     if (Slime.waiting) SlimeBoot.restProgress();
@@ -946,25 +946,31 @@ var SlimeGlue = {
       }, e => SlimeBoot.fail('The game could not start: ' + e.message));
       return {};
     },
-    /// The sprites the first scene does not show (sprites.pack, web/pack_sprites.sh), fetched
-    /// while it plays; their pictures are decoded as the scenes ask for them (web/sprite_pictures.js).
-    /// A frame that shows one of them before the pack is in waits (slime_sprites_ready) with the bar
-    /// over it. Tried again, later and later, until it comes: without it no other scene can be
-    /// drawn. Once it is in, the offline copy is made.
-    rest: { state: 'off', got: 0, tries: 0 },
+    /// The sprites the first scene does not show, fetched while it plays: first those of the main
+    /// menu and the loading screen (sprites-menu.pack), then every other scene's (sprites.pack;
+    /// web/pack_sprites.sh). Their pictures are decoded as the scenes ask for them
+    /// (web/sprite_pictures.js). A frame that shows one before its pack is in waits
+    /// (slime_sprites_ready) with the bar over it, filling with that pack's bytes. Each is tried
+    /// again, later and later, until it comes: without them no other scene can be drawn. Once
+    /// all are in, the offline copy is made.
+    rest: { state: 'off', got: 0, tries: 0, next: 0 },
+    packs: [{ file: 'sprites-menu.pack', size: 'menuPack' }, { file: 'sprites.pack', size: 'pack' }],
     restProgress: function () {
-      const r = SlimeBoot.rest, total = SlimeBoot.size('pack');
+      const r = SlimeBoot.rest, pack = SlimeBoot.packs[Math.min(r.next, SlimeBoot.packs.length - 1)];
+      const total = SlimeBoot.size(pack.size);
       if (!Slime.waiting) return;
       const f = total > 0 ? Math.min(1, r.got / total) : 0;
       const bar = document.getElementById('bar');
       if (bar) bar.style.width = (Math.min(1, f) * 100).toFixed(1) + '%';
     },
     fetchRest: function () {
-      const r = SlimeBoot.rest, begin = performance.now();
+      const r = SlimeBoot.rest;
+      if (r.begin === undefined) r.begin = performance.now();
+      const pack = SlimeBoot.packs[r.next];
       r.state = 'fetching';
       r.got = 0;
-      fetch('sprites.pack', { credentials: 'same-origin' }).then(resp => {
-        if (!resp.ok) throw new Error('HTTP ' + resp.status);
+      fetch(pack.file, { credentials: 'same-origin' }).then(resp => {
+        if (!resp.ok) throw new Error(pack.file + ': HTTP ' + resp.status);
         if (!resp.body) return resp.arrayBuffer();
         const counted = resp.body.pipeThrough(new TransformStream({
           transform(chunk, out) {
@@ -976,11 +982,18 @@ var SlimeGlue = {
         return new Response(counted).arrayBuffer();
       }).then(buf => {
         const blobs = SlimeSharp.parse(new Uint8Array(buf));
-        r.state = 'ready';
-        Slime.allPictures = true;
+        window.slimeBoot[pack.size + 'Ms'] = performance.now();  // menuPackMs, packMs: for the figures
+        r.next++;
+        r.tries = 0;
+        const last = r.next === SlimeBoot.packs.length;
+        if (last) {
+          r.state = 'ready';
+          Slime.allPictures = true;
+        }
         blobs.forEach((blob, name) => SlimePictures.addSource(name, () => createImageBitmap(blob)));
+        if (!last) return SlimeBoot.fetchRest();
         window.slimeBoot.restMs = performance.now();
-        window.slimeBoot.restTookMs = performance.now() - begin;
+        window.slimeBoot.restTookMs = performance.now() - r.begin;
         SlimeBoot.offlineCopy();
       }).catch(e => {
         r.state = 'failed';

@@ -164,6 +164,13 @@ var SlimeSpritePictures = {
       if (ready && P.dropPending) P.dropUnused();
       return ready;
     },
+    /// Whether what the waiting frame lacks is only being decoded (its files are all in).
+    onlyDecoding: function () {
+      const P = SlimePictures;
+      P.init();
+      for (const name of P.awaited) if (!P.sources.has(name)) return false;
+      return true;
+    },
     /// After the loaded scenes changed, once a frame is ready: every picture that neither the
     /// rule keeps nor that frame draws is given back.
     dropUnused: function () {

@@ -1,4 +1,5 @@
-// The sprites the first scene does not show come after its first frame (sprites.pack). Held back
+// The sprites the first scene does not show come after its first frame (sprites-menu.pack, then
+// sprites.pack). Held back
 // on the way, the game draws its first scene, then waits on it with the bar once a frame would
 // show one of them: no frame is drawn and the game stands still meanwhile, and once they are in
 // it goes on to the very trace of the native run.
@@ -13,7 +14,8 @@ async function lateSprites(browser, o, errors) {
   let release = () => {};
   const held = new Promise(ok => { release = ok; });
   let asked = 0;
-  await context.route('**/sprites.pack', async route => {
+  // Both packs: the main menu's own (sprites-menu.pack) and every other scene's.
+  await context.route(/\/sprites(-menu)?\.pack$/, async route => {
     asked++;
     await held;
     await route.continue();

@@ -222,6 +222,7 @@ async function throttled(browser, o, errors) {
     .then(h => h.jsonValue(), () => 0);
   check(rest > first, 'throttled: the sprites the first scene does not show are all in ' + rest.toFixed(0) +
         ' ms after navigation, after the game\'s first frame');
+  const menuPack = await page.evaluate(() => window.slimeBoot.menuPackMs);
   const brotli = await firstFrameFloor(page, first);
   check(first <= 1.2 * brotli.floor, 'throttled, compressed host: the first frame ' + first.toFixed(0) + ' ms, within 1.2x of its network floor ' +
         brotli.floor.toFixed(0) + ' ms (' + brotli.bytes + ' bytes over 1.6 Mbit/s and two round trips)');
@@ -268,7 +269,7 @@ async function throttled(browser, o, errors) {
               (gzipFirst ? ' (' + gzipFirst.toFixed(0) + ' ms from a host that sends gzip only)' : '') +
               (plain ? ' (' + plain.first.toFixed(0) + ' ms from a host that does not compress, network floor ' + plain.floor.toFixed(0) +
                        ' ms for ' + plain.bytes + ' bytes; wanted within 3000)' : '') +
-              ', every sprite in ' + rest.toFixed(0) +
+              ', the main menu\'s pictures in ' + (menuPack || 0).toFixed(0) + ' ms, every sprite in ' + rest.toFixed(0) +
               ' ms after navigation; rainbow.play drawn: ' + stats.frames +
               ' frames, work per frame p50 ' + stats.p50.toFixed(1) + ' ms, p99 ' + stats.p99.toFixed(1) +
               ' ms, max ' + stats.max.toFixed(1) + ' ms; between frames on screen p50 ' + intervals.p50.toFixed(1) + ' ms, p99 ' +
