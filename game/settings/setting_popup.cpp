@@ -59,13 +59,13 @@ void setVolume(const PartRef<AudioSource>& source, float v) {
     if (auto* s = source.get()) s->setVolume(v);
 }
 
-AudioSource* musicSource() {
-    GameObject* bg = Script::findObject("BgSound");
+AudioSource* musicSource(const Engine& engine) {
+    GameObject* bg = engine.findActiveObject("BgSound");
     return bg ? bg->audioSource() : nullptr;
 }
 
-void setMusicVolume(float v) {
-    if (auto* s = musicSource()) s->setVolume(v);
+void setMusicVolume(const Engine& engine, float v) {
+    if (auto* s = musicSource(engine)) s->setVolume(v);
 }
 
 void place(const Ref<GameObject>& knob, Vec3 at) {
@@ -112,7 +112,7 @@ void SettingPopup::start() {
             setVolume(m->loopSource, 1);
             setVolume(m->OtherloopSource, 1);
         }
-        setMusicVolume(1);
+        setMusicVolume(engine(), 1);
         return;
     }
     applySound(platform::storedSoundOn(store()));
@@ -131,7 +131,7 @@ void SettingPopup::applySound(bool on) {
 }
 
 void SettingPopup::applyMusic(bool on) {
-    setMusicVolume(on ? kMusicVolume : 0);
+    setMusicVolume(engine(), on ? kMusicVolume : 0);
     place(MusicBtnPosition, on ? kMusicKnobOn : kMusicKnobOff);
     show(MusicText, on ? MusicOn : MusicOff);
 }

@@ -26,7 +26,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     g_current = this;
     trace_.setClock(nullptr);
     audio_ = std::make_shared<SilentAudio>();
-    persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
+    persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", this);
     if (!config_.assetsDir.empty()) assets_.loadFrom(config_.assetsDir, config_.loadSamples);
     if (!config_.scenesDir.empty()) buildList_ = readBuildList(config_.scenesDir + "/build.json");
     realClock_ = 0;
@@ -100,6 +100,7 @@ Scene& Engine::setActiveScene(std::unique_ptr<Scene> scene) {
     prepareScene("");
     if (active_) active_->destroyAll();
     active_ = std::move(scene);
+    active_->setEngine(this);
     auto roots = active_->roots();
     for (auto& r : roots) r->refreshHierarchyState(true);
     return *active_;

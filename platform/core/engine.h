@@ -195,7 +195,7 @@ private:
     Device device_;
     Trace trace_;
     TouchAnswers touchAnswers_;
-    RatePopup ratePopup_;
+    RatePopup ratePopup_{&device_};
     ParentalGate gate_{time_};
     Http http_{scheduler_, device_, trace_};
     std::shared_ptr<AudioOutput> audio_;

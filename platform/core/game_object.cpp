@@ -10,19 +10,23 @@
 
 namespace platform {
 
-GameObject::GameObject(std::string name) : name_(std::move(name)) {}
+GameObject::GameObject(std::string name, Engine* engine) : name_(std::move(name)), engine_(engine) {}
 GameObject::~GameObject() = default;
 
 std::string GameObject::localPath() const { return parent_ ? parent_->localPath() + "/" + name_ : name_; }
 
 std::string GameObject::path() const { return scene_ ? scene_->name() + "/" + localPath() : localPath(); }
 
+void GameObject::traceEvent(const std::string& kind, const std::string& words) const {
+    if (engine_) engine_->trace().write(kind, words);
+}
+
 // --- activity ---------------------------------------------------------------------------------
 
 void GameObject::setActive(bool on) {
     if (activeSelf_ == on) return;
     activeSelf_ = on;
-    trace("active", path() + (on ? " 1" : " 0"));
+    traceEvent("active", path() + (on ? " 1" : " 0"));
     refreshHierarchyState(true);
 }
 
@@ -30,8 +34,8 @@ void GameObject::refreshHierarchyState(bool runHooks) {
     bool now = activeSelf_ && !destroyPending_ && (parent_ ? parent_->activeInHierarchy_ : scene_ != nullptr);
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
-    if (runHooks && Engine::exists()) {
-        Engine& e = Engine::current();
+    if (runHooks && engine_) {
+        Engine& e = *engine_;
         // Copy: hooks may add or remove scripts.
         auto scripts = scripts_;
         for (auto& s : scripts) {
@@ -70,14 +74,14 @@ bool GameObject::doomed() const {
 void GameObject::destroy() {
     if (destroyPending_) return;
     destroyPending_ = true;
-    if (Engine::exists()) Engine::current().noteDestroy(*this);
+    if (engine_) engine_->noteDestroy(*this);
 }
 
 void GameObject::destroyNow() {
     auto children = children_;
     for (auto& c : children) c->destroyNow();
-    if (Engine::exists()) {
-        Engine& e = Engine::current();
+    if (engine_) {
+        Engine& e = *engine_;
         for (auto& s : scripts_) {
             e.scheduler().stopAll(s.get());
             if (s->enabledState) {
@@ -96,7 +100,14 @@ void GameObject::destroyNow() {
 
 void GameObject::setSceneRecursive(Scene* s) {
     scene_ = s;
+    // Leaving a scene keeps the engine: the object still belongs to that engine's world.
+    if (s && s->engine()) engine_ = s->engine();
     for (auto& c : children_) c->setSceneRecursive(s);
+}
+
+void GameObject::setEngineRecursive(Engine* e) {
+    engine_ = e;
+    for (auto& c : children_) c->setEngineRecursive(e);
 }
 
 void GameObject::setParent(GameObject* newParent, bool keepWorldPose) {
@@ -117,6 +128,7 @@ void GameObject::setParent(GameObject* newParent, bool keepWorldPose) {
     if (newParent) {
         newParent->children_.push_back(self);
         setSceneRecursive(newParent->scene_);
+        if (newParent->engine_) setEngineRecursive(newParent->engine_);
     } else if (scene_) {
         scene_->adoptRoot(self);
     }
@@ -136,6 +148,7 @@ void GameObject::setParentForLoad(GameObject* p) {
     parent_ = p;
     p->children_.push_back(shared_from_this());
     setSceneRecursive(p->scene_);
+    if (p->engine_) setEngineRecursive(p->engine_);
 }
 
 GameObject* GameObject::find(const std::string& relativePath) const {
@@ -150,7 +163,7 @@ GameObject* GameObject::find(const std::string& relativePath) const {
 }
 
 std::shared_ptr<GameObject> GameObject::addChild(std::string name) {
-    auto child = std::make_shared<GameObject>(std::move(name));
+    auto child = std::make_shared<GameObject>(std::move(name), engine_);
     child->parent_ = this;
     child->scene_ = scene_;
     children_.push_back(child);
@@ -230,7 +243,7 @@ ParticleEffect& GameObject::addParticles() {
 AudioSource& GameObject::addAudioSource() {
     audio_.emplace();
     audio_->owner = this;
-    audio_->id = Engine::exists() ? Engine::current().nextAudioSourceId() : 0;
+    audio_->id = engine_ ? engine_->nextAudioSourceId() : 0;
     return *audio_;
 }
 Camera& GameObject::addCamera() {
@@ -241,7 +254,7 @@ Camera& GameObject::addCamera() {
 void GameObject::removeBoxCollider() {
     if (!collider_ || colliderRemovePending_) return;
     colliderRemovePending_ = true;
-    if (Engine::exists()) Engine::current().markForRemoval(*this);
+    if (engine_) engine_->markForRemoval(*this);
 }
 
 // --- scripts ----------------------------------------------------------------------------------
@@ -249,13 +262,13 @@ void GameObject::removeBoxCollider() {
 void GameObject::attachScript(std::shared_ptr<Script> script) {
     script->bind(this, ScriptRegistry::global().typeOf(*script));
     scripts_.push_back(script);
-    if (activeInHierarchy_ && Engine::exists()) {
+    if (activeInHierarchy_ && engine_) {
         script->awoken = true;
         script->awake();
         if (activeInHierarchy_ && !isRemoving(script.get())) {
             script->enabledState = true;
             script->onEnable();
-            Engine::current().scriptBecameActive(*script);
+            engine_->scriptBecameActive(*script);
         }
     }
 }
@@ -263,7 +276,7 @@ void GameObject::attachScript(std::shared_ptr<Script> script) {
 void GameObject::removeScript(Script* script) {
     if (!script || isRemoving(script)) return;
     scriptsToRemove_.push_back(script);
-    if (Engine::exists()) Engine::current().markForRemoval(*this);
+    if (engine_) engine_->markForRemoval(*this);
 }
 
 bool GameObject::isRemoving(const Script* s) const {
@@ -271,7 +284,7 @@ bool GameObject::isRemoving(const Script* s) const {
 }
 
 void GameObject::flushRemovals() {
-    Engine* e = Engine::exists() ? &Engine::current() : nullptr;
+    Engine* e = engine_;
     if (colliderRemovePending_) {
         if (e) e->physics().release(*this);
         collider_.reset();

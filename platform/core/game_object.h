@@ -16,12 +16,15 @@
 
 namespace platform {
 
+class Engine;
 class Script;
 class Scene;
 
 class GameObject : public std::enable_shared_from_this<GameObject> {
 public:
-    explicit GameObject(std::string name);
+    /// `engine`: the engine the object lives in. An object made with none takes its scene's or its
+    /// new parent's engine when it joins one; without any, it runs no hooks and sounds nothing.
+    explicit GameObject(std::string name, Engine* engine = nullptr);
     ~GameObject();
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
@@ -36,6 +39,9 @@ public:
     /// Path from the scene root, without the scene name.
     std::string localPath() const;
     Scene* scene() const { return scene_; }
+    Engine* engine() const { return engine_; }
+    /// A trace line of this object's engine (none without an engine).
+    void traceEvent(const std::string& kind, const std::string& words) const;
     Ref<GameObject> ref() { return Ref<GameObject>(shared_from_this()); }
 
     // --- activity -------------------------------------------------------------------------
@@ -140,6 +146,8 @@ public:
     void setActiveSilently(bool on) { activeSelf_ = on; }  ///< loader only, before awake
     void setParentForLoad(GameObject* p);                  ///< loader only, before awake
     void refreshHierarchyState(bool runHooks);
+    /// The engine of the object and its subtree (a scene or parent with an engine hands it on).
+    void setEngineRecursive(Engine* e);
     bool hasPendingRemovals() const { return colliderRemovePending_ || !scriptsToRemove_.empty(); }
 
 private:
@@ -149,6 +157,7 @@ private:
     bool colliderRemovePending_ = false;
     GameObject* parent_ = nullptr;
     Scene* scene_ = nullptr;
+    Engine* engine_ = nullptr;
     std::vector<std::shared_ptr<GameObject>> children_;
     Vec3 localPosition_{}, localEuler_{}, localScale_{1, 1, 1};
 

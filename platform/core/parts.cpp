@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "platform/core/trace.h"
 
 namespace platform {
 
@@ -29,18 +29,18 @@ Rect SpriteRenderer::worldBounds() const {
 
 void SpriteRenderer::setSprite(const Sprite* s) {
     sprite = s;
-    if (owner) trace("sprite", owner->path() + " " + (s ? s->name : "none"));
+    if (owner) owner->traceEvent("sprite", owner->path() + " " + (s ? s->name : "none"));
 }
 
 void UiImage::setSprite(const Sprite* s) {
     sprite = s;
-    if (owner) trace("sprite", owner->path() + " " + (s ? s->name : "none"));
+    if (owner) owner->traceEvent("sprite", owner->path() + " " + (s ? s->name : "none"));
 }
 
 void Button::setInteractable(bool value) {
     if (interactable == value) return;
     interactable = value;
-    if (owner) trace("interactable", owner->path() + (value ? " 1" : " 0"));
+    if (owner) owner->traceEvent("interactable", owner->path() + (value ? " 1" : " 0"));
 }
 
 void Button::click() {
@@ -55,23 +55,31 @@ void Button::click() {
 
 void ParticleEffect::play() {
     playing = true;
-    if (owner) trace("particles", owner->path() + " play");
+    if (owner) owner->traceEvent("particles", owner->path() + " play");
 }
 
 void ParticleEffect::stop() {
     playing = false;
-    if (owner) trace("particles", owner->path() + " stop");
+    if (owner) owner->traceEvent("particles", owner->path() + " stop");
 }
 
-static double nowReal() { return Engine::exists() ? Engine::current().time().realTime() : 0; }
+// A source sounds through the engine of the object that carries it.
+static Engine& engineOf(const GameObject& owner) {
+    if (!owner.engine()) throw std::logic_error("the object " + owner.path() + " belongs to no engine");
+    return *owner.engine();
+}
+
+static double nowReal(const GameObject* owner) {
+    return owner && owner->engine() ? owner->engine()->time().realTime() : 0;
+}
 
 void AudioSource::play() {
     if (!clip || !owner) return;
-    Engine& e = Engine::current();
+    Engine& e = engineOf(*owner);
     e.audio().stop(id);
     looping = loop;
-    playingUntil = loop ? -1 : nowReal() + clip->seconds;
-    trace(loop ? "loop" : "play", owner->path() + " " + clip->name);
+    playingUntil = loop ? -1 : nowReal(owner) + clip->seconds;
+    owner->traceEvent(loop ? "loop" : "play", owner->path() + " " + clip->name);
     e.noteSoundStarted();
     e.audio().play(id, *clip, mute ? 0 : volume, loop);
 }
@@ -81,16 +89,17 @@ void AudioSource::stop() {
     bool was = isPlaying();
     looping = false;
     playingUntil = -1;
-    if (was) trace("stop", owner->path());
-    Engine::current().audio().stop(id);
+    if (was) owner->traceEvent("stop", owner->path());
+    engineOf(*owner).audio().stop(id);
 }
 
 void AudioSource::playOneShot(const AudioClip* c, float volumeScale) {
     if (!c || !owner) return;
-    trace("sound", owner->path() + " " + c->name);
-    Engine::current().noteSoundStarted();
+    owner->traceEvent("sound", owner->path() + " " + c->name);
+    Engine& e = engineOf(*owner);
+    e.noteSoundStarted();
     // One-shots mix over each other; they do not count as the source playing.
-    Engine::current().audio().play(0x80000000u | id, *c, (mute ? 0 : volume) * volumeScale, false);
+    e.audio().play(0x80000000u | id, *c, (mute ? 0 : volume) * volumeScale, false);
 }
 
 void AudioSource::setVolume(float v) {
@@ -100,17 +109,17 @@ void AudioSource::setVolume(float v) {
     if (owner) {
         char buf[32];
         std::snprintf(buf, sizeof buf, "%g", v);
-        trace("volume", owner->path() + " " + buf);
+        owner->traceEvent("volume", owner->path() + " " + buf);
     }
-    if (Engine::exists()) {
-        Engine::current().audio().setVolume(id, mute ? 0 : v);
-        Engine::current().audio().setVolume(0x80000000u | id, mute ? 0 : v);
+    if (Engine* e = owner ? owner->engine() : nullptr) {
+        e->audio().setVolume(id, mute ? 0 : v);
+        e->audio().setVolume(0x80000000u | id, mute ? 0 : v);
     }
 }
 
 bool AudioSource::isPlaying() const {
     if (looping) return true;
-    return playingUntil >= 0 && nowReal() < playingUntil;
+    return playingUntil >= 0 && nowReal(owner) < playingUntil;
 }
 
 }  // namespace platform

@@ -5,19 +5,24 @@
 
 namespace platform {
 
-Scene::Scene(std::string name) : name_(std::move(name)) {
+Scene::Scene(std::string name, Engine* engine) : name_(std::move(name)), engine_(engine) {
     static std::atomic<std::uint64_t> next{1};
     serial_ = next++;
 }
 
 Scene::~Scene() = default;
 
+void Scene::setEngine(Engine* e) {
+    engine_ = e;
+    for (auto& r : roots_) r->setEngineRecursive(e);
+}
+
 void Scene::noteSprite(const Sprite* s, GameObject& by) {
     if (s) namedSprites_.push_back({s, by.ref()});
 }
 
 std::shared_ptr<GameObject> Scene::createRoot(std::string name) {
-    auto obj = std::make_shared<GameObject>(std::move(name));
+    auto obj = std::make_shared<GameObject>(std::move(name), engine_);
     adoptRoot(obj);
     obj->refreshHierarchyState(true);
     return obj;

@@ -14,6 +14,8 @@
 
 namespace platform {
 
+class Engine;
+
 struct CanvasSettings {
     Vec2 referenceResolution{1280, 720};
     /// Scene data "match": 0 follows the screen's width, 1 its height. Without it the canvas
@@ -26,9 +28,13 @@ class Scene {
 public:
     /// How the scene answers touches (scene data "touch"; off unless asked for).
     TouchSettings touch;
-    explicit Scene(std::string name);
+    /// `engine`: the engine whose world the scene is part of; its objects reach the engine through it.
+    explicit Scene(std::string name, Engine* engine = nullptr);
     ~Scene();
     const std::string& name() const { return name_; }
+    Engine* engine() const { return engine_; }
+    /// The engine takes a scene built in code: it and the objects it holds now belong to `e`.
+    void setEngine(Engine* e);
     /// Tells scenes apart even when a new one takes the address of one that was freed.
     std::uint64_t serial() const { return serial_; }
     int buildIndex = -1;
@@ -73,6 +79,7 @@ public:
 
 private:
     std::string name_;
+    Engine* engine_ = nullptr;
     std::uint64_t serial_;
     std::vector<NamedSprite> namedSprites_;
     std::vector<std::shared_ptr<GameObject>> roots_;

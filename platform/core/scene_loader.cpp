@@ -172,7 +172,9 @@ public:
         if (j.contains("prefab")) return prefabInstance(j, where, root);
         checkKeys(j, where, objectKeys());
         if (!j.contains("name")) fail(where, "an object needs a \"name\"");
-        auto obj = std::make_shared<GameObject>(text(j["name"], where + ".name"));
+        // Made before it joins a scene: it takes the engine from the loader, so its sound ids and
+        // trace lines are the engine's from the start.
+        auto obj = std::make_shared<GameObject>(text(j["name"], where + ".name"), &engine_);
         obj->setSceneRecursive(&scene_);
         fillObject(*obj, j, where, base, root);
         return obj;
@@ -654,7 +656,7 @@ void Loader::fillObject(GameObject& o, const json& j, const std::string& where, 
 
 std::unique_ptr<Scene> loadSceneText(Engine& engine, const std::string& name, const std::string& text,
                                      const std::string& file) {
-    auto scene = std::make_unique<Scene>(name);
+    auto scene = std::make_unique<Scene>(name, &engine);
     Loader loader(engine, *scene, file);
     std::shared_ptr<const json> parsed = Loader::parsed(engine, file, text);
     const json& j = *parsed;
@@ -663,7 +665,7 @@ std::unique_ptr<Scene> loadSceneText(Engine& engine, const std::string& name, co
         loader.fail("$.name",
                     "the file names the scene '" + j["name"].get<std::string>() + "', expected '" + name + "'");
     {
-        auto cam = std::make_shared<GameObject>("Main Camera");
+        auto cam = std::make_shared<GameObject>("Main Camera", &engine);
         cam->setSceneRecursive(scene.get());
         auto& c = cam->addCamera();
         if (j.contains("camera")) {

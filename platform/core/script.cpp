@@ -1,11 +1,16 @@
 #include "platform/core/script.h"
 
+#include <stdexcept>
+
 #include "platform/core/engine.h"
 #include "platform/core/script_registry.h"
 
 namespace platform {
 
-Engine& Script::engine() const { return Engine::current(); }
+Engine& Script::engine() const {
+    if (!object_ || !object_->engine()) throw std::logic_error("a script reached for its engine before it had one");
+    return *object_->engine();
+}
 
 RoutineId Script::startRoutine(Routine r) {
     // Like every routine, it belongs to an active object: a script of an inactive object starts none.
@@ -29,11 +34,11 @@ void Script::invoke(const std::string& op, double seconds) {
 
 Chain Script::chain() { return engine().tweens().chain(weak_from_this()); }
 
-GameObject* Script::findObject(const std::string& name) { return Engine::current().findActiveObject(name); }
+GameObject* Script::findObject(const std::string& name) const { return engine().findActiveObject(name); }
 
-Script* findFirstScript(bool (*match)(Script*)) {
+Script* findFirstScript(const Engine& engine, bool (*match)(Script*)) {
     Script* found = nullptr;
-    Engine::current().forEachObject([&](GameObject& o) {
+    engine.forEachObject([&](GameObject& o) {
         if (!o.activeInHierarchy()) return true;
         for (auto& s : o.scripts())
             if (match(s.get()) && !o.isRemoving(s.get())) {

@@ -36,6 +36,7 @@ public:
 
     // --- helpers ------------------------------------------------------------------------------
     GameObject& gameObject() const { return *object_; }
+    /// The engine of the object the script is attached to (a logic error before it is attached).
     Engine& engine() const;
     /// Starts a timed routine owned by this script; it runs to its first wait at once.
     RoutineId startRoutine(Routine r);
@@ -44,14 +45,14 @@ public:
     void invoke(const std::string& op, double seconds);
     /// A chain of tweens owned by this script (see tween.h).
     Chain chain();
-    /// First active script of type T in the loaded scenes, or nullptr.
+    /// First active script of type T in the loaded scenes of this script's engine, or nullptr.
     template <class T>
-    static T* findFirst();
+    T* findFirst() const;
     /// The same as a reference, which reads empty once that script is gone (empty if there is none).
     template <class T>
-    static Ref<T> findFirstRef();
-    /// First active object with that name in the loaded scenes, or nullptr.
-    static GameObject* findObject(const std::string& name);
+    Ref<T> findFirstRef() const;
+    /// First active object with that name in the loaded scenes of this script's engine, or nullptr.
+    GameObject* findObject(const std::string& name) const;
 
     // --- engine internals ---------------------------------------------------------------------
     void bind(GameObject* object, const ScriptType* type) {

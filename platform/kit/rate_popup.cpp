@@ -1,7 +1,7 @@
 #include "platform/kit/rate_popup.h"
 
-#include "platform/core/engine.h"
 #include "platform/core/trace.h"
+#include "platform/services/device.h"
 
 namespace platform {
 
@@ -37,10 +37,7 @@ void RatePopup::answer(bool rate) {
     if (!visible_) return;
     visible_ = false;
     trace("rate", rate ? "choice rate" : "choice later");
-    if (rate && Engine::exists()) {
-        Engine& e = Engine::current();
-        e.device().openURL(storeUrlPrefix + e.device().packageId());
-    }
+    if (rate && device_) device_->openURL(storeUrlPrefix + device_->packageId());
 }
 
 }  // namespace platform

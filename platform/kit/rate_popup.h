@@ -7,8 +7,12 @@
 
 namespace platform {
 
+class Device;
+
 class RatePopup {
 public:
+    /// `device` opens the store page (none: the Rate choice opens nothing).
+    explicit RatePopup(Device* device = nullptr) : device_(device) {}
     void recordCustomEvent();
     /// Asks for the popup; when the rule allows, it shows at the next scene start. The choice
     /// comes from the player (desktop) or the profile (headless).
@@ -33,6 +37,7 @@ public:
 
 private:
     void show();
+    Device* device_;
     int events_ = 0;
     bool shownThisRun_ = false, visible_ = false, waiting_ = false;
 };

@@ -72,7 +72,7 @@ protected:
         game = std::make_unique<Game>(shell_test::quietOptions(file.path()));
         game->launchToMenu();
     }
-    SettingPopup& panel() { return *platform::Script::findFirst<SettingPopup>(); }
+    SettingPopup& panel() { return *platform::findFirstScript<SettingPopup>(game->engine()); }
     /// A knob runs in its mirrored track: "VolumeKnob" is "VolumeKnobTrack/VolumeKnob".
     platform::GameObject* knobObject(const std::string& row, const std::string& name) {
         return game->object("SettingPopup/SettingPanel/Box/" + row + "/" + name + "Track/" + name);

@@ -50,9 +50,9 @@ struct Game {
                 out = l;
         return out;
     }
-    GrownUpsCorner* corner() { return platform::Script::findFirst<GrownUpsCorner>(); }
+    GrownUpsCorner* corner() { return platform::findFirstScript<GrownUpsCorner>(engine()); }
     bool privacyPanelUp() {
-        auto* o = platform::Script::findObject("PrivacyPanel");
+        auto* o = engine().findActiveObject("PrivacyPanel");
         return o && o->activeInHierarchy();
     }
     std::unique_ptr<app::Session> session;

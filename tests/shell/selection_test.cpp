@@ -31,7 +31,7 @@ protected:
     SelectionTest() {
         game.session.start("SelectionScene");
         game.play("wait 0.1\n");
-        script = platform::Script::findFirst<SelectionScript>();
+        script = platform::findFirstScript<SelectionScript>(game.engine());
     }
     /// The one bowl shown, or -1 when none or several are.
     int shownBowl() {
@@ -149,7 +149,7 @@ TEST_F(SelectionTest, BackWhileThePanelIsOpenUnpausesTheGame) {
     ASSERT_TRUE(GameManager::Instance()->ForUI);
     std::size_t before = game.mark();
     // The panel covers the back arrow; its operation is reached directly, as scene data may bind it.
-    auto* panel = platform::Script::findFirst<SettingPopup>();
+    auto* panel = platform::findFirstScript<SettingPopup>(game.engine());
     ASSERT_TRUE(panel);
     panel->BackBtnPress();
     EXPECT_EQ(game.engine().time().timeScale(), 1);
