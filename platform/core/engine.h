@@ -1,6 +1,8 @@
 #pragma once
-// The engine: owns the services and the loaded scenes, and runs the frame. One engine is current
-// at a time; scripts reach it through Engine::current().
+// The engine: owns the services and the loaded scenes, and runs the frame. What the engine owns
+// reaches it through its owner: an object through the scene, parent or loader that made it
+// (GameObject::engine()), a part through its object, a script through its object
+// (Script::engine()). Engine::current() below is the one way in for code that has no owner.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,6 +43,12 @@ public:
     explicit Engine(EngineConfig config);
     ~Engine();
     Engine(const Engine&) = delete;
+    /// The newest engine alive: a facade for calls that have no owner to ask, and only for them.
+    /// In the engine core: the log, logError and trace helpers (platform/core/trace.cpp) and
+    /// EngineLocal below. Outside it: the simulated ad SDKs' current() (platform/ads/) and the
+    /// game's static-style helpers (routing, the icon feed's records and picture cache, the
+    /// settings panel's store). Nothing else in platform/ calls it; tools/ci/engine_facade_check.sh
+    /// (the ctest engine_facade) fails when something does.
     static Engine& current();
     static bool exists();
 
