@@ -100,8 +100,13 @@ void Renderer::followScenes(Engine& e) {
     storeReady(std::chrono::steady_clock::time_point::max());  // what the worker made is kept
     std::vector<SpriteLoader::Job> jobs;
     std::unordered_set<const Sprite*> queued;
+    // Sharper pictures asked for and not in yet come first: their sprites show now.
+    for (auto& [s, t] : textures_)
+        if (t.sharp == Tex::Sharp::Coming)
+            if (std::string sharp = sharpPath(e, *s); !sharp.empty()) jobs.push_back({s, sharp});
     for (const Sprite* s : followed_.sprites)
-        if (s->rgba.empty() && !textures_.count(s) && queued.insert(s).second) jobs.push_back({s, picturePath(e, *s)});
+        if (s->rgba.empty() && !textures_.count(s) && queued.insert(s).second)
+            jobs.push_back({s, e.assets().spritePath(*s)});
     loader_.start(std::move(jobs));
 }
 
@@ -123,7 +128,23 @@ void Renderer::storeReady(std::chrono::steady_clock::time_point until) {
         auto [key, picture] = loader_.takeAnyReady();
         if (!key) break;
         const Sprite* sprite = static_cast<const Sprite*>(key);
-        if (!textures_.count(sprite)) store(sprite, picture);
+        auto held = textures_.find(sprite);
+        if (held == textures_.end()) {
+            // A sharper picture whose 1x texture went meanwhile was for frames that are over.
+            if (picture.width <= sprite->width) store(sprite, picture);
+        } else if (held->second.sharp == Tex::Sharp::Coming) {
+            held->second.sharp = Tex::Sharp::Settled;
+            if (picture.width <= held->second.w) continue;
+            // The sharper picture replaces the 1x one (and the scaled copy made from it).
+            Tex old = held->second;
+            Tex& t = store(sprite, picture);
+            if (t.failed) {
+                t = old;  // keep drawing the 1x picture
+                continue;
+            }
+            t.lastDrawn = old.lastDrawn;
+            destroy(old);
+        }
     }
 }
 
@@ -142,6 +163,7 @@ SDL_Texture* Renderer::makeTexture(const PreparedPicture& p) {
 
 Renderer::Tex& Renderer::store(const Sprite* s, const PreparedPicture& p) {
     Tex& t = textures_[s];
+    t = {};
     t.texture = makeTexture(p);
     if (!t.texture) {
         t.failed = true;
@@ -150,17 +172,28 @@ Renderer::Tex& Renderer::store(const Sprite* s, const PreparedPicture& p) {
         t.w = p.width;
         t.h = p.height;
         t.opaque = p.opaque;
+        if (p.width > s->width) t.sharp = Tex::Sharp::Settled;
     }
     return t;
 }
 
-std::string Renderer::picturePath(Engine& e, const Sprite& s) const {
-    if (dense_ && static_cast<long long>(s.width) * s.height <= kSharpMaxPixels) {
-        std::string sharp = e.assets().sharpSpritePath(s);
-        std::error_code ec;
-        if (std::filesystem::exists(sharp, ec)) return sharp;
-    }
-    return e.assets().spritePath(s);
+std::string Renderer::sharpPath(Engine& e, const Sprite& s) const {
+    if (!s.rgba.empty() || static_cast<long long>(s.width) * s.height > kSharpMaxPixels) return {};
+    std::string sharp = e.assets().sharpSpritePath(s);
+    std::error_code ec;
+    return std::filesystem::exists(sharp, ec) ? sharp : std::string{};
+}
+
+void Renderer::sharpenIfEnlarged(Engine& e, const DrawItem& it, const Vec2 w[4], Tex& t) {
+    if (!dense_ || t.sharp != Tex::Sharp::Unasked || !it.sprite) return;
+    const Sprite& s = *it.sprite;
+    auto length = [](Vec2 a, Vec2 b) { return std::hypot(b.x - a.x, b.y - a.y); };
+    float srcW = std::fabs(it.u1 - it.u0) * static_cast<float>(s.width);
+    float srcH = std::fabs(it.v1 - it.v0) * static_cast<float>(s.height);
+    if (length(w[0], w[1]) <= srcW * kSharpFrom && length(w[0], w[3]) <= srcH * kSharpFrom) return;
+    std::string sharp = sharpPath(e, s);
+    t.sharp = sharp.empty() ? Tex::Sharp::Settled : Tex::Sharp::Coming;
+    if (!sharp.empty()) loader_.add({&s, std::move(sharp)});
 }
 
 Renderer::Tex* Renderer::texture(Engine& e, const Sprite* s) {
@@ -173,7 +206,7 @@ Renderer::Tex* Renderer::texture(Engine& e, const Sprite* s) {
     if (!s->rgba.empty() && s->width > 0 && s->height > 0 &&
         s->rgba.size() == static_cast<std::size_t>(s->width) * static_cast<std::size_t>(s->height) * 4)
         p = preparePicture(s->rgba.data(), s->width, s->height);  // made at run time (downloaded icons)
-    else p = loader_.take(s, picturePath(e, *s));
+    else p = loader_.take(s, e.assets().spritePath(*s));
     Tex& t = store(s, p);
     t.lastDrawn = frame_;
     return t.failed ? nullptr : &t;
@@ -202,11 +235,12 @@ void Renderer::draw(Engine& e, const ViewMapping& view, Vec2 shake, const Overla
     SDL_RenderClear(r_);
 
     ++frame_;
-    // The sprites are rasterised for a 1280x720 picture; an output with more than 1.1 pixels per
-    // pixel of it (a large or high-density window) loads them at twice the pixels where the build
-    // made them. Textures already held keep their pictures until their scene lets go of them.
+    // The sprites are rasterised for a 1280x720 picture; on an output with more than 1.1 pixels per
+    // pixel of it (a large or high-density window) those drawn enlarged get their pictures at twice
+    // the pixels where the build made them. Textures already held keep their pictures until their
+    // scene lets go of them.
     int outW = 0, outH = 0;
-    if (SDL_GetRendererOutputSize(r_, &outW, &outH) == 0) dense_ = std::min(outW / 1280.0, outH / 720.0) > 1.1;
+    if (SDL_GetRendererOutputSize(r_, &outW, &outH) == 0) dense_ = std::min(outW / 1280.0, outH / 720.0) > kSharpFrom;
     followScenes(e);
     // Textures for what the worker has decoded meanwhile, a couple of milliseconds' worth a frame.
     storeReady(std::chrono::steady_clock::now() + std::chrono::milliseconds(2));
@@ -283,6 +317,7 @@ void Renderer::drawItem(Engine& e, const DrawItem& it) {
     }
     Tex* t = texture(e, it.sprite);
     if (!t) return;
+    sharpenIfEnlarged(e, it, w, *t);
     const Color& c = it.color;
     if (it.kind == DrawItem::Kind::RadialImage) {
         blendFor(t->texture, *t, c);

@@ -71,14 +71,23 @@ private:
         int sizedW = 0, sizedH = 0;
         int wantW = 0, wantH = 0, wantFrames = 0;
         std::uint64_t lastDrawn = 0;  // frame number
+        // The picture at twice the pixels: not asked for yet, asked for and on its way, or
+        // settled (held, or none to be had).
+        enum class Sharp { Unasked, Coming, Settled } sharp = Sharp::Unasked;
     };
     /// Pictures of more than this many 1x pixels (the scenes' backdrops, 1.8 million pixels: 29 MB
     /// each at twice the pixels) stay at 1x on a dense output too: soft gradients, where sharpness
     /// shows least. The page's sharper sprites keep to the same limit (web/sharp_sprites.js).
     static constexpr long long kSharpMaxPixels = 1'000'000;
-    /// Where a sprite's picture is read from: at twice the pixels on a dense output, when there
-    /// and not over kSharpMaxPixels.
-    std::string picturePath(Engine& e, const Sprite& s) const;
+    /// Drawn at more than this many output pixels per 1x pixel, a sprite shows its softness.
+    static constexpr float kSharpFrom = 1.1f;
+    /// Where the picture of `s` at twice the pixels is read from; empty when there is none or it
+    /// is over kSharpMaxPixels.
+    std::string sharpPath(Engine& e, const Sprite& s) const;
+    /// On a dense output, the first draw of `s` enlarged beyond kSharpFrom asks the workers for its
+    /// picture at twice the pixels; the 1x one is drawn until that is ready. Sprites held but not
+    /// drawn, or drawn at their size or smaller, keep a quarter of the pixels.
+    void sharpenIfEnlarged(Engine& e, const DrawItem& it, const Vec2 window[4], Tex& t);
     /// Queues for the worker the wanted sprites that have no texture yet; after a scene switch,
     /// marks the textures to drop at the end of the frame.
     void followScenes(Engine& e);

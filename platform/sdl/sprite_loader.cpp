@@ -51,14 +51,27 @@ void SpriteLoader::start(std::vector<Job> jobs) {
         jobs_ = std::move(jobs);
         next_ = 0;
     }
-    if (workers_.empty()) {
-        // Leave a core to the game and the drawing; a few workers decode a scene's pictures
-        // several times faster than one.
-        unsigned cores = std::thread::hardware_concurrency();
-        unsigned n = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 2u);
-        for (unsigned i = 0; i < n; ++i) workers_.emplace_back(&SpriteLoader::run, this);
-    }
+    startWorkers();
     wake_.notify_all();
+}
+
+void SpriteLoader::startWorkers() {
+    if (!workers_.empty()) return;
+    // Leave a core to the game and the drawing; a few workers decode a scene's pictures
+    // several times faster than one.
+    unsigned cores = std::thread::hardware_concurrency();
+    unsigned n = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 2u);
+    for (unsigned i = 0; i < n; ++i) workers_.emplace_back(&SpriteLoader::run, this);
+}
+
+void SpriteLoader::add(Job job) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (auto c = claimed_.find(job.key); c != claimed_.end() && c->second == Claim::Given) claimed_.erase(c);
+        jobs_.push_back(std::move(job));
+    }
+    startWorkers();
+    wake_.notify_one();
 }
 
 void SpriteLoader::stop() {

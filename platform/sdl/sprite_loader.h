@@ -36,6 +36,9 @@ public:
     /// Decodes `jobs` in order on the workers, in place of what of an earlier list they have not
     /// begun; a picture handed out before may be asked for again (its texture was dropped).
     void start(std::vector<Job> jobs);
+    /// Adds one job after those waiting. A key may come back with another picture of the same
+    /// sprite (its sharper one): whichever of them is decoded is what the key gives next.
+    void add(Job job);
     /// Stops the workers and forgets everything they made.
     void stop();
     /// The picture for `key`: the worker's if it is ready, else decoded here from `path` now.
@@ -44,6 +47,7 @@ public:
     std::pair<const void*, PreparedPicture> takeAnyReady();
 
 private:
+    void startWorkers();
     void run();
     /// Under the lock: skips jobs someone has claimed; true when one is left to take.
     bool jobWaiting();

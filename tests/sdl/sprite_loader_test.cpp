@@ -119,5 +119,20 @@ TEST_F(SpriteLoaderTest, ANewListReplacesWhatIsLeftAndAPictureHandedOutCanComeAg
     EXPECT_TRUE(seen.count(&keys[1]));
 }
 
+TEST_F(SpriteLoaderTest, AHandedOutKeyAddedWithAnotherPictureGivesThatOne) {
+    platform::sdl::SpriteLoader loader;
+    // Added before any list: the workers start for it.
+    loader.add({&keys[2], path(2)});
+    ASSERT_EQ(loader.take(&keys[0], path(0)).width, 10);
+    loader.add({&keys[0], path(7)});  // the same sprite's other (sharper) picture
+    std::set<int> widths;
+    for (auto t0 = std::chrono::steady_clock::now(); inTime(t0) && widths.size() < 2;) {
+        auto [key, p] = loader.takeAnyReady();
+        if (key) widths.insert(key == &keys[0] ? 1000 + p.width : p.width);
+        else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(widths, (std::set<int>{12, 1017})) << "key 0 must come again with the added picture (width 17)";
+}
+
 }  // namespace
 #endif  // SLIME_HAVE_SDL
