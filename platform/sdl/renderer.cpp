@@ -271,7 +271,9 @@ void Renderer::draw(Engine& e, const ViewMapping& view, Vec2 shake, const Overla
 
     SDL_RenderSetClipRect(r_, nullptr);
     drawOverlays(overlays);
-    if (dropPending_ && !covered) dropUnused();
+    // Under a full-screen ad (shown between scenes) the switch's drop waits for nothing: what the
+    // loaded scenes name stays, and the old scene's pictures must not pile up under the new one's.
+    if (dropPending_) dropUnused();
 }
 
 Vec2 Renderer::toWindow(Vec2 logicalTopLeft) const {

@@ -91,7 +91,8 @@ private:
     /// Queues for the worker the wanted sprites that have no texture yet; after a scene switch,
     /// marks the textures to drop at the end of the frame.
     void followScenes(Engine& e);
-    /// Drops the textures of sprites nobody wants that this frame did not draw.
+    /// Drops the textures of sprites nobody wants that this frame did not draw (a frame under a
+    /// full-screen ad draws none).
     void dropUnused();
     void destroy(Tex& t);
     void storeReady(std::chrono::steady_clock::time_point until);

@@ -47,6 +47,12 @@ protected:
         surface = SDL_CreateRGBSurfaceWithFormat(0, 320, 180, 32, SDL_PIXELFORMAT_RGB888);
         sdlRenderer = SDL_CreateSoftwareRenderer(surface);
         renderer = std::make_unique<sdl::Renderer>(sdlRenderer);
+        overlays.addSource([this](Engine&, std::vector<OverlayPanel>& out) {
+            if (!adShown) return;
+            OverlayPanel ad;
+            ad.kind = OverlayPanel::Kind::FullScreen;
+            out.push_back(ad);
+        });
     }
     ~SpriteTexturesTest() override {
         renderer.reset();
@@ -63,6 +69,7 @@ protected:
     void draw() {
         for (int i = 0; i < 20; ++i) {
             engine->frame(1.0 / 60);
+            overlays.update(*engine, ViewMapping({320, 180}, {1280, 720}).viewRect());
             renderer->draw(*engine, ViewMapping({320, 180}, {1280, 720}), {}, overlays);
             SDL_Delay(2);
         }
@@ -85,6 +92,7 @@ protected:
     SDL_Renderer* sdlRenderer = nullptr;
     std::unique_ptr<sdl::Renderer> renderer;
     Overlays overlays;
+    bool adShown = false;  // a full-screen ad covers the game
 };
 
 TEST_F(SpriteTexturesTest, TexturesFollowTheActiveObjectsOfTheLoadedScenes) {
@@ -111,6 +119,21 @@ TEST_F(SpriteTexturesTest, TexturesFollowTheActiveObjectsOfTheLoadedScenes) {
     EXPECT_TRUE(renderer->holdsTexture(sprite("kept"))) << "the persistent scene's sprite went with the old scene";
     EXPECT_FALSE(renderer->holdsTexture(sprite("shown")));
     EXPECT_FALSE(renderer->holdsTexture(sprite("hidden")));
+}
+
+TEST_F(SpriteTexturesTest, AScenesSwitchUnderAFullScreenAdLetsGoOfTheOldScene) {
+    show("First", R"({"name": "Shown", "sprite": "shown"}, {"name": "Hidden", "sprite": "hidden"})");
+    draw();
+    ASSERT_TRUE(renderer->holdsTexture(sprite("shown")));
+    adShown = true;
+    show("Second", R"({"name": "Shown", "sprite": "shown"}, {"name": "Next", "sprite": "next"})");
+    EXPECT_TRUE(drawUntil([&] { return renderer->holdsTexture(sprite("next")); }))
+        << "the next scene's pictures are made ready under the ad";
+    EXPECT_FALSE(renderer->holdsTexture(sprite("hidden"))) << "the old scene's picture stayed under the ad";
+    EXPECT_TRUE(renderer->holdsTexture(sprite("shown"))) << "a sprite both scenes name was dropped";
+    adShown = false;
+    draw();
+    EXPECT_TRUE(renderer->holdsTexture(sprite("next")));
 }
 
 TEST_F(SpriteTexturesTest, TheSceneBeingPreparedHasItsShownPicturesReadyBeforeItLoads) {
