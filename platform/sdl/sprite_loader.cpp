@@ -18,17 +18,17 @@ PreparedPicture preparePicture(const unsigned char* rgba, int w, int h) {
         if (c[3] != 255) p.opaque = false;
     }
     if (p.opaque) return p;
-    // Fully clear pixels take the colour of a visible neighbour.
-    std::vector<std::uint32_t> src = p.argb;
+    // Fully clear pixels take the colour of a visible neighbour. In place, with no second copy of
+    // the picture: a clear pixel stays clear and only visible ones are read, so none read has changed.
     const int dx[] = {-1, 1, 0, 0}, dy[] = {0, 0, -1, 1};
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             std::size_t i = static_cast<std::size_t>(y) * w + x;
-            if (src[i] >> 24) continue;
+            if (p.argb[i] >> 24) continue;
             for (int k = 0; k < 4; ++k) {
                 int nx = x + dx[k], ny = y + dy[k];
                 if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-                std::uint32_t n = src[static_cast<std::size_t>(ny) * w + nx];
+                std::uint32_t n = p.argb[static_cast<std::size_t>(ny) * w + nx];
                 if (n >> 24) {
                     p.argb[i] = n & 0x00ffffffu;
                     break;
