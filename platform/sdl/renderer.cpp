@@ -150,12 +150,14 @@ void Renderer::storeReady(std::chrono::steady_clock::time_point until) {
 
 SDL_Texture* Renderer::makeTexture(const PreparedPicture& p) {
     if (!p) return nullptr;
-    // An opaque picture in the window's own format copies without any conversion.
-    Uint32 format =
-        p.opaque && windowFormat_ == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+    // An opaque picture in the window's own format copies without any conversion (its bytes are
+    // laid out as RGB888 where BGRA32 is ARGB8888, on little-endian machines).
+    constexpr bool bgraIsArgb = SDL_PIXELFORMAT_BGRA32 == SDL_PIXELFORMAT_ARGB8888;
+    Uint32 format = bgraIsArgb && p.opaque && windowFormat_ == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888
+                                                                                      : SDL_PIXELFORMAT_BGRA32;
     SDL_Texture* t = SDL_CreateTexture(r_, format, SDL_TEXTUREACCESS_STATIC, p.width, p.height);
     if (!t) return nullptr;
-    SDL_UpdateTexture(t, nullptr, p.argb.data(), p.width * 4);
+    SDL_UpdateTexture(t, nullptr, p.bgra.data(), p.width * 4);
     SDL_SetTextureBlendMode(t, p.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     return t;

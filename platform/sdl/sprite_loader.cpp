@@ -1,36 +1,45 @@
 #include "platform/sdl/sprite_loader.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/sdl/image_io.h"
 
 namespace platform::sdl {
 
 PreparedPicture preparePicture(const unsigned char* rgba, int w, int h) {
+    if (!rgba || w <= 0 || h <= 0) return {};
+    return preparePicture(std::vector<unsigned char>(rgba, rgba + static_cast<std::size_t>(w) * h * 4), w, h);
+}
+
+PreparedPicture preparePicture(std::vector<unsigned char>&& rgba, int w, int h) {
     PreparedPicture p;
-    if (!rgba || w <= 0 || h <= 0) return p;
+    const std::size_t count = static_cast<std::size_t>(w > 0 ? w : 0) * static_cast<std::size_t>(h > 0 ? h : 0);
+    if (count == 0 || rgba.size() != count * 4) return p;
     p.width = w;
     p.height = h;
-    p.argb.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    for (std::size_t i = 0; i < p.argb.size(); ++i) {
-        const unsigned char* c = rgba + i * 4;
-        p.argb[i] = (std::uint32_t(c[3]) << 24) | (std::uint32_t(c[0]) << 16) | (std::uint32_t(c[1]) << 8) | c[2];
-        if (c[3] != 255) p.opaque = false;
+    p.bgra = std::move(rgba);
+    unsigned char* px = p.bgra.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        std::swap(px[i * 4], px[i * 4 + 2]);
+        if (px[i * 4 + 3] != 255) p.opaque = false;
     }
     if (p.opaque) return p;
-    // Fully clear pixels take the colour of a visible neighbour. In place, with no second copy of
-    // the picture: a clear pixel stays clear and only visible ones are read, so none read has changed.
+    // Fully clear pixels take the colour of a visible neighbour. In place: a clear pixel stays
+    // clear and only visible ones are read, so none read has changed.
     const int dx[] = {-1, 1, 0, 0}, dy[] = {0, 0, -1, 1};
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            std::size_t i = static_cast<std::size_t>(y) * w + x;
-            if (p.argb[i] >> 24) continue;
+            unsigned char* c = px + (static_cast<std::size_t>(y) * w + x) * 4;
+            if (c[3]) continue;
             for (int k = 0; k < 4; ++k) {
                 int nx = x + dx[k], ny = y + dy[k];
                 if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-                std::uint32_t n = p.argb[static_cast<std::size_t>(ny) * w + nx];
-                if (n >> 24) {
-                    p.argb[i] = n & 0x00ffffffu;
+                const unsigned char* n = px + (static_cast<std::size_t>(ny) * w + nx) * 4;
+                if (n[3]) {
+                    c[0] = n[0];
+                    c[1] = n[1];
+                    c[2] = n[2];
                     break;
                 }
             }
@@ -40,7 +49,7 @@ PreparedPicture preparePicture(const unsigned char* rgba, int w, int h) {
 
 PreparedPicture loadPicture(const std::string& path) {
     Image img = loadPng(path);
-    return img ? preparePicture(img.rgba.data(), img.width, img.height) : PreparedPicture{};
+    return img ? preparePicture(std::move(img.rgba), img.width, img.height) : PreparedPicture{};
 }
 
 void SpriteLoader::start(std::vector<Job> jobs) {
@@ -68,6 +77,11 @@ void SpriteLoader::add(Job job) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (auto c = claimed_.find(job.key); c != claimed_.end() && c->second == Claim::Given) claimed_.erase(c);
+        // A job of the key not begun yet would now be free to run, and its picture would stand in
+        // for this one.
+        jobs_.erase(std::remove_if(jobs_.begin() + static_cast<std::ptrdiff_t>(next_), jobs_.end(),
+                                   [&](const Job& j) { return j.key == job.key; }),
+                    jobs_.end());
         jobs_.push_back(std::move(job));
     }
     startWorkers();

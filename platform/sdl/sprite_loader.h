@@ -12,17 +12,24 @@
 
 namespace platform::sdl {
 
-/// A picture ready for a texture: 0xAARRGGBB pixels, clear pixels coloured like their
-/// neighbours so smooth scaling never darkens an edge.
+/// A picture ready for a texture: bytes B, G, R, A a pixel (SDL_PIXELFORMAT_BGRA32), clear pixels
+/// coloured like their neighbours so smooth scaling never darkens an edge.
 struct PreparedPicture {
     int width = 0, height = 0;
     bool opaque = true;
-    std::vector<std::uint32_t> argb;
+    std::vector<unsigned char> bgra;
     explicit operator bool() const { return width > 0 && height > 0; }
+    /// Pixel `i` as 0xAARRGGBB.
+    std::uint32_t argb(std::size_t i) const {
+        const unsigned char* c = bgra.data() + i * 4;
+        return (std::uint32_t(c[3]) << 24) | (std::uint32_t(c[2]) << 16) | (std::uint32_t(c[1]) << 8) | c[0];
+    }
 };
 
 /// Converts RGBA bytes (rows top to bottom) into a prepared picture.
 PreparedPicture preparePicture(const unsigned char* rgba, int width, int height);
+/// The same in the decoded picture's own bytes: no second copy of it.
+PreparedPicture preparePicture(std::vector<unsigned char>&& rgba, int width, int height);
 /// Reads and prepares a PNG; empty when the file cannot be read.
 PreparedPicture loadPicture(const std::string& path);
 

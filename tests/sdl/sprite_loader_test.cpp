@@ -22,9 +22,9 @@ TEST(PreparedPicture, ClearPixelsTakeTheirNeighboursColourAndKeepTheirAlpha) {
     const unsigned char rgba[] = {255, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0};  // red, clear, clear
     PreparedPicture p = platform::sdl::preparePicture(rgba, 3, 1);
     EXPECT_FALSE(p.opaque);
-    EXPECT_EQ(p.argb[0], 0xffff0000u);
-    EXPECT_EQ(p.argb[1], 0x00ff0000u);  // red, fully clear
-    EXPECT_EQ(p.argb[2], 0x00000000u);  // no visible neighbour: stays as it was
+    EXPECT_EQ(p.argb(0), 0xffff0000u);
+    EXPECT_EQ(p.argb(1), 0x00ff0000u);  // red, fully clear
+    EXPECT_EQ(p.argb(2), 0x00000000u);  // no visible neighbour: stays as it was
     const unsigned char solid[] = {1, 2, 3, 255};
     EXPECT_TRUE(platform::sdl::preparePicture(solid, 1, 1).opaque);
 }
@@ -121,17 +121,25 @@ TEST_F(SpriteLoaderTest, ANewListReplacesWhatIsLeftAndAPictureHandedOutCanComeAg
 
 TEST_F(SpriteLoaderTest, AHandedOutKeyAddedWithAnotherPictureGivesThatOne) {
     platform::sdl::SpriteLoader loader;
+    auto widthOf = [&](const void* wanted) {
+        for (auto t0 = std::chrono::steady_clock::now(); inTime(t0);) {
+            auto [key, p] = loader.takeAnyReady();
+            if (key == wanted) return p.width;
+            if (!key) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return -1;
+    };
     // Added before any list: the workers start for it.
-    loader.add({&keys[2], path(2)});
     ASSERT_EQ(loader.take(&keys[0], path(0)).width, 10);
     loader.add({&keys[0], path(7)});  // the same sprite's other (sharper) picture
-    std::set<int> widths;
-    for (auto t0 = std::chrono::steady_clock::now(); inTime(t0) && widths.size() < 2;) {
-        auto [key, p] = loader.takeAnyReady();
-        if (key) widths.insert(key == &keys[0] ? 1000 + p.width : p.width);
-        else std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_EQ(widths, (std::set<int>{12, 1017})) << "key 0 must come again with the added picture (width 17)";
+    EXPECT_EQ(widthOf(&keys[0]), 17);
+    // The last of a long list is handed out before the workers reach its job, then added with
+    // another picture: the job left in the list must not run in its place.
+    loader.start(jobs());
+    const int last = kCount - 1;
+    ASSERT_EQ(loader.take(&keys[last], path(last)).width, 10 + last);
+    loader.add({&keys[last], path(1)});
+    EXPECT_EQ(widthOf(&keys[last]), 11);
 }
 
 }  // namespace
