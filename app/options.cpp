@@ -73,8 +73,18 @@ void logLevel(Options& o, const std::string& flag, const char* v) {
     o.quiet = level == "error";
 }
 
+/// --autoplay's values as --help lists them. A style list that cannot be read stops only --autoplay
+/// (with the list's own error), not every other option.
+std::string autoplayValues() {
+    try {
+        return slimeStyleNames("|") + "|all";
+    } catch (const std::runtime_error&) {
+        return "STYLE|all";
+    }
+}
+
 const std::vector<OptionRule>& optionRules() {
-    static const std::string styles = slimeStyleNames("|") + "|all";
+    static const std::string styles = autoplayValues();
     static const std::vector<OptionRule> rules = {
         {{"--headless", "", "no window; a virtual clock of --fps frames a second"},
          [](Options& o, const std::string&, const char*) { o.headless = true; }},

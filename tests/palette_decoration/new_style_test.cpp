@@ -339,4 +339,31 @@ TEST_F(NewStyle, TheShippedStylesPlayAsBeforeBarTheArrowThatNoLongerGreys) {
     }
 }
 
+// The installed game with its list missing or damaged: --autoplay says why with the file (and
+// line), exit 2; everything that does not need the list still runs.
+TEST_F(NewStyle, AListThatCannotBeReadStopsOnlyAutoplay) {
+    const fs::path list = data / "plays" / "styles.list", kept = dir / "styles.list.kept";
+    fs::rename(list, kept);
+    struct Case {
+        const char* text;  // nullptr: no list at all
+        std::string error;
+    };
+    const Case cases[] = {
+        {nullptr, list.string() + ": the style list cannot be read"},
+        {"rainbow\npink\npink\n", list.string() + ":3: 'pink' is listed twice"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        if (c.text) writeAll(list, c.text);
+        std::string said;
+        EXPECT_EQ(slime("--autoplay pink", dir / "none.trace", &said), 2);
+        EXPECT_EQ(said.substr(0, said.find('\n')), "slime: " + c.error);
+        EXPECT_EQ(slime("--headless --quiet --seconds 1", dir / "plain.trace", &said), 0) << said;
+        EXPECT_EQ(slime("--help", dir / "help.trace", &said), 0) << said;
+        EXPECT_NE(said.find("--autoplay STYLE|all "), std::string::npos) << said;
+        fs::remove(list);
+    }
+    fs::rename(kept, list);
+}
+
 }  // namespace
