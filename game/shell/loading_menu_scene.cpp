@@ -17,7 +17,7 @@ void LoadingMenuScene::start() {
         ads->ShowCustomBanner();
     }
     if (Loading && Loading->image()) Loading->image()->setSprite(LoadingNext);
-    Engine::current().prepareScene(*sceneName);
+    engine().prepareScene(*sceneName);
     startRoutine(ShowAds());
     ComplateLoading();
 }
@@ -28,9 +28,10 @@ Routine LoadingMenuScene::ShowAds() {
 }
 
 void LoadingMenuScene::ComplateLoading() {
-    chain().fill(fillBar.object(), 1.0f, 5.0f, Ease::Linear, [] {
+    // The chain ends with this script, so the completion never outlives it.
+    chain().fill(fillBar.object(), 1.0f, 5.0f, Ease::Linear, [this] {
         if (auto* ads = MobAdsNetwork::instance.get()) ads->HideCustomBanner();
         *PreviousSceneName = "OtherScene;";
-        Engine::current().loadScene(*sceneName);
+        engine().loadScene(*sceneName);
     });
 }
