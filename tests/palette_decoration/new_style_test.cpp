@@ -311,6 +311,17 @@ TEST_F(NewStyle, TheListedStylePlaysFromLaunchThroughItsBowlAndStage) {
     EXPECT_GT(inWindow("log Game ManaGerValue :" + v), 0);
     EXPECT_GT(inWindow(stage + "/" + Style + "SlimeStrectch 1"), 0);
     EXPECT_GT(inWindow("finale " + v), 0);
+
+    // --autoplay all: every listed style in list order, the planted one last.
+    ASSERT_EQ(slime("--autoplay all --quiet --speed 1000 --prefs " + quoted(dir / "settings.txt"), window, &said,
+                    "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software"),
+              0)
+        << said;
+    std::vector<std::string> finales, expected;
+    for (const std::string& line : lines(readAll(window)))
+        if (line.find(" finale ") != std::string::npos) finales.push_back(line.substr(line.find(" finale ") + 1));
+    for (int i = 0; i <= value; ++i) expected.push_back("finale " + std::to_string(i));
+    EXPECT_EQ(finales, expected);
 }
 
 // What docs/adding-a-style.md promises of the shipped styles' play scripts: with a bowl added,
