@@ -17,8 +17,11 @@ var SlimeSharpSprites = {
     /// in what is left. A 2x picture not drawn for `idleFrames` is given back to make room; when
     /// the 1x pictures of a scene to come need it, any not drawn in the last frame.
     budget: 128 * 1024 * 1024,
-    /// Kept free for them: a scene's 1x pictures come in while the 2x ones of the last still show.
-    headroom: 16 * 1024 * 1024,
+    /// Kept free for them: a scene's 1x pictures come in while the 2x ones of the last still show,
+    /// and the 1x pictures' tinted copies are made as frames ask for them. A 1x picture that comes
+    /// in gives back 2x ones down to `margin` under the budget.
+    headroom: 24 * 1024 * 1024,
+    margin: 8 * 1024 * 1024,
     idleFrames: 90,
     /// Tinted copies kept per 2x picture (as for the 1x pictures).
     maxTints: 24,
@@ -205,11 +208,11 @@ var SlimeSharpSprites = {
       if (!fits) S.fullAt = S.frame;
       return fits;
     },
-    /// A 1x picture came in: when the page's pictures are past the budget, the 2x pictures not
+    /// A 1x picture came in: when the page's pictures are near the budget, the 2x pictures not
     /// drawn in the last frame go first (their sprites are drawn from the 1x ones meanwhile).
     roomFor1x: function () {
       const S = SlimeSharp;
-      if (S.pictures && S.pictures.size) S.giveBack(S.budget, S.frame);
+      if (S.pictures && S.pictures.size) S.giveBack(S.budget - S.margin, S.frame);
     },
     /// Gives back the 2x pictures last drawn before frame `seenBefore`, the longest idle first,
     /// until the page's pictures are within `limit` bytes; whether they are.
