@@ -74,7 +74,6 @@ void Renderer::releaseSpriteTextures() {
     for (auto& [s, t] : textures_) destroy(t);
     textures_.clear();
     followed_ = scratch_ = {};
-    dropPending_ = false;
     particles_.clear();
     lastScene_ = nullptr;
     lastScaledTime_ = -1;
@@ -95,8 +94,11 @@ void Renderer::followScenes(Engine& e) {
     collectSpritesInUse(e, now);
     // Named sprites keep their order, so an unchanged set compares equal as it stands.
     if (now.scenes == followed_.scenes && now.sprites == followed_.sprites) return;
-    dropPending_ = dropPending_ || now.scenes != followed_.scenes;
+    bool switched = now.scenes != followed_.scenes;
     std::swap(followed_, now);
+    // Before this frame draws or uploads anything, so the old scene's textures never stand beside
+    // the new one's; a sprite it draws that nobody names is made again then.
+    if (switched) dropUnused();
     storeReady(std::chrono::steady_clock::time_point::max());  // what the worker made is kept
     std::vector<SpriteLoader::Job> jobs;
     std::unordered_set<const Sprite*> queued;
@@ -111,10 +113,9 @@ void Renderer::followScenes(Engine& e) {
 }
 
 void Renderer::dropUnused() {
-    dropPending_ = false;
     std::unordered_set<const Sprite*> keep(followed_.sprites.begin(), followed_.sprites.end());
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (!keep.count(it->first) && it->second.lastDrawn != frame_) {
+        if (!keep.count(it->first)) {
             destroy(it->second);
             it = textures_.erase(it);
         } else {
@@ -142,7 +143,6 @@ void Renderer::storeReady(std::chrono::steady_clock::time_point until) {
                 t = old;  // keep drawing the 1x picture
                 continue;
             }
-            t.lastDrawn = old.lastDrawn;
             destroy(old);
         }
     }
@@ -201,7 +201,6 @@ void Renderer::sharpenIfEnlarged(Engine& e, const DrawItem& it, const Vec2 w[4],
 Renderer::Tex* Renderer::texture(Engine& e, const Sprite* s) {
     if (!s) return nullptr;
     if (auto it = textures_.find(s); it != textures_.end()) {
-        it->second.lastDrawn = frame_;
         return it->second.failed ? nullptr : &it->second;
     }
     PreparedPicture p;
@@ -210,7 +209,6 @@ Renderer::Tex* Renderer::texture(Engine& e, const Sprite* s) {
         p = preparePicture(s->rgba.data(), s->width, s->height);  // made at run time (downloaded icons)
     else p = loader_.take(s, e.assets().spritePath(*s));
     Tex& t = store(s, p);
-    t.lastDrawn = frame_;
     return t.failed ? nullptr : &t;
 }
 
@@ -236,7 +234,6 @@ void Renderer::draw(Engine& e, const ViewMapping& view, Vec2 shake, const Overla
     SDL_SetRenderDrawColor(r_, 24, 18, 30, 255);  // the bars beside the game view
     SDL_RenderClear(r_);
 
-    ++frame_;
     // The sprites are rasterised for a 1280x720 picture; on an output with more than 1.1 pixels per
     // pixel of it (a large or high-density window) those drawn enlarged get their pictures at twice
     // the pixels where the build made them. Textures already held keep their pictures until their
@@ -273,9 +270,6 @@ void Renderer::draw(Engine& e, const ViewMapping& view, Vec2 shake, const Overla
 
     SDL_RenderSetClipRect(r_, nullptr);
     drawOverlays(overlays);
-    // Under a full-screen ad (shown between scenes) the switch's drop waits for nothing: what the
-    // loaded scenes name stays, and the old scene's pictures must not pile up under the new one's.
-    if (dropPending_) dropUnused();
 }
 
 Vec2 Renderer::toWindow(Vec2 logicalTopLeft) const {

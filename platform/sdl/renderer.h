@@ -70,7 +70,6 @@ private:
         SDL_Texture* sized = nullptr;
         int sizedW = 0, sizedH = 0;
         int wantW = 0, wantH = 0, wantFrames = 0;
-        std::uint64_t lastDrawn = 0;  // frame number
         // The picture at twice the pixels: not asked for yet, asked for and on its way, or
         // settled (held, or none to be had).
         enum class Sharp { Unasked, Coming, Settled } sharp = Sharp::Unasked;
@@ -88,11 +87,10 @@ private:
     /// picture at twice the pixels; the 1x one is drawn until that is ready. Sprites held but not
     /// drawn, or drawn at their size or smaller, keep a quarter of the pixels.
     void sharpenIfEnlarged(Engine& e, const DrawItem& it, const Vec2 window[4], Tex& t);
-    /// Queues for the worker the wanted sprites that have no texture yet; after a scene switch,
-    /// marks the textures to drop at the end of the frame.
+    /// After a scene switch, drops the textures nobody wants; queues for the workers the wanted
+    /// sprites that have no texture yet.
     void followScenes(Engine& e);
-    /// Drops the textures of sprites nobody wants that this frame did not draw (a frame under a
-    /// full-screen ad draws none).
+    /// Drops the textures of sprites the loaded and prepared scenes do not name.
     void dropUnused();
     void destroy(Tex& t);
     void storeReady(std::chrono::steady_clock::time_point until);
@@ -123,8 +121,6 @@ private:
     Uint32 windowFormat_ = SDL_PIXELFORMAT_UNKNOWN;
     std::unordered_map<const Sprite*, Tex> textures_;
     SpritesInUse followed_, scratch_;
-    bool dropPending_ = false;
-    std::uint64_t frame_ = 0;
     bool scalesFreely_ = false;  // not the software renderer: scaling costs no more than copying
     bool dense_ = false;         // the output has more than 1.1 pixels per pixel of the 1280x720 picture
     SDL_Texture* fontTexture_ = nullptr;
