@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # The desktop game's budgets in one run (docs/performance.md): `--autoplay all` in a window under
 # Xvfb with the software and the OpenGL renderer (Mesa's llvmpipe where there is no GPU), at
-# 1280x720 and in a dense 1920x1080 window (the sprites at twice the pixels), each printing its peak
+# 1280x720 and in a dense 1920x1080 window (sprites drawn enlarged at twice the pixels), each printing its peak
 # memory (as the process holds it, /usr/bin/time's maximum resident set) and its frame work p99
 # (`--stats`: events, game and drawing, without presenting) against the budget.
-#   tools/bench/desktop_budgets.sh [SLIME_BINARY]        # default build/slime; SPEED=8 by default
+#   tools/bench/desktop_budgets.sh [SLIME_BINARY]        # default build/slime; SPEED=4 by default
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bin=${1:-build/slime}
-speed=${SPEED:-8}
+speed=${SPEED:-4}
 [ -x "$bin" ] || { echo "desktop budgets: $bin is not built" >&2; exit 2; }
 command -v xvfb-run >/dev/null || { echo "desktop budgets: needs xvfb-run (./setup.sh)" >&2; exit 2; }
 [ -x /usr/bin/time ] || { echo "desktop budgets: needs /usr/bin/time (package time)" >&2; exit 2; }
