@@ -5,7 +5,7 @@
 # (1280x720) and once at a phone's (plays/profiles/phone.json in an 844x390 window), from fresh
 # settings; its `shot NAME` pictures go to docs/screenshots/feel/desktop/ and .../phone/ as
 # STYLE-NAME.png. The making scene is the same for every style: its pictures are kept once, from
-# the rainbow run, as making-NAME.png. The six runs go side by side and take about two and a half minutes.
+# the rainbow run, as making-NAME.png. The runs (two a style) go side by side and take about two and a half minutes.
 #
 #   tools/feel_shots.sh [SLIME_BINARY]      # default build/slime
 set -euo pipefail
@@ -14,6 +14,12 @@ bin=${1:-build/slime}
 [ -x "$bin" ] || { echo "feel shots: $bin is not built" >&2; exit 2; }
 command -v xvfb-run >/dev/null || { echo "feel shots: needs xvfb-run (package xvfb)" >&2; exit 2; }
 
+# Every style of the list that has its shots play; a style added later without one is named, not shot.
+styles=()
+while read -r style; do
+  if [ -f "plays/shots/feel_$style.play" ]; then styles+=("$style"); else echo "feel shots: $style has no plays/shots/feel_$style.play; skipped" >&2; fi
+done < <(grep -v '^#' plays/styles.list | sed '/^[[:space:]]*$/d')
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -21,7 +27,7 @@ pids=()
 for size in desktop phone; do
   profile=()
   [ "$size" = phone ] && profile=(--profile plays/profiles/phone.json --window 844x390)
-  for style in rainbow pink blue; do
+  for style in "${styles[@]}"; do
     dir="$work/$size/$style"
     mkdir -p "$dir"
     xvfb-run -a "$bin" "${profile[@]}" --prefs "$dir/settings.txt" --play "plays/shots/feel_$style.play" \
@@ -42,7 +48,7 @@ done
 for size in desktop phone; do
   out="docs/screenshots/feel/$size"
   mkdir -p "$out"
-  for style in rainbow pink blue; do
+  for style in "${styles[@]}"; do
     for picture in "$work/$size/$style"/*.png; do
       name=$(basename "$picture" .png)
       case $name in
