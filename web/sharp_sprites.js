@@ -7,7 +7,7 @@
 // pixels. Linked with --js-library beside slime_glue.js.
 
 var SlimeSharpSprites = {
-  $SlimeSharp__deps: ['$Slime', '$SlimePictures'],
+  $SlimeSharp__deps: ['$Slime', '$SlimePictures', '$SlimeChanged'],
   $SlimeSharp: {
     /// Device pixels per sprite pixel above which a sprite is drawn from its 2x picture: a picture
     /// enlarged by a tenth looks as sharp, beyond that its softness shows.
@@ -168,8 +168,9 @@ var SlimeSharpSprites = {
         } else if (!p.tints.has(job.key)) {
           S.scratch.drawImage(Slime.makeTint(p, job.key), 0, 0, 4, 4);
         }
+        // The next frame draws this sprite from what is ready now, where it shows.
+        SlimeChanged.pictureChanged(p.name);
       }
-      Slime.dirty = true;  // the next frame may draw from what is ready now
       if (S.jobs.length) setTimeout(S.work, 0);
       else S.running = false;
     },

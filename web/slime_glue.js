@@ -2,7 +2,7 @@
 // Audio, local storage, fetch, URLs and the trace the tests read. Linked with --js-library.
 
 var SlimeGlue = {
-  $Slime__deps: ['malloc'],
+  $Slime__deps: ['malloc', '$SlimeChanged'],
   $Slime: {
     canvas: null,
     ctx: null,
@@ -104,81 +104,135 @@ var SlimeGlue = {
       return { img: img, w: img.width, h: img.height, kx: img.width / Math.max(1, w), ky: img.height / Math.max(1, h),
                tints: new Map(), name: name, sw: Math.max(1, w), sh: Math.max(1, h) };
     },
-    /// What of this frame differs from the canvas's last frame: 'none' (the same commands and
-    /// texts over the same pictures and backing store: nothing is drawn), a box [x0, y0, x1, y1]
-    /// of canvas pixels around every command that changed, as it was and as it is, or 'all'.
-    /// The new commands become the last drawn. A test's log of the next frame asks for all of it.
-    lastCommands: null,
-    lastTexts: null,
-    dirty: true,
-    drawn: 0,
-    kept: 0,   // frames not drawn again: the canvas showed them already
-    changedArea: function (commands, texts) {
-      // &drawAll=1 in the address draws every frame whole, for measuring what this saves.
-      if (Slime.drawAll === undefined) Slime.drawAll = new URLSearchParams(location.search).get('drawAll') === '1';
-      const last = Slime.lastCommands, c = Slime.canvas;
-      let area = 'all';
-      if (!Slime.drawAll && !Slime.dirty && !Slime.textLog && !SlimeSharp.log && last !== null && last.length === commands.length &&
-          Slime.lastTexts === texts) {
-        const box = [Infinity, Infinity, -Infinity, -Infinity];
-        for (let o = 0; o < commands.length && area; o += 16) {
-          let same = true;
-          for (let k = 0; k < 16; k++) if (last[o + k] !== commands[o + k]) { same = false; break; }
-          if (!same && !(Slime.bounds(last, o, box) && Slime.bounds(commands, o, box))) area = null;
+    /// Draws commands [from, to) of `f` (16 numbers each) on `ctx`; of those below `below`, only
+    /// the clips (what they hold is on the canvas already).
+    /// Returns how many clips it leaves open.
+    drawCommands: function (ctx, f, from, to, texts, below) {
+      let depth = 0;
+      for (let i = from, o = from * 16; i < to; i++, o += 16) {
+        const op = f[o], id = f[o + 1];
+        if (i < below && op !== 9 && op !== 10) continue;
+        const a = f[o + 2], b = f[o + 3], c = f[o + 4], d = f[o + 5], e = f[o + 6], g = f[o + 7];
+        const r = f[o + 12], gg = f[o + 13], bb = f[o + 14], al = f[o + 15];
+        switch (op) {
+          case 1:  // fill rect
+            Slime.flatPaint(ctx, al, r, gg, bb);
+            ctx.fillRect(a, b, c, d);
+            break;
+          case 2: {  // image over a parallelogram
+            const s1 = Slime.sprites[id];
+            if (!s1 || !s1.img) {
+              SlimePictures.hole(s1);
+              break;
+            }
+            const s = SlimeSharp.pick(s1, Math.max(Math.hypot(a, b), Math.hypot(c, d)), r, gg, bb);
+            const sx = f[o + 8] * s.w, sy = f[o + 9] * s.h, sw = f[o + 10] * s.w, sh = f[o + 11] * s.h;
+            if (sw < 0.01 || sh < 0.01) break;
+            ctx.globalAlpha = al;
+            const pic = Slime.tinted(s, r, gg, bb);
+            // Upright and large: from a copy made at the size and place it is drawn, once there is one.
+            const copy = b === 0 && c === 0 && a > 0 && d > 0 ?
+              SlimeScaled.copyFor(pic, sx, sy, sw, sh, e, g, sw * a / s.kx, sh * d / s.ky) : null;
+            if (copy) {
+              ctx.setTransform(1, 0, 0, 1, 0, 0);
+              ctx.drawImage(copy, Math.floor(e), Math.floor(g));
+              break;
+            }
+            // The transform maps the source rect's pixels onto the canvas.
+            ctx.setTransform(a / s.kx, b / s.kx, c / s.ky, d / s.ky, e, g);
+            ctx.drawImage(pic, sx, sy, sw, sh, 0, 0, sw, sh);
+            break;
+          }
+          case 3:  // solid parallelogram
+            ctx.globalAlpha = al;
+            ctx.fillStyle = Slime.rgb(r, gg, bb);
+            ctx.setTransform(a, b, c, d, e, g);
+            ctx.fillRect(0, 0, 1, 1);
+            break;
+          case 4: {  // pie of an image, clockwise from twelve o'clock
+            const s1 = Slime.sprites[id];
+            if (!s1 || !s1.img) {
+              SlimePictures.hole(s1);
+              break;
+            }
+            const s = SlimeSharp.pick(s1, Math.max(Math.abs(c) / s1.sw, Math.abs(d) / s1.sh), r, gg, bb);
+            const cx = a + c / 2, cy = b + d / 2, rad = Math.hypot(c, d);
+            ctx.save();
+            ctx.setTransform(1, 0, 0, 1, 0, 0);
+            ctx.beginPath();
+            ctx.moveTo(cx, cy);
+            ctx.arc(cx, cy, rad, -Math.PI / 2, -Math.PI / 2 + e * 2 * Math.PI);
+            ctx.closePath();
+            ctx.clip();
+            ctx.globalAlpha = al;
+            ctx.drawImage(Slime.tinted(s, r, gg, bb), 0, 0, s.w, s.h, a, b, c, d);
+            ctx.restore();
+            break;
+          }
+          case 5:  // ellipse
+            Slime.flatPaint(ctx, al, r, gg, bb);
+            ctx.beginPath();
+            ctx.ellipse(a, b, Math.max(d, 0.1), Math.max(e, 0.1), c, 0, 2 * Math.PI);
+            ctx.fill();
+            break;
+          case 6: {  // four-pointed sparkle
+            Slime.flatPaint(ctx, al, r, gg, bb);
+            Slime.starPath(ctx, a, b, 4, d, d * 0.22, c);
+            ctx.fill();
+            break;
+          }
+          case 7:  // rounded rect
+            Slime.flatPaint(ctx, al, r, gg, bb);
+            Slime.roundRect(ctx, a, b, c, d, e);
+            ctx.fill();
+            break;
+          case 8: {  // text, no wider than e (smaller when it would be)
+            const s = texts[id] || '';
+            Slime.flatPaint(ctx, al, r, gg, bb);
+            let px = Math.max(1, c);
+            ctx.font = Slime.font(px);
+            const natural = ctx.measureText(s).width;
+            if (e > 0 && natural > e) {
+              px = Math.max(1, px * e / natural);
+              ctx.font = Slime.font(px);
+            }
+            ctx.textBaseline = 'middle';
+            ctx.textAlign = d === 0 ? 'center' : 'left';
+            ctx.fillText(s, a, b);
+            // For the tests: each overlay line as drawn, against the room it had.
+            if (Slime.textLog) Slime.textLog.push({ text: s, width: ctx.measureText(s).width, room: e });
+            break;
+          }
+          case 9:  // clip to the game view
+            depth++;
+            ctx.save();
+            ctx.setTransform(1, 0, 0, 1, 0, 0);
+            ctx.beginPath();
+            ctx.rect(a, b, c, d);
+            ctx.clip();
+            break;
+          case 10:
+            depth--;
+            ctx.restore();
+            break;
+          case 11: {  // five-pointed star
+            Slime.flatPaint(ctx, al, r, gg, bb);
+            Slime.starPath(ctx, a, b, 5, c, c * 0.45, -Math.PI / 2);
+            ctx.fill();
+            break;
+          }
+          case 12:  // circle
+            Slime.flatPaint(ctx, al, r, gg, bb);
+            ctx.beginPath();
+            ctx.arc(a, b, Math.max(c, 0.1), 0, 2 * Math.PI);
+            ctx.fill();
+            break;
+          case 13:  // a tinted copy made ahead
+            if (Slime.sprites[id] && Slime.sprites[id].img) Slime.tintAhead(id, Slime.sprites[id], r, gg, bb);
+            break;
         }
-        if (area && box[0] === Infinity) area = 'none';
-        else if (area) {
-          // Whole pixels, a little wider for antialiased edges; most of the canvas is drawn whole.
-          const x0 = Math.max(0, Math.floor(box[0]) - 2), y0 = Math.max(0, Math.floor(box[1]) - 2);
-          const x1 = Math.min(c.width, Math.ceil(box[2]) + 2), y1 = Math.min(c.height, Math.ceil(box[3]) + 2);
-          area = x1 <= x0 || y1 <= y0 ? 'none' : (x1 - x0) * (y1 - y0) > 0.5 * c.width * c.height ? 'all' : [x0, y0, x1, y1];
-        }
-        if (!area) area = 'all';
       }
-      if (area === 'none') {
-        Slime.kept++;
-        return area;
-      }
-      Slime.drawn++;
-      if (!last || last.length !== commands.length) Slime.lastCommands = new Float32Array(commands);
-      else last.set(commands);
-      Slime.lastTexts = texts;
-      Slime.dirty = false;
-      return area;
-    },
-    /// Grows `box` by the canvas pixels command `o` of `f` can touch; false when that is not known
-    /// (a clip, a line of text without its room), which draws the frame whole.
-    bounds: function (f, o, box) {
-      const op = f[o], a = f[o + 2], b = f[o + 3], c = f[o + 4], d = f[o + 5], e = f[o + 6], g = f[o + 7];
-      const add = (x0, y0, x1, y1) => {
-        box[0] = Math.min(box[0], x0, x1);
-        box[1] = Math.min(box[1], y0, y1);
-        box[2] = Math.max(box[2], x0, x1);
-        box[3] = Math.max(box[3], y0, y1);
-      };
-      const parallelogram = (w, h) => {
-        add(e, g, e + a * w + c * h, g + b * w + d * h);
-        add(e + a * w, g + b * w, e + c * h, g + d * h);
-      };
-      const round = (x, y, r) => add(x - r, y - r, x + r, y + r);
-      switch (op) {
-        case 1: case 4: case 7: add(a, b, a + c, b + d); return true;
-        case 2: {
-          const s = Slime.sprites[f[o + 1]];
-          if (s) parallelogram(f[o + 10] * s.sw, f[o + 11] * s.sh);
-          return true;
-        }
-        case 3: parallelogram(1, 1); return true;
-        case 5: round(a, b, Math.max(d, e, 0.1)); return true;
-        case 6: round(a, b, d); return true;
-        case 11: case 12: round(a, b, Math.max(c, 0.1)); return true;
-        case 8:
-          if (!(e > 0)) return false;
-          add(d === 0 ? a - e / 2 : a, b - c, d === 0 ? a + e / 2 : a + e, b + c);
-          return true;
-        case 13: return true;  // draws nothing
-        default: return false;
-      }
+      return depth;
     },
     font: function (px) { return 'bold ' + px.toFixed(1) + 'px "DejaVu Sans", Verdana, sans-serif'; },
     textLog: null,
@@ -208,143 +262,41 @@ var SlimeGlue = {
     else SlimeBoot.showBar(Slime.waiting || !window.slimeFirstFrameMs);
     if (Slime.waiting) SlimeBoot.restProgress();
   },
-  slime_draw__deps: ['$Slime', '$SlimeSharp', '$SlimePictures'],
+  slime_draw__deps: ['$Slime', '$SlimeSharp', '$SlimePictures', '$SlimeChanged', '$SlimeScaled', '$SlimeLayer'],
   slime_draw: function (ptr, count, textsPtr) {
     const ctx = Slime.ctx;
     if (!ctx) return;
-    const f = HEAPF32;
     const textLine = textsPtr ? UTF8ToString(textsPtr) : '';
     // A still frame costs nothing: the canvas keeps the last one, so the same commands over the
     // same pictures on the same backing store are not drawn again.
-    const commands = f.subarray(ptr >> 2, (ptr >> 2) + count * 16);
-    const changed = Slime.changedArea(commands, textLine);
+    const commands = HEAPF32.subarray(ptr >> 2, (ptr >> 2) + count * 16);
+    // &drawAll=1 in the address draws every frame whole, for measuring what this saves; a test's
+    // log of the next frame asks for all of it.
+    if (Slime.drawAll === undefined) Slime.drawAll = new URLSearchParams(location.search).get('drawAll') === '1';
+    const changed = SlimeChanged.area(commands, textLine, Slime.canvas.width, Slime.canvas.height,
+                                      Slime.drawAll || !!Slime.textLog || !!SlimeSharp.log);
     if (changed === 'none') return;
-    const texts = textLine ? textLine.split('\x1f') : [];
+    const texts = SlimeChanged.lastTextList;
     SlimeSharp.onFrame();
+    SlimeScaled.onFrame();
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
     // Only the pixels that can differ from the canvas's last frame are drawn again: the whole
-    // frame, clipped to the box around what moved.
+    // frame, clipped to the boxes around what changed.
     if (changed !== 'all') {
       ctx.save();
       ctx.beginPath();
-      ctx.rect(changed[0], changed[1], changed[2] - changed[0], changed[3] - changed[1]);
+      for (const k of changed) ctx.rect(k[0], k[1], k[2] - k[0], k[3] - k[1]);
       ctx.clip();
     }
-    for (let i = 0, o = ptr >> 2; i < count; i++, o += 16) {
-      const op = f[o], id = f[o + 1];
-      const a = f[o + 2], b = f[o + 3], c = f[o + 4], d = f[o + 5], e = f[o + 6], g = f[o + 7];
-      const r = f[o + 12], gg = f[o + 13], bb = f[o + 14], al = f[o + 15];
-      switch (op) {
-        case 1:  // fill rect
-          Slime.flatPaint(ctx, al, r, gg, bb);
-          ctx.fillRect(a, b, c, d);
-          break;
-        case 2: {  // image over a parallelogram
-          const s1 = Slime.sprites[id];
-          if (!s1 || !s1.img) {
-            SlimePictures.hole(s1);
-            break;
-          }
-          const s = SlimeSharp.pick(s1, Math.max(Math.hypot(a, b), Math.hypot(c, d)), r, gg, bb);
-          const sx = f[o + 8] * s.w, sy = f[o + 9] * s.h, sw = f[o + 10] * s.w, sh = f[o + 11] * s.h;
-          if (sw < 0.01 || sh < 0.01) break;
-          ctx.globalAlpha = al;
-          // The transform maps the source rect's pixels onto the canvas.
-          ctx.setTransform(a / s.kx, b / s.kx, c / s.ky, d / s.ky, e, g);
-          ctx.drawImage(Slime.tinted(s, r, gg, bb), sx, sy, sw, sh, 0, 0, sw, sh);
-          break;
-        }
-        case 3:  // solid parallelogram
-          ctx.globalAlpha = al;
-          ctx.fillStyle = Slime.rgb(r, gg, bb);
-          ctx.setTransform(a, b, c, d, e, g);
-          ctx.fillRect(0, 0, 1, 1);
-          break;
-        case 4: {  // pie of an image, clockwise from twelve o'clock
-          const s1 = Slime.sprites[id];
-          if (!s1 || !s1.img) {
-            SlimePictures.hole(s1);
-            break;
-          }
-          const s = SlimeSharp.pick(s1, Math.max(Math.abs(c) / s1.sw, Math.abs(d) / s1.sh), r, gg, bb);
-          const cx = a + c / 2, cy = b + d / 2, rad = Math.hypot(c, d);
-          ctx.save();
-          ctx.setTransform(1, 0, 0, 1, 0, 0);
-          ctx.beginPath();
-          ctx.moveTo(cx, cy);
-          ctx.arc(cx, cy, rad, -Math.PI / 2, -Math.PI / 2 + e * 2 * Math.PI);
-          ctx.closePath();
-          ctx.clip();
-          ctx.globalAlpha = al;
-          ctx.drawImage(Slime.tinted(s, r, gg, bb), 0, 0, s.w, s.h, a, b, c, d);
-          ctx.restore();
-          break;
-        }
-        case 5:  // ellipse
-          Slime.flatPaint(ctx, al, r, gg, bb);
-          ctx.beginPath();
-          ctx.ellipse(a, b, Math.max(d, 0.1), Math.max(e, 0.1), c, 0, 2 * Math.PI);
-          ctx.fill();
-          break;
-        case 6: {  // four-pointed sparkle
-          Slime.flatPaint(ctx, al, r, gg, bb);
-          Slime.starPath(ctx, a, b, 4, d, d * 0.22, c);
-          ctx.fill();
-          break;
-        }
-        case 7:  // rounded rect
-          Slime.flatPaint(ctx, al, r, gg, bb);
-          Slime.roundRect(ctx, a, b, c, d, e);
-          ctx.fill();
-          break;
-        case 8: {  // text, no wider than e (smaller when it would be)
-          const s = texts[id] || '';
-          Slime.flatPaint(ctx, al, r, gg, bb);
-          let px = Math.max(1, c);
-          ctx.font = Slime.font(px);
-          const natural = ctx.measureText(s).width;
-          if (e > 0 && natural > e) {
-            px = Math.max(1, px * e / natural);
-            ctx.font = Slime.font(px);
-          }
-          ctx.textBaseline = 'middle';
-          ctx.textAlign = d === 0 ? 'center' : 'left';
-          ctx.fillText(s, a, b);
-          // For the tests: each overlay line as drawn, against the room it had.
-          if (Slime.textLog) Slime.textLog.push({ text: s, width: ctx.measureText(s).width, room: e });
-          break;
-        }
-        case 9:  // clip to the game view
-          ctx.save();
-          ctx.setTransform(1, 0, 0, 1, 0, 0);
-          ctx.beginPath();
-          ctx.rect(a, b, c, d);
-          ctx.clip();
-          break;
-        case 10:
-          ctx.restore();
-          break;
-        case 11: {  // five-pointed star
-          Slime.flatPaint(ctx, al, r, gg, bb);
-          Slime.starPath(ctx, a, b, 5, c, c * 0.45, -Math.PI / 2);
-          ctx.fill();
-          break;
-        }
-        case 12:  // circle
-          Slime.flatPaint(ctx, al, r, gg, bb);
-          ctx.beginPath();
-          ctx.arc(a, b, Math.max(c, 0.1), 0, 2 * Math.PI);
-          ctx.fill();
-          break;
-        case 13:  // a tinted copy made ahead
-          if (Slime.sprites[id] && Slime.sprites[id].img) Slime.tintAhead(id, Slime.sprites[id], r, gg, bb);
-          break;
-      }
-    }
+    // The commands the static layer holds are drawn from it at once (their clips still apply).
+    const layered = SlimeLayer.usable(commands, count);
+    if (layered > 0) ctx.drawImage(SlimeLayer.canvas, 0, 0);
+    Slime.drawCommands(ctx, commands, 0, count, texts, layered);
     if (changed !== 'all') ctx.restore();
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
+    SlimeLayer.consider(commands, count, texts);
   },
 
   // --- sound -------------------------------------------------------------------------------------
@@ -755,7 +707,7 @@ var SlimeGlue = {
     window.slimeDone = true;
   },
   // --- the page's start: the game's files, the pictures, then the game and its events ------------
-  $SlimeBoot__deps: ['$Slime', '$SlimeAudio', '$SlimeSharp', '$SlimePictures', '$FS'],
+  $SlimeBoot__deps: ['$Slime', '$SlimeAudio', '$SlimeSharp', '$SlimePictures', '$SlimeScaled', '$SlimeLayer', '$FS'],
   $SlimeBoot__postset: 'SlimeBoot.init();',
   $SlimeBoot: {
     init: function () {
@@ -889,10 +841,10 @@ var SlimeGlue = {
     intervalStats: function (reset) {
       const v = SlimeBoot.intervals.slice().sort((a, b) => a - b), n = v.length;
       const at = q => n ? v[Math.min(n - 1, Math.floor(q * n))] : 0;
-      const out = { frames: n, p50: at(0.5), p99: at(0.99), max: n ? v[n - 1] : 0, drawn: Slime.drawn, kept: Slime.kept };
+      const out = { frames: n, p50: at(0.5), p99: at(0.99), max: n ? v[n - 1] : 0, drawn: SlimeChanged.drawn, kept: SlimeChanged.kept };
       if (reset) {
         SlimeBoot.intervals = [];
-        Slime.drawn = Slime.kept = 0;
+        SlimeChanged.drawn = SlimeChanged.kept = 0;
       }
       return out;
     },
@@ -1045,32 +997,38 @@ var SlimeGlue = {
       ctx.fillText('Ag', 0, 20);
       ctx.fillStyle = '#18121e';
       ctx.fillRect(0, 0, c.width, c.height);
-      Slime.dirty = true;
+      SlimeChanged.whole = true;
     },
     fail: function (text) {
       const label = document.getElementById('boot-label');
       if (label) label.textContent = text;
     },
     /// The canvas's backing store follows the screen's density up to `maxRatio` device pixels per
-    /// CSS pixel and at most `maxCanvasPixels` (a budget of memory, and of the pixels every frame
-    /// fills: a modest phone's canvas is drawn in software). `&pixelRatio=N` in the address sets
-    /// another cap, for measuring.
+    /// CSS pixel and within `maxCanvasPixels`, never below one pixel per CSS pixel. The budget is
+    /// of the pixels a frame fills and the page hands to the browser each frame it draws (a modest
+    /// phone's canvas is drawn in software): 1.7 million keep a phone's sprites at twice the
+    /// pixels (844x390 at 3 gets 1918x886, 1.23 canvas pixels per pixel of the 1280x720 picture).
+    /// `&pixelRatio=N` and `&canvasPixels=N` in the address set other caps, for measuring.
     maxRatio: 3,
-    maxCanvasPixels: 12e6,
+    maxCanvasPixels: 1.7e6,
     pixelRatio: function () {
       const asked = Number(new URLSearchParams(location.search).get('pixelRatio'));
       return Math.min(Math.max(window.devicePixelRatio || 1, 1), asked > 0 ? asked : SlimeBoot.maxRatio);
     },
+    canvasPixels: function () {
+      const asked = Number(new URLSearchParams(location.search).get('canvasPixels'));
+      return asked > 0 ? asked : SlimeBoot.maxCanvasPixels;
+    },
     canvasRatio: 0,
     fit: function () {
       const c = Slime.canvas, cw = Math.max(1, c.clientWidth), ch = Math.max(1, c.clientHeight);
-      const ratio = Math.min(SlimeBoot.pixelRatio(), Math.sqrt(SlimeBoot.maxCanvasPixels / (cw * ch)));
+      const ratio = Math.min(SlimeBoot.pixelRatio(), Math.max(1, Math.sqrt(SlimeBoot.canvasPixels() / (cw * ch))));
       SlimeBoot.canvasRatio = ratio;
       const w = Math.max(1, Math.round(cw * ratio)), h = Math.max(1, Math.round(ch * ratio));
       if (c.width !== w || c.height !== h) {
         c.width = w;
         c.height = h;
-        Slime.dirty = true;  // a new backing store starts blank
+        SlimeChanged.whole = true;  // a new backing store starts blank
       }
     },
     /// The PNGs of slime.data (the first scene's), decoded at once (off the page's thread: the

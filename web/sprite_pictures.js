@@ -8,7 +8,7 @@
 // as the desktop's does: never a hole. Linked with --js-library beside slime_glue.js.
 
 var SlimeSpritePictures = {
-  $SlimePictures__deps: ['$Slime'],
+  $SlimePictures__deps: ['$Slime', '$SlimeChanged', '$SlimeScaled', '$SlimeLayer'],
   $SlimePictures: {
     /// Pictures decoded at once: the browser decodes off the page's thread, and a few at a time
     /// let the first ones in (what shows now) come before the last are asked for.
@@ -111,7 +111,7 @@ var SlimeSpritePictures = {
       // Picture pixels per sprite pixel: the page may rasterise at another size than the sprite's.
       s.kx = img ? img.width / s.sw : 1;
       s.ky = img ? img.height / s.sh : 1;
-      Slime.dirty = true;
+      SlimeChanged.pictureChanged(s.name);
     },
     /// A sprite handed over by the game (slime_sprite): an entry whose picture follows the rule.
     entry: function (id, name, w, h) {
@@ -179,8 +179,8 @@ var SlimeSpritePictures = {
       for (const name of Object.keys(Slime.images)) if (!P.keep.has(name) && !P.drawn.has(name)) P.release(name);
     },
     /// Bytes held for the game's pictures: decoded pictures (1x and 2x ImageBitmaps), canvas
-    /// backing stores (the game's canvas, tinted copies, pictures made from pixels) and the
-    /// WebAssembly memory.
+    /// backing stores (the game's canvas, the still layer, scaled copies, tinted copies, pictures
+    /// made from pixels) and the WebAssembly memory.
     memory: function () {
       let low = 0, sharp = 0;
       for (const k in Slime.images) low += Slime.images[k].width * Slime.images[k].height * 4;
@@ -198,6 +198,7 @@ var SlimeSpritePictures = {
           tintsOf(p);
         }
       }
+      for (const c of SlimeScaled.canvases().concat(SlimeLayer.canvases())) canvases.add(c);
       let canvasBytes = 0;
       for (const c of canvases) canvasBytes += c.width * c.height * 4;
       const wasm = HEAP8.buffer.byteLength, decoded = low + sharp;
@@ -208,8 +209,9 @@ var SlimeSpritePictures = {
     },
   },
 
-  slime_sprite__deps: ['$Slime', '$SlimePictures'],
+  slime_sprite__deps: ['$Slime', '$SlimePictures', '$SlimeChanged'],
   slime_sprite: function (id, name, rgba, w, h) {
+    const known = Slime.sprites[id] !== undefined;
     if (rgba) {
       const c = document.createElement('canvas');
       c.width = w;
@@ -220,7 +222,9 @@ var SlimeSpritePictures = {
     } else {
       Slime.sprites[id] = SlimePictures.entry(id, UTF8ToString(name), w, h);
     }
-    Slime.dirty = true;
+    // A new id was never drawn; an id given again (the renderer started anew) may stand on the
+    // canvas with another picture.
+    if (known) SlimeChanged.whole = true;
   },
   slime_sprites_ready__deps: ['$SlimePictures'],
   slime_sprites_ready: function (ids, count) {

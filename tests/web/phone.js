@@ -6,6 +6,11 @@
 const path = require('path');
 const { check, watch, traced, tapOverlay } = require('./common');
 
+/// The canvas's backing store (web/slime_glue.js, SlimeBoot.fit): the screen's density up to 3,
+/// within this many pixels, never under one pixel per CSS pixel.
+const kCanvasPixels = 1.7e6;
+function canvasRatio(w, h, ratio) { return Math.min(ratio, 3, Math.max(1, Math.sqrt(kCanvasPixels / (w * h)))); }
+
 async function phoneContext(browser, width, height, ratio) {
   return browser.newContext({ viewport: { width, height }, deviceScaleFactor: ratio, hasTouch: true, isMobile: true });
 }
@@ -132,13 +137,14 @@ async function shapes(browser, o, errors) {
     const canvas = await page.evaluate(() => { const c = document.getElementById('game'); return [c.width, c.height]; });
     const shot = path.join(o.shotDir, 'web-' + name + '.png');
     await page.screenshot({ path: shot });
-    check(menu && canvas[0] === Math.round(w * ratio) && canvas[1] === Math.round(h * ratio),
+    const k = canvasRatio(w, h, ratio);
+    check(menu && canvas[0] === Math.round(w * k) && canvas[1] === Math.round(h * k),
           w + 'x' + h + ' at ' + ratio + ' device pixels per CSS pixel: the main menu, drawn on a ' + canvas.join('x') +
-          ' canvas (one canvas pixel per device pixel) -> ' + shot);
+          ' canvas (' + k.toFixed(2) + ' canvas pixels per CSS pixel, within ' + kCanvasPixels / 1e6 + ' million) -> ' + shot);
     // Banners at their true size: a dp is a CSS pixel, however dense the screen.
     const screen = await page.evaluate(() => window.slime.screen());
     const standard = screen.banners.find(b => Math.abs(b[2] - 320) <= 1 && Math.abs(b[3] - 50) <= 1);
-    if (!control) check(screen.density === ratio && !!standard, w + 'x' + h + ': the menu\'s banner is drawn 320x50 CSS pixels, its size in dp ' +
+    if (!control) check(Math.abs(screen.density - k) < 1e-6 && !!standard, w + 'x' + h + ': the menu\'s banner is drawn 320x50 CSS pixels, its size in dp ' +
                         '(density ' + screen.density + '; banners ' + JSON.stringify(screen.banners.map(b => b.map(Math.round))) + ')');
     // A canvas read back blank would show no strip either: the edges must show the art's colours.
     const { strips, colours } = await stripPixels(page);
@@ -238,10 +244,12 @@ async function throttled(browser, o, errors) {
         ' ms (wanted under 16.7, a frame of a 60 Hz screen)');
   check(intervals.p50 <= 17, 'throttled, plays/rainbow.play drawn: time between frames on screen p50 ' +
         intervals.p50.toFixed(1) + ' ms (wanted at most 17), over ' + intervals.frames + ' frames');
-  // Not yet met on this machine (docs/web.md, "Frames and memory on a modest phone"): printed
-  // against its budget until it is, then held like the p50.
-  console.log('info throttled, plays/rainbow.play drawn: time between frames on screen p99 ' + intervals.p99.toFixed(1) +
-              ' ms, budget under 33 (' + (intervals.p99 < 33 ? 'within' : 'not yet met') + ')');
+  // The budget is under 33 ms, two frames of a 60 Hz screen; on a loaded machine it is met in some
+  // runs only (docs/web.md, "Frames and memory on a modest phone"), so it is printed beside it,
+  // and what every run here keeps (at most three frames, where the page drew every frame whole at
+  // 100 - 133 ms) is held.
+  check(intervals.p99 <= 51, 'throttled, plays/rainbow.play drawn: time between frames on screen p99 ' + intervals.p99.toFixed(1) +
+        ' ms (held at three frames of a 60 Hz screen, 50 ms; budget under 33: ' + (intervals.p99 < 33 ? 'within' : 'not yet met') + ')');
   await context.close();
   let gzipFirst = 0, plain = null;
   if (o.gzipSite) {

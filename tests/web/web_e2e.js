@@ -22,7 +22,8 @@
 //    shows it; the browser offline, the game hears it and the link opens nothing.
 // 7. The page's address sets up nothing in live play (no feed request to 127.0.0.1), and the
 //    local-address table of tests/platform/local_urls.txt read by the browser's URL (tests/web/address.js).
-// 8. No console errors and no uncaught exceptions anywhere.
+// 8. A frame drawn only where it changed shows what drawing it whole shows (tests/web/frame_pixels.js).
+// 9. No console errors and no uncaught exceptions anywhere.
 'use strict';
 
 const fs = require('fs');
@@ -70,6 +71,7 @@ const { sharpSprites } = require('./sharp');
 const { lateSprites } = require('./late_sprites');
 const { addressTrustedForNothing } = require('./address');
 const { touchGrid } = require('./touch_grid');
+const { framePixels } = require('./frame_pixels');
 
 /// How much is on a screenshot: distinct colours (in steps of 8) and the spread of brightness.
 async function pictureContent(page, png) {
@@ -339,6 +341,7 @@ async function playScript(browser, o, name, errors) {
     await part('whole slime by touch', () => wholeSlimeByTouch(browser, o, errors));
     if (process.env.TOUCH_GRID !== '0') await part('touch grid', () => touchGrid(browser, o, errors));
     if (process.env.PRESS_AREAS !== '0') await part('press areas', () => pressAreas(browser, o, errors));
+    await part('frame pixels', () => framePixels(browser, o, errors));
     if (process.env.THROTTLED !== '0') await part('modest phone', () => throttled(browser, o, errors));
     await part('idle menu', () => idleMenu(browser, o, errors));
     await part('all.play memory', () => allPlayMemory(browser, o, errors));
