@@ -7,7 +7,7 @@ var SlimeScaledCopies = {
   $SlimeScaled__deps: ['$Slime'],
   $SlimeScaled: {
     minPixels: 150000,      // smaller draws are cheap enough as they are
-    budget: 24 * 1024 * 1024,  // bytes of copies held (a phone's backdrop at its size is 6.8 MB)
+    budget: 12 * 1024 * 1024,  // bytes of copies held (a phone's backdrop at its size is 6.8 MB)
     idleFrames: 120,        // a copy not drawn for this many frames drawn is given back
     askedFrames: 3,         // drawn at one size in this many frames before a copy is made
     bandRows: 160,          // rows made per task, so no task of the page's takes long
