@@ -193,7 +193,8 @@ var SlimeGlue = {
             ctx.font = Slime.font(px);
             const natural = ctx.measureText(s).width;
             if (e > 0 && natural > e) {
-              px = Math.max(1, px * e / natural);
+              // Down to the tenth of a pixel the font is named in: rounded up, the line spills over.
+              px = Math.max(1, Math.floor(px * e / natural * 10) / 10);
               ctx.font = Slime.font(px);
             }
             ctx.textBaseline = 'middle';

@@ -34,4 +34,9 @@ function essential(lines) {
   return lines.filter(l => / (scene|log|error|http) /.test(l + ' '));
 }
 
-module.exports = { check, failed, watch, traced, tapOverlay, essential };
+/// The canvas's backing store (web/slime_glue.js, SlimeBoot.fit): the screen's density up to 3,
+/// within this many pixels, never under one pixel per CSS pixel.
+const kCanvasPixels = 1.7e6;
+function canvasRatio(w, h, ratio) { return Math.min(ratio, 3, Math.max(1, Math.sqrt(kCanvasPixels / (w * h)))); }
+
+module.exports = { check, failed, watch, traced, tapOverlay, essential, kCanvasPixels, canvasRatio };

@@ -4,12 +4,7 @@
 // plays/rainbow.play drawn in the page at three times its speed.
 'use strict';
 const path = require('path');
-const { check, watch, traced, tapOverlay } = require('./common');
-
-/// The canvas's backing store (web/slime_glue.js, SlimeBoot.fit): the screen's density up to 3,
-/// within this many pixels, never under one pixel per CSS pixel.
-const kCanvasPixels = 1.7e6;
-function canvasRatio(w, h, ratio) { return Math.min(ratio, 3, Math.max(1, Math.sqrt(kCanvasPixels / (w * h)))); }
+const { check, watch, traced, tapOverlay, kCanvasPixels, canvasRatio } = require('./common');
 
 async function phoneContext(browser, width, height, ratio) {
   return browser.newContext({ viewport: { width, height }, deviceScaleFactor: ratio, hasTouch: true, isMobile: true });

@@ -5,7 +5,7 @@
 // 844x390 every one must take presses in at least 48 CSS pixels on its shorter side; at every
 // size, no two may share a press.
 'use strict';
-const { check, watch } = require('./common');
+const { check, watch, canvasRatio } = require('./common');
 
 const kFingertip = 48;  // CSS pixels: a child's fingertip on a phone held sideways
 
@@ -48,7 +48,8 @@ async function pressAreas(browser, o, errors) {
       if (!check(error === null && Array.isArray(found.targets), what + ' runs to its end, measuring press areas' +
                  (error ? ': ' + error : ''))) continue;
       const screen = found.screen.join('x');
-      check(found.screen[0] === Math.round(w * ratio) && found.screen[1] === Math.round(h * ratio),
+      const k = canvasRatio(w, h, ratio);
+      check(found.screen[0] === Math.round(w * k) && found.screen[1] === Math.round(h * k),
             what + ': measured on the page\'s own screen (' + screen + ' pixels)');
       const missing = scenes.filter(s => !found.scenes.includes(s));
       check(missing.length === 0, what + ': something to press measured in ' + scenes.join(', ') +
