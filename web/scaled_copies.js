@@ -40,6 +40,7 @@ var SlimeScaledCopies = {
         c.asked++;
       }
       if (c.canvas && c.madeRows >= c.height) return c.canvas;
+      if (!(pic.width > 0)) return null;
       if (!c.canvas && c.asked >= S.askedFrames && S.room(c.width * c.height * 4)) {
         c.canvas = document.createElement('canvas');
         c.canvas.width = c.width;
@@ -61,7 +62,8 @@ var SlimeScaledCopies = {
         S.working = false;
         return;
       }
-      if (S.copies.get(c.key) === c && c.canvas) {
+      // A picture given back (closed) meanwhile has no pixels left to copy.
+      if (S.copies.get(c.key) === c && c.canvas && c.pic.width > 0) {
         const g = c.canvas.getContext('2d');
         const y0 = c.madeRows, y1 = Math.min(c.height, y0 + S.bandRows);
         g.save();
