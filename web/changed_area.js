@@ -9,9 +9,8 @@ var SlimeChangedArea = {
     lastTexts: null,  // their text lines, one string
     lastTextList: [],
     whole: true,      // the canvas must be drawn whole (a new backing store, a test's log)
-    // (This object is written into slime.js as text: a Set and infinities are made on first use.)
+    // (This object is written into slime.js as text: the Set is made on first use.)
     pictures: null,  // a Set of sprite names whose picture changed since the last frame drawn
-    box: null,       // [x0, y0, x1, y1]: pixels that changed outside the commands
     drawn: 0,
     kept: 0,   // frames not drawn again: the canvas showed them already
     firstChange: 0,  // the first command of the frame drawn last that differs from the one before
@@ -22,13 +21,10 @@ var SlimeChangedArea = {
       SlimeChanged.fresh().pictures.add(name);
       if (typeof SlimeLayer !== 'undefined') SlimeLayer.pictureChanged(name);
     },
-    /// Pixels of the canvas drawn over outside the game's commands.
-    damaged: function (x0, y0, x1, y1) { SlimeChanged.grow(SlimeChanged.fresh().box, x0, y0, x1, y1); },
     fresh: function () {
       const C = SlimeChanged;
       if (!C.pictures) {
         C.pictures = new Set();
-        C.box = [Infinity, Infinity, -Infinity, -Infinity];
       }
       return C;
     },
@@ -53,8 +49,6 @@ var SlimeChangedArea = {
         area = C.changedBox(commands, textList, canvasW, canvasH);
       }
       C.pictures.clear();
-      C.box[0] = C.box[1] = Infinity;
-      C.box[2] = C.box[3] = -Infinity;
       if (area === 'none') {
         C.kept++;
         return area;
@@ -70,7 +64,6 @@ var SlimeChangedArea = {
     changedBox: function (commands, textList, canvasW, canvasH) {
       const C = SlimeChanged, last = C.last, n = commands.length, m = C.lastLength;
       const boxes = [];
-      if (C.box[0] !== Infinity) boxes.push(C.box.slice());
       const box = [0, 0, 0, 0];
       const empty = () => { box[0] = box[1] = Infinity; box[2] = box[3] = -Infinity; };
       const keep = () => { if (box[0] !== Infinity) C.gather(boxes, box.slice()); };
