@@ -2,6 +2,8 @@
 // tools/web/test.sh, which builds the game, serves the site on 127.0.0.1 and writes the native
 // traces first:
 //   node web_e2e.js --site http://127.0.0.1:PORT/ --traces DIR --plays rainbow,shell [--shot FILE] [--root DIR]
+//     [--only 'install and offline,plays/shell'] runs only the parts of those names (as each part's
+//     "time NAME:" line names it), to look into one failing part without waiting for the others.
 // 1. Live play by touch: the page loads (progress bar, then the first frame), the consent form is
 //    answered with a finger, the main menu comes; Escape and the browser's back open the exit popup,
 //    hiding the page pauses the game; Play is tapped with a finger, the selection scene opens and a
@@ -46,6 +48,7 @@ function options() {
     else if (a[i] === '--native') o.native = a[i + 1];
     else if (a[i] === '--gzip-site') o.gzipSite = a[i + 1];
     else if (a[i] === '--plain-site') o.plainSite = a[i + 1];
+    else if (a[i] === '--only') o.only = a[i + 1].split(',').filter(Boolean);
     else throw new Error('unknown option ' + a[i]);
   }
   o.shotDir = path.dirname(o.shot);
@@ -324,7 +327,10 @@ async function playScript(browser, o, name, errors) {
     args: process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [],
   });
   // Each part prints how long it took, so that a slow one shows in the log of a CI run.
+  const ran = new Set();
   const part = async (name, run) => {
+    if (o.only && !o.only.includes(name)) return;
+    ran.add(name);
     const started = Date.now();
     await run();
     console.log('time ' + name + ': ' + ((Date.now() - started) / 1000).toFixed(1) + ' s');
@@ -349,6 +355,10 @@ async function playScript(browser, o, name, errors) {
     if (o.plays.includes('shell')) await part('late sprites', () => lateSprites(browser, o, errors));
   } finally {
     await browser.close();
+  }
+  if (o.only) {
+    const unknown = o.only.filter(n => !ran.has(n));
+    check(unknown.length === 0, '--only names parts that ran' + (unknown.length ? ' (none ran as: ' + unknown.join(', ') + ')' : ''));
   }
   check(errors.length === 0, 'no console errors' + (errors.length ? ':\n  ' + errors.join('\n  ') : ''));
   if (failed()) {
