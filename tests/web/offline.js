@@ -156,6 +156,14 @@ async function installAndOffline(browser, o, errors) {
     await page.reload();
   }
 
+  // The consent this device answered online is kept (1 not required, 3 obtained: ads may be asked
+  // for), so offline the ad networks start, as on a phone that played before, and must find no
+  // network. (Without it they never start, and how long the pages above happened to play would
+  // decide which of the two starts is tested.)
+  const consentKept = await page.waitForFunction(() => /^ads\.consentStatus [13]$/m.test(localStorage.getItem('slime.settings') || ''),
+                                                 null, { timeout: 15000 }).then(() => true, () => false);
+  check(consentKept, 'online, the consent status is kept before the network goes off');
+
   // Network off: the game still starts, answers the consent form, reaches the main menu, and the
   // promo feed fails without a fuss.
   const warnings = [];
@@ -169,14 +177,25 @@ async function installAndOffline(browser, o, errors) {
   await tapOverlay(page, 'Consent');
   const menu = await traced(page, 'scene MainMenu', 20).then(() => true, () => false);
   check(controlled && menu, 'with the network off a reload starts the game from its offline copy and reaches the main menu');
-  // The game knows it is offline from its first frame: no test ad loads, none shows.
+  // The game knows it is offline from its first frame, before its ads start: every ad asked for
+  // fails, none loads, no full-screen ad shows and no banner is on screen. (A scene may still ask
+  // for the banner view, which holds no ad and shows nothing.)
   await page.waitForTimeout(1500);
   const offlineTrace = await page.evaluate(() => window.slimeTrace.slice());
-  const shownAds = offlineTrace.filter(l => / ad \S+ \S+ (show|loaded) /.test(l));
-  check(offlineTrace.some(l => / network off$/.test(l)) && shownAds.length === 0 &&
-        (await page.evaluate(() => window.slime.screen().banners.length)) === 0,
-        'offline, the game is told so and no test ad loads or shows (' + shownAds.length + ' ad lines' +
-        (shownAds.length ? ', e.g. ' + shownAds[0] : '') + ')');
+  const off = offlineTrace.findIndex(l => / network off$/.test(l));
+  // An ad's line: TIME ad NETWORK FORMAT EVENT ... (the consent's lines are not an ad's).
+  const adLine = (l, event) => new RegExp('^\\S+ ad \\S+ (?!consent )\\S+ ' + event + ' ').test(l);
+  const firstAd = offlineTrace.findIndex(l => /^\S+ ad /.test(l));
+  const asked = offlineTrace.filter(l => adLine(l, 'load')).length;
+  const failed = offlineTrace.filter(l => adLine(l, 'failed')).length;
+  const shownAds = offlineTrace.filter(l => adLine(l, 'loaded') || (adLine(l, 'show') && !/^\S+ ad primary banner show /.test(l)));
+  const banners = await page.evaluate(() => window.slime.screen().banners.length);
+  const toldOffline = check(off >= 0 && off < firstAd && asked > 0 && failed === asked && shownAds.length === 0 && banners === 0,
+        'offline, the game is told so before its ads start, and no test ad loads or shows (' + (off >= 0 ? 'network off at line ' + off : 'no network off') +
+        ', first ad line ' + firstAd + '; ' + failed + ' of ' + asked + ' ads asked for failed; ' + shownAds.length + ' loaded or shown' +
+        (shownAds.length ? ', e.g. ' + shownAds[0] : '') + '; ' + banners + ' banners on screen)');
+  // What the game heard of the network and what its ads did, in order, to see which came first.
+  if (!toldOffline) console.log('info offline trace: ' + offlineTrace.filter(l => / (network|ad|page|scene) /.test(l)).slice(0, 40).join(' | '));
   check(!warnings.some(w => w.includes('no offline copy')), 'offline, playing from the offline copy, the page does not warn that it has none' +
         (warnings.length ? ' (' + warnings.join(' | ') + ')' : ''));
   // The sprites at twice the pixels, which the first visit's page asked for, come from the copy too.
