@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include <fstream>
@@ -68,7 +69,10 @@ public:
     HttpResponse fetch(const std::string& url) {
         getter->got.reset();
         getter->startRoutine(getter->fetch(url));
-        for (int i = 0; i < 20 && !getter->got; ++i) session->step();
+        // Frames until the answer is in, however long a busy machine (two cores, a sanitizer
+        // build) takes to carry it; a fixed count of frames can end before it and read no answer.
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!getter->got && std::chrono::steady_clock::now() < until) session->step();
         return getter->got.value_or(HttpResponse{});
     }
     int count(const std::string& text) {
